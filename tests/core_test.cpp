@@ -1,0 +1,450 @@
+// Tests of the GUI-free core: rounding, the base-density calculator and the
+// conversion procedure from texts. Links only the core library.
+#include "Conversion.h"
+#include "DensityCalc.h"
+#include "NumberText.h"
+#include "RoundOff.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <string>
+
+namespace {
+
+using densimo::ConvertTexts;
+using densimo::FixedText;
+using densimo::ParseDecimal;
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// ---------------------------------------------------------------- rounding
+
+TEST(RoundOff, HalvesAwayFromZeroAtTheRequestedPlaces)
+{
+    struct Case {
+        double value;
+        int digits;
+        double expected;
+    };
+    const Case cases[] = {
+        {2.5, 0, 3.0},
+        {-2.5, 0, -3.0},
+        {0.849901825, 5, 84990.0 / 100000.0},
+        {0.99995, 4, 1.0},  // t is exactly 10000.0 after the offset
+        {-0.00005, 4, -0.0001},
+        {1.23456, 0, 1.0},
+        {1.23456, -3, 1.0},  // no places: the scale stays 1
+        {0.65082499, 5, 0.65082},
+        {0.0, 4, 0.0},
+    };
+    const CRoundOff roundOff;
+    for (const Case& c : cases) {
+        EXPECT_EQ(roundOff.Round(c.value, c.digits), c.expected)
+            << c.value << " to " << c.digits << " places";
+    }
+}
+
+TEST(RoundOff, ValuesBeyondThe32BitRangeComeBackUnchanged)
+{
+    const CRoundOff roundOff;
+    EXPECT_EQ(roundOff.Round(1e300, 4), 1e300);
+    EXPECT_EQ(roundOff.Round(-3e9, 0), -3e9);
+    EXPECT_EQ(roundOff.Round(kInf, 2), kInf);
+    EXPECT_TRUE(std::isnan(roundOff.Round(kNaN, 2)));
+    // A huge place count must not spin: the scale overflows and the value stays.
+    EXPECT_EQ(roundOff.Round(0.5, std::numeric_limits<int>::max()), 0.5);
+}
+
+// -------------------------------------------------------------- calculator
+
+TEST(DensityCalc, ConvertsToTheBaseDensity)
+{
+    struct Case {
+        int product;
+        float temperature;  // degC (BASE_15C) or degF (BASE_60F)
+        double density;     // g/cm3
+        int scale;
+        double expected;
+    };
+    const Case cases[] = {
+        {PRODUCT_CRUDE, 20.0f, 0.8499, BASE_15C, 0.8535},
+        {PRODUCT_FUEL, 30.0f, 0.8497, BASE_15C, 0.8603},  // band 1 throughout
+        {PRODUCT_LUBE, 40.0f, 0.89947, BASE_15C, 0.9152},
+        {PRODUCT_FUEL, 25.0f, 0.77982, BASE_15C, 0.7874},  // transition band
+        {PRODUCT_FUEL, 30.0f, 0.786, BASE_15C, 0.7972},    // band 4, then 2, 2
+        {PRODUCT_FUEL, -20.0f, 0.8007, BASE_15C, 0.7699},  // 2, 4, 3, 4, 3, ... 10 changes
+        {PRODUCT_CRUDE, 15.0f, 0.85, BASE_15C, 0.85},      // dt = 0
+        {PRODUCT_CRUDE, -20.0f, 1.2, BASE_15C, 1.1819},    // both bounds pass
+        {5, 20.0f, 0.85, BASE_15C, 0.85},                  // no such product: rounded only
+        {5, 20.0f, 0.84996, BASE_15C, 0.85},
+        {PRODUCT_CRUDE, 80.0f, 0.85, BASE_60F, 0.858},
+        {PRODUCT_LUBE, 100.0f, 0.9, BASE_60F, 0.914},
+    };
+    for (const Case& c : cases) {
+        CDensityCalc calc;
+        EXPECT_EQ(calc.Convert(c.product, c.temperature, c.density, c.scale, 4), c.expected)
+            << "product " << c.product << ", " << c.temperature << " deg, " << c.density;
+    }
+}
+
+TEST(DensityCalc, RefusedInputsComeBackUnchangedAndUnrounded)
+{
+    struct Case {
+        int product;
+        float temperature;
+        double density;
+        int scale;
+    };
+    const Case cases[] = {
+        {PRODUCT_CRUDE, 150.5f, 0.85, BASE_15C},
+        {PRODUCT_CRUDE, -20.5f, 0.85, BASE_15C},
+        {PRODUCT_CRUDE, 20.0f, 0.59999, BASE_15C},
+        {PRODUCT_FUEL, 20.0f, 1.20001, BASE_15C},
+        {PRODUCT_LUBE, 302.5f, 0.9, BASE_60F},
+        {PRODUCT_LUBE, -4.5f, 0.9, BASE_60F},
+        {PRODUCT_FUEL, 20.0f, kInf, BASE_15C},
+        {PRODUCT_FUEL, 20.0f, -kInf, BASE_15C},
+        {PRODUCT_FUEL, static_cast<float>(kInf), 0.8, BASE_15C},
+        {PRODUCT_FUEL, 20.0f, 4.9e-324, BASE_15C},  // subnormal
+        {PRODUCT_FUEL, 20.0f, -0.8, BASE_15C},
+    };
+    for (const Case& c : cases) {
+        CDensityCalc calc;
+        EXPECT_EQ(calc.Convert(c.product, c.temperature, c.density, c.scale, 4), c.density)
+            << c.temperature << " deg, " << c.density;
+    }
+    // BASE_60F bounds are in degF: 300 degF passes, 150.5 degC would not.
+    CDensityCalc calc;
+    EXPECT_NE(calc.Convert(PRODUCT_CRUDE, 300.0f, 0.85, BASE_60F, 4), 0.85);
+}
+
+TEST(DensityCalc, NaNInputsComeBackInsteadOfLoopingForever)
+{
+    for (int product = -1; product <= 5; ++product) {
+        CDensityCalc calc;
+        EXPECT_TRUE(std::isnan(calc.Convert(product, 20.0f, kNaN, BASE_15C, 4)));
+        EXPECT_EQ(calc.Convert(product, std::numeric_limits<float>::quiet_NaN(), 0.85, BASE_15C, 4),
+                  0.85);
+    }
+}
+
+TEST(DensityCalc, BandEdgesBelongToTheRightBand)
+{
+    struct Case {
+        double density;  // g/cm3
+        int scale;
+        int band;
+    };
+    const Case cases[] = {
+        {0.839, BASE_15C, 1},     {0.8389999, BASE_15C, 2}, {0.8385, BASE_15C, 2},
+        {0.788, BASE_15C, 2},     {0.7879999, BASE_15C, 4}, {0.7875, BASE_15C, 4},
+        {0.7700001, BASE_15C, 4}, {0.77, BASE_15C, 3},      {0.7705, BASE_15C, 4},
+        {0.84, BASE_60F, 1},      {0.839, BASE_60F, 2},     {0.789, BASE_60F, 2},
+        {0.788, BASE_60F, 4},     {0.771, BASE_60F, 3},     {0.7711, BASE_60F, 4},
+    };
+    for (const Case& c : cases) {
+        CDensityCalc calc;
+        EXPECT_EQ(calc.SelectBand(c.density, c.scale), c.band) << c.density;
+    }
+}
+
+// The acceptance test, stated from the physical model: the observed density
+// (kg/m3) that base density `base` (kg/m3) predicts with the transition-band
+// coefficients of table 1B at 15 degC.
+double TransitionPrediction(double base, double dt)
+{
+    const double alpha = 2680.3206 / (base * base) - 0.00336312;
+    return base * std::exp(-alpha * dt * (1.0 + 0.8 * alpha * dt));
+}
+
+// The plain successive approximation, for comparison: the result and the
+// number of passes, or nothing when it has not settled within `limit` passes.
+std::optional<double> PlainTransitionSolve(float temperature, double density, int limit)
+{
+    const double dt = static_cast<double>(temperature) - 15.0;
+    const double observed = density * 1000.0;
+    double estimate = observed;
+    for (int pass = 0; pass < limit; ++pass) {
+        const double alpha = 2680.3206 / (estimate * estimate) + -0.00336312;
+        double x = alpha * dt;
+        x = (x * 0.8 + 1.0) * alpha * dt;
+        const double predicted = std::exp(-x) * estimate;
+        if (std::fabs(predicted - observed) < 0.01) {
+            return estimate * 0.001;
+        }
+        estimate = estimate * (observed / predicted);
+    }
+    return std::nullopt;
+}
+
+TEST(DensityCalc, SolveReturnsARootWhereThePlainIterationCycles)
+{
+    // Transition band, hot samples: the plain iteration oscillates for ever
+    // around the root (first case: 1B reading 0.6530 at 145.1 degC).
+    struct Case {
+        float temperature;  // degC
+        double density;     // g/cm3, glass-corrected
+    };
+    const Case cases[] = {{145.1f, 0.65082}, {150.0f, 0.653}, {130.0f, 0.66}, {120.0f, 0.7}};
+    for (const Case& c : cases) {
+        ASSERT_FALSE(PlainTransitionSolve(c.temperature, c.density, 20000).has_value())
+            << "not an input that cycles: " << c.density << " at " << c.temperature;
+        CDensityCalc calc;
+        ASSERT_EQ(calc.SelectBand(0.78, BASE_15C), 4);
+        const double base = calc.Solve(c.temperature, c.density, BASE_15C);
+        const double dt = static_cast<double>(c.temperature) - 15.0;
+        EXPECT_LT(std::fabs(TransitionPrediction(base * 1000.0, dt) - c.density * 1000.0), 0.01)
+            << c.density << " at " << c.temperature << " gave " << base;
+    }
+    // The whole conversion of the first case comes back with a plausible figure.
+    CDensityCalc calc;
+    const double result = calc.Convert(PRODUCT_FUEL, 145.1f, 0.65082, BASE_15C, 4);
+    EXPECT_GT(calc.LastFallbacks(), 0);
+    EXPECT_GT(result, 0.76);
+    EXPECT_LT(result, 0.78);
+}
+
+TEST(DensityCalc, SolveKeepsThePlainResultWhereverItSettlesInTime)
+{
+    // Over the hot transition region: where the plain iteration settles within
+    // 1000 passes the result is bit for bit the same, elsewhere the fallback's
+    // root still meets the acceptance test.
+    int settledLate = 0;
+    int fellBack = 0;
+    for (int milli = 650; milli <= 720; milli += 2) {
+        for (int tenth = 1050; tenth <= 1500; tenth += 15) {
+            const double density = milli / 1000.0;
+            const float temperature = static_cast<float>(tenth / 10.0);
+            CDensityCalc calc;
+            calc.SelectBand(0.78, BASE_15C);
+            const double base = calc.Solve(temperature, density, BASE_15C);
+            const std::optional<double> plain = PlainTransitionSolve(temperature, density, 1000);
+            if (plain.has_value()) {
+                EXPECT_EQ(base, *plain) << density << " at " << temperature;
+                settledLate += calc.LastPasses() > 100 ? 1 : 0;
+            } else {
+                ++fellBack;
+                const double dt = static_cast<double>(temperature) - 15.0;
+                EXPECT_LT(std::fabs(TransitionPrediction(base * 1000.0, dt) - density * 1000.0),
+                          0.01)
+                    << density << " at " << temperature;
+            }
+        }
+    }
+    EXPECT_GT(settledLate, 0) << "the grid should hold slowly settling inputs";
+    EXPECT_GT(fellBack, 0) << "the grid should hold inputs that never settle";
+}
+
+// ------------------------------------------------------------ number texts
+
+TEST(ParseDecimal, FollowsTheAtofRules)
+{
+    struct Case {
+        const char* text;
+        double expected;
+    };
+    const Case cases[] = {
+        {"0.8500", 0.85},
+        {"0.612", 0.612},
+        {"1.074", 1.074},
+        {"-18", -18.0},
+        {"150", 150.0},
+        {" \t\n\v\f\r20x", 20.0},  // every leading blank skipped, the rest ignored
+        {"0.85abc", 0.85},
+        {"+.5", 0.5},
+        {"5.", 5.0},
+        {"8.5d-1", 0.85},  // Fortran-style exponent
+        {"8.5D-1", 0.85},
+        {"85E-2", 0.85},
+        {"1e", 1.0},  // an exponent needs a digit: the longest number is "1"
+        {"1e+", 1.0},
+        {"1d-x", 1.0},
+        {"1e0000000000000000000000002", 100.0},
+        {"0,85", 0.0},  // the comma ends the number in every locale
+        {"", 0.0},
+        {".", 0.0},
+        {"-", 0.0},
+        {"+-1", 0.0},
+        {" - 1", 0.0},
+        {"0x1p3", 0.0},  // no hexadecimal
+        {"inf", 0.0},
+        {"nan", 0.0},
+        {"infinity", 0.0},
+        {"\xEF\xBC\x90.85", 0.0},  // full-width digit zero
+        {"1e400", kInf},           // refused later by the range check
+        {"-1e400", -kInf},
+        {"1e-400", 0.0},
+        {"1e99999999999999999999", kInf},
+        {"0.000000000000000000000000000000000000000000001e400", kInf},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ParseDecimal(c.text), c.expected) << '"' << c.text << '"';
+    }
+    EXPECT_TRUE(std::signbit(ParseDecimal("-0")));
+    EXPECT_TRUE(std::signbit(ParseDecimal("-1e-400")));
+    // A NUL ends the text as it ends a C string.
+    EXPECT_EQ(ParseDecimal(std::string_view("0.85\0"
+                                            "9",
+                                            6)),
+              0.85);
+}
+
+TEST(ParseDecimal, LongTextsConvertCorrectlyRounded)
+{
+    // 400 zeros before the digit: order of magnitude decides, not length.
+    const std::string tiny = "0." + std::string(400, '0') + "85e400";
+    EXPECT_EQ(ParseDecimal(tiny), 0.85);
+    const std::string huge = std::string(400, '1');
+    EXPECT_EQ(ParseDecimal(huge), kInf);
+    // A megabyte of digits after the point still gives the nearest double.
+    const std::string megabyte = "0.85" + std::string(1 << 20, '0') + "1";
+    EXPECT_EQ(ParseDecimal(megabyte), 0.85);
+}
+
+TEST(FixedText, WritesFourDecimalsFromThe17DigitForm)
+{
+    struct Case {
+        double value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0.8535, "0.8535"},
+        {0.20795, "0.2080"},  // held just below 0.20795, 17 digits end in 5: up
+        {0.20745, "0.2075"},
+        {0.49994, "0.4999"},
+        {0.85, "0.8500"},
+        {1.0, "1.0000"},
+        {0.0, "0.0000"},
+        {9.99995, "10.0000"},
+        {0.00005, "0.0001"},
+        {1e-300, "0.0000"},
+        {-0.5, "-0.5000"},
+        {123456.0, "123456.0000"},
+        {1e20, "100000000000000000000.0000"},
+        {kInf, "   inf"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FixedText(c.value).view(), c.expected) << c.value;
+    }
+    EXPECT_EQ(FixedText(1.7976931348623157e308).view().size(), 309U + 5U);
+}
+
+// ------------------------------------------------- procedure from texts
+
+struct ProcedureCase {
+    int product;
+    const char* reading;
+    const char* temperature;
+    const char* expected;  // result text, or the warning message
+};
+
+// Every case as typed into the window.
+const ProcedureCase kProcedureCases[] = {
+    {0, "0.8500", "20", "0.8535"},
+    {1, "0.8500", "30", "0.8603"},
+    {2, "0.9000", "40", "0.9152"},
+    {1, "0.7800", "25", "0.7874"},
+    {1, "0.7000", "5", "0.6908"},   // below 15 degC the glass factor exceeds 1
+    {0, "0.8500", "15", "0.8500"},  // factor exactly 1
+    {2, "0.5000", "20", "0.4999"},  // corrected 0.49994 comes back unconverted
+    {2, "0.2080", "25", "0.2080"},  // corrected 0.20795 rounds up
+    {2, "0.2080", "120", "0.2075"},
+    {0, "0.611", "20", "密度範囲は 0.6120 ～ 1.0740 です"},
+    {0, "1.0741", "20", "密度範囲は 0.6120 ～ 1.0740 です"},
+    {0, "0.8500", "-19", "温度範囲は -18.00 ～ 150.00 です"},
+    {2, "0.9000", "-20.01", "温度範囲は -20 ～ 150 です"},
+    {2, "0.2079", "20", "密度範囲は 0.2080 ～ 1.1640 です"},
+    {2, "1.1641", "20", "密度範囲は 0.2080 ～ 1.1640 です"},
+    {1, "", "20", "密度範囲は 0.6530～1.0730 です"},
+    {1, "0.6529", "20", "密度範囲は 0.6530～1.0730 です"},
+    {1, "0.8500", "150.01", "温度範囲は -18.00 ～ 150.00 です"},
+    {0, "0.85abc", " 20x", "0.8535"},
+    {0, "8.5d-1", "20", "0.8535"},
+    {0, "0,85", "20", "密度範囲は 0.6120 ～ 1.0740 です"},
+    {0, "0.8500", "150.01", "温度範囲は -18.00 ～ 150.00 です"},
+    {0, "0.5", "500", "密度範囲は 0.6120 ～ 1.0740 です"},  // density first
+    {1, "1e400", "20", "密度範囲は 0.6530～1.0730 です"},
+    {1, "0.8500", "-1e400", "温度範囲は -18.00 ～ 150.00 です"},
+    {1, "0.6530", "145.1", "0.7702"},  // solver fallback region
+};
+
+void CheckProcedureCases()
+{
+    for (const ProcedureCase& c : kProcedureCases) {
+        const densimo::Outcome outcome = ConvertTexts(c.product, c.reading, c.temperature);
+        const std::string_view shown = outcome.converted ? outcome.Text() : outcome.message;
+        EXPECT_EQ(shown, c.expected)
+            << c.product << " [" << c.reading << "] [" << c.temperature << "]";
+    }
+}
+
+TEST(Procedure, GivesTheResultTextOrTheWarning)
+{
+    CheckProcedureCases();
+}
+
+TEST(Procedure, AcceptsEveryTypedBoundAndReadsFullWidthDigitsAsZero)
+{
+    struct Case {
+        int product;
+        const char* reading;
+        const char* temperature;
+    };
+    const Case accepted[] = {
+        {0, "0.612", "-18"}, {0, "1.074", "150"}, {1, "0.653", "-18"},  {1, "1.073", "150"},
+        {2, "0.208", "-20"}, {2, "1.164", "150"}, {2, "0.9000", "-19"}, {0, "0.8500", "150"},
+    };
+    for (const Case& c : accepted) {
+        EXPECT_TRUE(ConvertTexts(c.product, c.reading, c.temperature).converted)
+            << c.product << " [" << c.reading << "] [" << c.temperature << "]";
+    }
+    // Full-width digits are no digits: the temperature counts as 0 degC.
+    const densimo::Outcome fullWidth = ConvertTexts(0, "0.8500", "２０");
+    ASSERT_TRUE(fullWidth.converted);
+    EXPECT_EQ(fullWidth.Text(), ConvertTexts(0, "0.8500", "0").Text());
+}
+
+TEST(Procedure, ValidationStoresTheReadingBeforeTestingTheTemperature)
+{
+    const densimo::Validation refused = densimo::ValidateTexts(0, "0.8500", "-19");
+    EXPECT_EQ(refused.verdict, densimo::Verdict::TemperatureRefused);
+    EXPECT_EQ(refused.reading, 0.85);
+    const densimo::Validation none = densimo::ValidateTexts(3, "0.8500", "20");
+    EXPECT_EQ(none.verdict, densimo::Verdict::NoSuchProduct);
+    EXPECT_TRUE(none.message.empty());
+    EXPECT_FALSE(ConvertTexts(-1, "0.85", "20").converted);
+}
+
+TEST(Procedure, GlassCorrectionIsRoundedToFivePlaces)
+{
+    EXPECT_EQ(densimo::GlassCorrected(0.85, 15.0), 0.85);
+    CRoundOff roundOff;
+    EXPECT_EQ(roundOff.Round(densimo::GlassCorrected(0.85, 20.0), 5), 0.8499);
+    EXPECT_EQ(roundOff.Round(densimo::GlassCorrected(0.78, 25.0), 5), 0.77982);
+    EXPECT_EQ(roundOff.Round(densimo::GlassCorrected(0.70, 5.0), 5), 0.70016);
+    EXPECT_EQ(roundOff.Round(densimo::GlassCorrected(0.208, 25.0), 5), 0.20795);
+}
+
+// Qt and users set the process locale from the environment; a German locale
+// writes decimal commas. Nothing in the core may notice.
+TEST(Procedure, IsTheSameUnderAGermanLocale)
+{
+    const char* previous = std::setlocale(LC_ALL, nullptr);
+    const std::string saved = previous != nullptr ? previous : "C";
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr)
+        << "the de_DE.UTF-8 locale is missing (make test installs it)";
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+    CheckProcedureCases();
+    EXPECT_EQ(ParseDecimal("0.85"), 0.85);
+    EXPECT_EQ(ParseDecimal("0,85"), 0.0);
+    EXPECT_EQ(FixedText(0.8535).view(), "0.8535");
+    std::setlocale(LC_ALL, saved.c_str());
+}
+
+}  // namespace
