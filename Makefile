@@ -8,7 +8,7 @@ CMAKE ?= cmake
 CTEST ?= ctest
 CLI := build/dev/cli/densimo-cli
 
-.PHONY: deps build run test test-asan bench bench-build sweep fuzz tidy package screenshots \
+.PHONY: deps build run test test-asan bench bench-build sweep sweep-test fuzz tidy package screenshots \
         table-screenshot \
         startup-time art \
         format format-check clean
@@ -50,6 +50,11 @@ bench: bench-build
 # Every input each table accepts, through the whole procedure: figures printed.
 sweep: bench-build
 	build/release/bench/densimo_sweep
+
+# The sweep as a test: fails when any table's figures move from the stored
+# bench/sweep_figures.txt (release build).
+sweep-test: bench-build
+	$(CTEST) --preset release -R '^sweep$$'
 
 # libFuzzer on the procedure and on batch input, FUZZ_SECONDS each (clang).
 FUZZ_SECONDS ?= 60

@@ -18,8 +18,8 @@
 
 namespace {
 
+using densimo::kProducts;
 using densimo::bench::DecimalText;
-using densimo::bench::kTableGrids;
 
 // A fixed grid over the table's whole range: every 7th reading step
 // (0.0007 g/cm3) times every 13th temperature step (1.3 degC).
@@ -32,12 +32,12 @@ struct Input {
 
 std::vector<Input> TableGrid(int table)
 {
-    const auto& g = kTableGrids[table];
+    const auto& g = kProducts[static_cast<std::size_t>(table)];
     std::vector<Input> inputs;
-    for (int r = g.readingFrom; r <= g.readingTo; r += 7) {
-        for (int t = g.temperatureFrom; t <= g.temperatureTo; t += 13) {
+    for (int r = g.readingLow; r <= g.readingHigh; r += 7) {
+        for (int t = g.temperatureLow; t <= g.temperatureHigh; t += 13) {
             Input in{DecimalText(r, 4), DecimalText(t, 1), 0.0, 0.0f};
-            const auto v = densimo::ValidateTexts(g.product, in.reading, in.temperature);
+            const auto v = densimo::ValidateTexts(g.type, in.reading, in.temperature);
             const CRoundOff roundOff;
             in.corrected = roundOff.Round(densimo::GlassCorrected(v.reading, v.temperature), 5);
             in.temperatureF = static_cast<float>(v.temperature);
@@ -59,8 +59,8 @@ Grid MakeGrid(int table)
     Grid grid;
     if (table < 3) {
         grid.inputs = TableGrid(table);
-        grid.products.assign(grid.inputs.size(), kTableGrids[table].product);
-        grid.label = kTableGrids[table].name;
+        grid.products.assign(grid.inputs.size(), kProducts[static_cast<std::size_t>(table)].type);
+        grid.label = std::string(kProducts[static_cast<std::size_t>(table)].name);
         return grid;
     }
     const std::vector<Input> each[] = {TableGrid(0), TableGrid(1), TableGrid(2)};
@@ -68,7 +68,7 @@ Grid MakeGrid(int table)
         for (int t = 0; t < 3; ++t) {
             const auto& from = each[t];
             grid.inputs.push_back(from[i % from.size()]);
-            grid.products.push_back(kTableGrids[t].product);
+            grid.products.push_back(kProducts[static_cast<std::size_t>(t)].type);
         }
     }
     grid.label = "1A+1B+1D";
@@ -123,7 +123,10 @@ std::string BatchFile()
     for (std::size_t row = 0; row < 1'000'000; ++row) {
         const std::size_t at = row % grid.inputs.size();
         const Input& in = grid.inputs[at];
-        text.append(kTableGrids[grid.products[at]].name).append(",").append(in.reading).append(",");
+        text.append(kProducts[static_cast<std::size_t>(grid.products[at])].name)
+            .append(",")
+            .append(in.reading)
+            .append(",");
         text.append(in.temperature).append("\n");
         if (text.size() > (1 << 20)) {
             std::fwrite(text.data(), 1, text.size(), file);
@@ -157,8 +160,8 @@ void BM_Table(benchmark::State& state)
 {
     const int table = static_cast<int>(state.range(0));
     const bool html = state.range(1) != 0;
-    const char* argv[] = {"densimo-cli", "table", kTableGrids[table].name, "--format",
-                          html ? "html" : "csv"};
+    const std::string name(kProducts[static_cast<std::size_t>(table)].name);
+    const char* argv[] = {"densimo-cli", "table", name.c_str(), "--format", html ? "html" : "csv"};
     std::FILE* sink = std::fopen("/dev/null", "wb");
     long long cells = 0;
     for (auto _ : state) {
@@ -166,10 +169,10 @@ void BM_Table(benchmark::State& state)
     }
     std::fclose(sink);
     densimo::cli::TableRequest request;
-    request.product = kTableGrids[table].product;
+    request.product = kProducts[static_cast<std::size_t>(table)].type;
     densimo::cli::CheckTableRequest(request);
     cells = request.readings->Count() * request.temperatures->Count();
-    state.SetLabel(std::string(kTableGrids[table].name) + (html ? " html" : " csv"));
+    state.SetLabel(name + (html ? " html" : " csv"));
     state.counters["cells_per_second"] =
         benchmark::Counter(static_cast<double>(cells) * static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate);

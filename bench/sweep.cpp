@@ -4,13 +4,22 @@
 // solver's largest work, how often the bracketing fallback ran, the slowest
 // single conversion and an FNV-1a checksum over all result texts in order,
 // so that two builds can be compared.
+//
+// With --expect FILE it also compares each table's count of conversions,
+// refused inputs, unconverted results and fallbacks, its most solver passes
+// and its checksum with the figures stored in FILE, and exits with 1 when any
+// has moved: one changed figure among the 31 million is enough.
+// --write FILE stores the figures of this build.
 #include "Conversion.h"
 #include "InputGrid.h"
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -44,18 +53,16 @@ std::string Describe(const std::string& reading, const std::string& temperature)
     return text;
 }
 
-Figures Sweep(const densimo::bench::TableGrid& g)
+Figures Sweep(const densimo::ProductInfo& g)
 {
     Figures f;
     const Clock::time_point start = Clock::now();
-    for (int t = g.temperatureFrom; t <= g.temperatureTo; ++t) {
+    for (int t = g.temperatureLow; t <= g.temperatureHigh; ++t) {
         const std::string temperature = densimo::bench::DecimalText(t, 1);
-        for (int r = g.readingFrom; r <= g.readingTo; ++r) {
+        for (int r = g.readingLow; r <= g.readingHigh; ++r) {
             const std::string reading = densimo::bench::DecimalText(r, 4);
-            densimo::SolverWork work;
             const Clock::time_point before = Clock::now();
-            const densimo::Outcome outcome =
-                densimo::ConvertTexts(g.product, reading, temperature, &work);
+            const densimo::Outcome outcome = densimo::ConvertTexts(g.type, reading, temperature);
             const double seconds = std::chrono::duration<double>(Clock::now() - before).count();
             ++f.conversions;
             if (!outcome.converted) {
@@ -64,7 +71,8 @@ Figures Sweep(const densimo::bench::TableGrid& g)
                 continue;
             }
             Hash(f.checksum, outcome.Text());
-            f.unconverted += work.passes == 0 ? 1 : 0;
+            const densimo::SolverWork& work = outcome.result.work;
+            f.unconverted += outcome.result.unconverted ? 1 : 0;
             f.fallbacks += work.fallbacks > 0 ? 1 : 0;
             if (work.passes > f.maxPasses) {
                 f.maxPasses = work.passes;
@@ -80,16 +88,61 @@ Figures Sweep(const densimo::bench::TableGrid& g)
     return f;
 }
 
+// One line of the stored figures: "1A conversions refused unconverted
+// fallbacks max_passes checksum".
+std::string FiguresLine(std::string_view table, const Figures& f)
+{
+    char checksum[17];
+    std::snprintf(checksum, sizeof checksum, "%016llx",
+                  static_cast<unsigned long long>(f.checksum));
+    std::string line(table);
+    for (long long n : {f.conversions, f.refused, f.unconverted, f.fallbacks,
+                        static_cast<long long>(f.maxPasses)}) {
+        line.append(" ").append(std::to_string(n));
+    }
+    return line.append(" ").append(checksum);
+}
+
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    std::string expectPath;
+    std::string writePath;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string_view option = argv[i];
+        if (option == "--expect") {
+            expectPath = argv[i + 1];
+        } else if (option == "--write") {
+            writePath = argv[i + 1];
+        } else {
+            std::fprintf(stderr, "usage: densimo_sweep [--expect FILE] [--write FILE]\n");
+            return 2;
+        }
+    }
+    std::vector<std::string> expected;
+    if (!expectPath.empty()) {
+        std::ifstream file(expectPath);
+        if (!file) {
+            std::fprintf(stderr, "densimo_sweep: cannot read %s\n", expectPath.c_str());
+            return 2;
+        }
+        for (std::string line; std::getline(file, line);) {
+            if (!line.empty() && line[0] != '#') {
+                expected.push_back(line);
+            }
+        }
+    }
+
     std::uint64_t all = 14695981039346656037ULL;
     double total = 0.0;
-    for (const auto& g : densimo::bench::kTableGrids) {
+    std::string written = "# table conversions refused unconverted fallbacks max_passes checksum\n";
+    int moved = 0;
+    for (const auto& g : densimo::kProducts) {
         const Figures f = Sweep(g);
+        const std::string name(g.name);
         total += f.seconds;
-        std::printf("table %s: %lld conversions in %.2f s (%.0f per second)\n", g.name,
+        std::printf("table %s: %lld conversions in %.2f s (%.0f per second)\n", name.c_str(),
                     f.conversions, f.seconds, static_cast<double>(f.conversions) / f.seconds);
         std::printf("  refused %lld, returned unconverted (below 0.6 after correction) %lld\n",
                     f.refused, f.unconverted);
@@ -99,8 +152,37 @@ int main()
                     f.slowestInput.c_str());
         std::printf("  checksum %016llx\n", static_cast<unsigned long long>(f.checksum));
         Hash(all, std::to_string(f.checksum));
+        const std::string line = FiguresLine(name, f);
+        written.append(line).append("\n");
+        if (!expectPath.empty()) {
+            std::string stored = "(none)";
+            for (const std::string& e : expected) {
+                if (e.compare(0, name.size() + 1, name + " ") == 0) {
+                    stored = e;
+                }
+            }
+            if (stored != line) {
+                std::printf("  MOVED: expected %s\n         found    %s\n", stored.c_str(),
+                            line.c_str());
+                ++moved;
+            }
+        }
     }
     std::printf("all tables: %.2f s, checksum %016llx\n", total,
                 static_cast<unsigned long long>(all));
+    std::fflush(stdout);
+    if (!writePath.empty()) {
+        std::ofstream file(writePath);
+        file << written;
+        if (!file.flush()) {
+            std::fprintf(stderr, "densimo_sweep: cannot write %s\n", writePath.c_str());
+            return 2;
+        }
+    }
+    if (moved > 0) {
+        std::fprintf(stderr, "densimo_sweep: the figures of %d table(s) moved from %s\n", moved,
+                     expectPath.c_str());
+        return 1;
+    }
     return 0;
 }

@@ -6,61 +6,28 @@
 #include <cmath>
 
 namespace densimo {
-namespace {
-
-// JIS K 2249 tables 1A, 1B and 1D: the readings and temperatures that the
-// printed tables cover. The messages are the program's own texts, kept
-// exactly (the 1B density message has no blanks around the wave dash).
-constexpr ProductLimits kLimits[] = {
-    {0.612, 1.074, -18.0, 150.0, "密度範囲は 0.6120 ～ 1.0740 です",
-     "温度範囲は -18.00 ～ 150.00 です"},
-    {0.653, 1.073, -18.0, 150.0, "密度範囲は 0.6530～1.0730 です",
-     "温度範囲は -18.00 ～ 150.00 です"},
-    {0.208, 1.164, -20.0, 150.0, "密度範囲は 0.2080 ～ 1.1640 です", "温度範囲は -20 ～ 150 です"},
-};
-
-}  // namespace
-
-const ProductLimits* LimitsForProduct(int product) noexcept
-{
-    return product >= 0 && product < 3 ? &kLimits[product] : nullptr;
-}
-
-int ProductFromTableName(std::string_view name) noexcept
-{
-    if (name == "1A") {
-        return PRODUCT_CRUDE;
-    }
-    if (name == "1B") {
-        return PRODUCT_FUEL;
-    }
-    if (name == "1D") {
-        return PRODUCT_LUBE;
-    }
-    return -1;
-}
 
 Validation ValidateTexts(int product, std::string_view reading,
                          std::string_view temperature) noexcept
 {
     Validation v;
-    const ProductLimits* limits = LimitsForProduct(product);
-    if (limits == nullptr) {
+    const ProductInfo* info = FindProduct(product);
+    if (info == nullptr) {
         return v;
     }
     const double parsedReading = ParseDecimal(reading);
     const double parsedTemperature = ParseDecimal(temperature);
     // Written as "not inside" so that a NaN could never pass.
-    if (!(parsedReading >= limits->readingLow && parsedReading <= limits->readingHigh)) {
+    if (!(parsedReading >= info->ReadingLow() && parsedReading <= info->ReadingHigh())) {
         v.verdict = Verdict::ReadingRefused;
-        v.message = limits->readingMessage;
+        v.message = info->readingMessage;
         return v;
     }
     v.reading = parsedReading;
-    if (!(parsedTemperature >= limits->temperatureLow &&
-          parsedTemperature <= limits->temperatureHigh)) {
+    if (!(parsedTemperature >= info->TemperatureLow() &&
+          parsedTemperature <= info->TemperatureHigh())) {
         v.verdict = Verdict::TemperatureRefused;
-        v.message = limits->temperatureMessage;
+        v.message = info->temperatureMessage;
         return v;
     }
     v.temperature = parsedTemperature;
@@ -70,27 +37,33 @@ Validation ValidateTexts(int product, std::string_view reading,
 
 double GlassCorrected(double reading, double temperature) noexcept
 {
+    // Thermal expansion of a soda-lime glass hydrometer calibrated at 15 degC:
+    // the correction factor 1 - 23e-6 dt - 2e-8 dt^2 that accompanies the
+    // 1980 petroleum measurement tables for readings in degC. Evaluated in
+    // this order, with pow, so that the corrected reading is bit for bit the
+    // one the tests compare.
     const double dt = temperature - 15.0;
     const double factor = (1.0 - dt * 2.3e-05) - std::pow(dt, 2.0) * 2e-08;
     return factor * reading;
 }
 
-double ConvertAccepted(int product, double reading, double temperature, SolverWork* work) noexcept
+Result ConvertAccepted(int product, double reading, double temperature) noexcept
 {
     const CRoundOff roundOff;
     const double corrected = roundOff.Round(GlassCorrected(reading, temperature), 5);
     CDensityCalc calc;
-    const double result =
-        calc.Convert(product, static_cast<float>(temperature), corrected, BASE_15C, 4);
-    if (work != nullptr) {
-        work->passes = calc.LastPasses();
-        work->fallbacks = calc.LastFallbacks();
-    }
+    Result result;
+    result.density = calc.Convert(product, static_cast<float>(temperature), corrected, BASE_15C, 4);
+    // The calculator hands a density outside its range back untouched.
+    result.unconverted =
+        !(corrected >= CDensityCalc::kDensityMin && corrected <= CDensityCalc::kDensityMax);
+    result.text = FixedText(result.density);
+    result.work.passes = calc.LastPasses();
+    result.work.fallbacks = calc.LastFallbacks();
     return result;
 }
 
-Outcome ConvertTexts(int product, std::string_view reading, std::string_view temperature,
-                     SolverWork* work) noexcept
+Outcome ConvertTexts(int product, std::string_view reading, std::string_view temperature) noexcept
 {
     Outcome outcome;
     const Validation v = ValidateTexts(product, reading, temperature);
@@ -99,8 +72,7 @@ Outcome ConvertTexts(int product, std::string_view reading, std::string_view tem
         return outcome;
     }
     outcome.converted = true;
-    outcome.density = ConvertAccepted(product, v.reading, v.temperature, work);
-    outcome.text = FixedText(outcome.density);
+    outcome.result = ConvertAccepted(product, v.reading, v.temperature);
     return outcome;
 }
 

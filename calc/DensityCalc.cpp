@@ -32,14 +32,16 @@ constexpr CoefficientRow kCoefficients[] = {
 };
 // clang-format on
 
-constexpr const CoefficientRow& Row(ProductType product, int band)
+// Evaluated only at compile time: a lookup that finds no row reaches the
+// throw, which is not a constant expression, and the build fails.
+consteval const CoefficientRow& Row(ProductType product, int band)
 {
     for (const CoefficientRow& row : kCoefficients) {
         if (row.product == product && row.band == band) {
             return row;
         }
     }
-    return kCoefficients[0];  // not reached for the rows used below
+    throw "no coefficient row for this product and band";
 }
 
 // The rows looked up once, at compile time, rather than on every conversion.
@@ -50,6 +52,10 @@ constexpr const CoefficientRow* kFuelRows[] = {&Row(PRODUCT_FUEL, 1), &Row(PRODU
 
 // Fuel-oil band edges in g/cm3 (density at base temperature): the two upper
 // edges belong to the denser band, the gasoline edge to the gasoline band.
+// Intended as written: 0.839, 0.788 and 0.77, compared with the unrounded
+// density. Implementations of the 1980 procedure that round the density to
+// 0.5 kg/m3 first place the edges at 838.5, 787.5 and 770.5 kg/m3 instead;
+// near an edge the two can choose different bands.
 struct BandEdges {
     double fuel;      // band 1 when rho >= fuel
     double jet;       // band 2 when jet <= rho < fuel
@@ -81,13 +87,13 @@ double CDensityCalc::Convert(int productType, float temperature, double density,
         return density;
     }
     if (scale == BASE_60F) {
-        if (temperature < -4.0f || temperature > 302.0f) {
+        if (temperature < kFahrenheitMin || temperature > kFahrenheitMax) {
             return density;
         }
-    } else if (temperature < -20.0f || temperature > 150.0f) {
+    } else if (temperature < kCelsiusMin || temperature > kCelsiusMax) {
         return density;
     }
-    if (density < 0.6 || density > 1.2) {
+    if (density < kDensityMin || density > kDensityMax) {
         return density;
     }
 
@@ -146,7 +152,11 @@ int CDensityCalc::SelectBand(double density, int scale)
 
 // Observed density (kg/m3) that a base density `base` (kg/m3) predicts at a
 // temperature `dt` degrees from the base temperature:
-// Q = base * exp(-alpha * dt * (1 + 0.8 * alpha * dt)).
+// Q = base * exp(-alpha * dt * (1 + 0.8 * alpha * dt)) (ASTM D1250-80
+// Volume X, the volume correction factor times the base density).
+// The products and sums are evaluated one at a time in this fixed order
+// (alpha * dt, * 0.8, + 1, * alpha, * dt): the results are compared bit for
+// bit, and a reordered or fused expression moves some of them.
 double CDensityCalc::Predict(double base, double dt) const
 {
     const double alpha =

@@ -18,6 +18,15 @@ inline constexpr BaseScale BASE_60F = 1;  // temperatures in degF, density at 60
 
 class CDensityCalc {
 public:
+    // The calculator's working range (bounds included): densities in g/cm3,
+    // temperatures in degC (BASE_15C) and degF (BASE_60F).
+    static constexpr double kDensityMin = 0.6;
+    static constexpr double kDensityMax = 1.2;
+    static constexpr float kCelsiusMin = -20.0f;
+    static constexpr float kCelsiusMax = 150.0f;
+    static constexpr float kFahrenheitMin = -4.0f;
+    static constexpr float kFahrenheitMax = 302.0f;
+
     virtual ~CDensityCalc() = default;
 
     // Density at the base temperature, rounded to `digits` places.

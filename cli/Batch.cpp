@@ -81,6 +81,7 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
     writer.Raw(kOutputHeader);
     writer.EndLine(lineEnd);
 
+    const std::string unknownTable = "unknown table: expected " + ProductNames(" or ", false);
     int status = kExitOk;
     while (reader.Next(record) && !writer.Failed()) {
         std::string_view message = record.problem;
@@ -109,12 +110,12 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
             message = record.count < 3 ? "malformed row: fewer than 3 fields"
                                        : "malformed row: more than 3 fields";
         }
-        const int product = ProductFromTableName(record.Field(0));
-        if (message.empty() && product < 0) {
-            message = "unknown table: expected 1A, 1B or 1D";
+        const ProductInfo* product = FindProduct(record.Field(0));
+        if (message.empty() && product == nullptr) {
+            message = unknownTable;
         }
         if (message.empty()) {
-            const Outcome outcome = ConvertTexts(product, record.Field(1), record.Field(2));
+            const Outcome outcome = ConvertTexts(product->type, record.Field(1), record.Field(2));
             if (outcome.converted) {
                 writer.Raw(outcome.Text());
                 writer.Comma();

@@ -2,46 +2,58 @@
 
 #include "Batch.h"
 #include "Conversion.h"
+#include "DensimoVersion.h"
 #include "Table.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace densimo::cli {
 namespace {
 
-constexpr std::string_view kMainHelp =
-    "Usage: densimo-cli COMMAND [ARGUMENTS]\n"
-    "Converts glass-hydrometer readings to the density at 15 degC by JIS K 2249\n"
-    "tables 1A (crude oils), 1B (fuel oils) and 1D (lubricating oils).\n"
-    "\n"
-    "Commands:\n"
-    "  convert TABLE READING TEMPERATURE   convert one reading\n"
-    "  batch [FILE]                        convert every row of a CSV file\n"
-    "  table TABLE [OPTIONS]               write a printable conversion table\n"
-    "\n"
-    "Options:\n"
-    "  --help      show this help (also after a command)\n"
-    "  --version   show the version\n"
-    "\n"
-    "Exit status: 0 converted, 1 a value was refused or a row was malformed,\n"
-    "2 usage, input or output error.\n";
+std::string MainHelp()
+{
+    return "Usage: densimo-cli COMMAND [ARGUMENTS]\n"
+           "Converts glass-hydrometer readings to the density at 15 degC by JIS K 2249\n"
+           "tables " +
+           ProductNames(" and ", true) +
+           ".\n"
+           "\n"
+           "Commands:\n"
+           "  convert TABLE READING TEMPERATURE   convert one reading\n"
+           "  batch [FILE]                        convert every row of a CSV file\n"
+           "  table TABLE [OPTIONS]               write a printable conversion table\n"
+           "\n"
+           "Options:\n"
+           "  --help      show this help (also after a command)\n"
+           "  --version   show the version\n"
+           "\n"
+           "Exit status: 0 converted, 1 a value was refused or a row was malformed,\n"
+           "2 usage, input or output error.\n";
+}
 
-constexpr std::string_view kConvertHelp =
-    "Usage: densimo-cli convert TABLE READING TEMPERATURE\n"
-    "  TABLE        1A (crude oils), 1B (fuel oils) or 1D (lubricating oils)\n"
-    "  READING      glass-hydrometer reading in g/cm3, e.g. 0.8500\n"
-    "  TEMPERATURE  sample temperature in degC, e.g. 20 or -5.5\n"
-    "Prints the density at 15 degC with four decimals. A value outside the\n"
-    "table's range prints its warning on standard error and exits with 1.\n"
-    "Numbers are read as the window reads them: the longest leading decimal\n"
-    "number counts, the rest is ignored, and a text without one counts as 0.\n";
+std::string ConvertHelp()
+{
+    return "Usage: densimo-cli convert TABLE READING TEMPERATURE\n"
+           "  TABLE        " +
+           ProductNames(" or ", true) +
+           "\n"
+           "  READING      glass-hydrometer reading in g/cm3, e.g. 0.8500\n"
+           "  TEMPERATURE  sample temperature in degC, e.g. 20 or -5.5\n"
+           "Prints the density at 15 degC with four decimals. A value outside the\n"
+           "table's range prints its warning on standard error and exits with 1.\n"
+           "Numbers are read as the window reads them: the longest leading decimal\n"
+           "number counts, the rest is ignored, and a text without one counts as 0.\n";
+}
 
 constexpr std::string_view kBatchHelp =
     "Usage: densimo-cli batch [FILE]\n"
@@ -53,21 +65,25 @@ constexpr std::string_view kBatchHelp =
     "message. Exit status 0 when every row converted, 1 when any did not, 2 for\n"
     "usage, input or output errors.\n";
 
-constexpr std::string_view kTableHelp =
-    "Usage: densimo-cli table TABLE [--readings FROM:TO:STEP]\n"
-    "                         [--temperatures FROM:TO:STEP] [--format csv|html]\n"
-    "                         [--output FILE]\n"
-    "Writes a conversion table: readings across, temperatures down, every cell the\n"
-    "density at 15 degC that the window shows for that reading at that temperature.\n"
-    "  TABLE           1A, 1B or 1D\n"
-    "  --readings      g/cm3, at most four decimals (default: the table's whole\n"
-    "                  range, step 0.0010)\n"
-    "  --temperatures  degC, at most two decimals (default: the whole range, step 0.5)\n"
-    "  --format        csv (default) or html, a printable A4 landscape page\n"
-    "  --output        write to FILE (replaced only once the table is complete)\n"
-    "Values are walked in exact decimal steps. Ranges outside the table, reversed\n"
-    "or with a zero step, and tables of more than 5,000,000 cells are refused\n"
-    "(exit status 2).\n";
+std::string TableHelp()
+{
+    return "Usage: densimo-cli table TABLE [--readings FROM:TO:STEP]\n"
+           "                         [--temperatures FROM:TO:STEP] [--format csv|html]\n"
+           "                         [--output FILE]\n"
+           "Writes a conversion table: readings across, temperatures down, every cell the\n"
+           "density at 15 degC that the window shows for that reading at that temperature.\n"
+           "  TABLE           " +
+           ProductNames(" or ", false) +
+           "\n"
+           "  --readings      g/cm3, at most four decimals (default: the table's whole\n"
+           "                  range, step 0.0010)\n"
+           "  --temperatures  degC, at most two decimals (default: the whole range, step 0.5)\n"
+           "  --format        csv (default) or html, a printable A4 landscape page\n"
+           "  --output        write to FILE (replaced only once the table is complete)\n"
+           "Values are walked in exact decimal steps. Ranges outside the table, reversed\n"
+           "or with a zero step, and tables of more than 5,000,000 cells are refused\n"
+           "(exit status 2).\n";
+}
 
 void Write(std::FILE* stream, std::string_view text)
 {
@@ -94,34 +110,72 @@ int UsageError(std::FILE* err, std::string_view text, std::string_view command)
     return kExitUsage;
 }
 
-// Splits a command's arguments into options and operands. Operands may start
-// with '-' (negative temperatures); only "--" words are options, and "--"
-// itself ends them.
+// A command's arguments split into operands and options. Operands may start
+// with '-' (negative temperatures); only "--" words are options, "--"
+// itself ends them, and an option of `valueOptions` takes its value as
+// "--name=VALUE" or as the next word (which may start with '-').
 struct Arguments {
     std::vector<std::string_view> operands;
+    std::vector<std::pair<std::string_view, std::string_view>> options;  // name, value
     bool help = false;
-    std::string_view unknownOption;
+    std::string error;  // the first usage error, if any
 };
 
-Arguments SplitArguments(int argc, const char* const* argv, int first)
+Arguments ParseArguments(int argc, const char* const* argv, int first,
+                         std::initializer_list<std::string_view> valueOptions)
 {
     Arguments parsed;
     bool optionsEnded = false;
     for (int i = first; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (!optionsEnded && arg == "--") {
-            optionsEnded = true;
-        } else if (!optionsEnded && (arg == "--help" || arg == "-h")) {
-            parsed.help = true;
-        } else if (!optionsEnded && arg.size() > 2 && arg.substr(0, 2) == "--") {
-            if (parsed.unknownOption.empty()) {
-                parsed.unknownOption = arg;
+        std::string_view arg = argv[i];
+        if (optionsEnded || arg.size() < 2 || arg.substr(0, 2) != "--") {
+            if (!optionsEnded && arg == "-h") {
+                parsed.help = true;
+            } else {
+                parsed.operands.push_back(arg);
             }
-        } else {
-            parsed.operands.push_back(arg);
+            continue;
         }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "--help") {
+            parsed.help = true;
+            continue;
+        }
+        std::string_view value;
+        const std::size_t equals = arg.find('=');
+        const bool inlineValue = equals != std::string_view::npos;
+        if (inlineValue) {
+            value = arg.substr(equals + 1);
+            arg = arg.substr(0, equals);
+        }
+        const bool known =
+            std::find(valueOptions.begin(), valueOptions.end(), arg) != valueOptions.end();
+        if (!known) {
+            if (parsed.error.empty()) {
+                parsed.error = "unknown option '" + std::string(arg) + "'";
+            }
+            continue;
+        }
+        if (!inlineValue) {
+            if (i + 1 >= argc) {
+                if (parsed.error.empty()) {
+                    parsed.error = "option '" + std::string(arg) + "' needs a value";
+                }
+                continue;
+            }
+            value = argv[++i];
+        }
+        parsed.options.emplace_back(arg, value);
     }
     return parsed;
+}
+
+std::string UnknownTable(std::string_view name)
+{
+    return "unknown table '" + std::string(name) + "': use " + ProductNames(" or ", false);
 }
 
 int RunConvert(const Arguments& args, std::FILE* out, std::FILE* err)
@@ -129,13 +183,11 @@ int RunConvert(const Arguments& args, std::FILE* out, std::FILE* err)
     if (args.operands.size() != 3) {
         return UsageError(err, "convert needs TABLE READING TEMPERATURE", "convert");
     }
-    const int product = ProductFromTableName(args.operands[0]);
-    if (product < 0) {
-        return UsageError(err,
-                          "unknown table '" + std::string(args.operands[0]) + "': use 1A, 1B or 1D",
-                          "convert");
+    const ProductInfo* product = FindProduct(args.operands[0]);
+    if (product == nullptr) {
+        return UsageError(err, UnknownTable(args.operands[0]), "convert");
     }
-    const Outcome outcome = ConvertTexts(product, args.operands[1], args.operands[2]);
+    const Outcome outcome = ConvertTexts(product->type, args.operands[1], args.operands[2]);
     if (!outcome.converted) {
         Write(err, outcome.message);
         Write(err, "\n");
@@ -206,38 +258,17 @@ int WriteTableFile(const TableRequest& request, const std::string& path, std::FI
     return kExitOk;
 }
 
-int RunTableCommand(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
+int RunTableCommand(const Arguments& args, std::FILE* out, std::FILE* err)
 {
     TableRequest request;
-    std::vector<std::string_view> operands;
     std::string output;
-    for (int i = 2; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            Write(out, kTableHelp);
-            return kExitOk;
-        }
-        if (arg.size() <= 2 || arg.substr(0, 2) != "--") {
-            operands.push_back(arg);
-            continue;
-        }
-        // --name VALUE or --name=VALUE; the value may start with '-'.
-        std::string_view value;
-        const std::size_t equals = arg.find('=');
-        if (equals != std::string_view::npos) {
-            value = arg.substr(equals + 1);
-            arg = arg.substr(0, equals);
-        } else if (i + 1 < argc) {
-            value = argv[++i];
-        } else {
-            return UsageError(err, "option '" + std::string(arg) + "' needs a value", "table");
-        }
+    for (const auto& [name, value] : args.options) {
         std::string error;
-        if (arg == "--readings") {
+        if (name == "--readings") {
             request.readings = ParseRange(value, 4, &error);
-        } else if (arg == "--temperatures") {
+        } else if (name == "--temperatures") {
             request.temperatures = ParseRange(value, 2, &error);
-        } else if (arg == "--format") {
+        } else if (name == "--format") {
             if (value == "csv") {
                 request.format = TableFormat::Csv;
             } else if (value == "html") {
@@ -245,27 +276,26 @@ int RunTableCommand(int argc, const char* const* argv, std::FILE* out, std::FILE
             } else {
                 error = "use csv or html";
             }
-        } else if (arg == "--output") {
+        } else if (name == "--output") {
             output = value;
             if (output.empty()) {
                 error = "FILE must not be empty";
             }
-        } else {
-            return UsageError(err, "unknown option '" + std::string(arg) + "'", "table");
         }
         if (!error.empty()) {
-            return UsageError(err, std::string(arg) + " " + std::string(value) + ": " + error,
+            return UsageError(err, std::string(name) + " " + std::string(value) + ": " + error,
                               "table");
         }
     }
-    if (operands.size() != 1) {
-        return UsageError(err, "table needs one TABLE (1A, 1B or 1D)", "table");
-    }
-    request.product = ProductFromTableName(operands[0]);
-    if (request.product < 0) {
-        return UsageError(err, "unknown table '" + std::string(operands[0]) + "': use 1A, 1B or 1D",
+    if (args.operands.size() != 1) {
+        return UsageError(err, "table needs one TABLE (" + ProductNames(", ", false) + ")",
                           "table");
     }
+    const ProductInfo* product = FindProduct(args.operands[0]);
+    if (product == nullptr) {
+        return UsageError(err, UnknownTable(args.operands[0]), "table");
+    }
+    request.product = product->type;
     const std::string problem = CheckTableRequest(request);
     if (!problem.empty()) {
         return UsageError(err, problem, "table");
@@ -289,29 +319,55 @@ int RunCli(int argc, const char* const* argv, std::FILE* in, std::FILE* out, std
     }
     const std::string_view command = argv[1];
     if (command == "--help" || command == "-h") {
-        Write(out, kMainHelp);
+        Write(out, MainHelp());
         return kExitOk;
     }
     if (command == "--version") {
         Write(out, "densimo-cli " DENSIMO_VERSION "\n");
         return kExitOk;
     }
-    if (command == "table") {
-        return RunTableCommand(argc, argv, out, err);
-    }
-    const bool isConvert = command == "convert";
-    if (!isConvert && command != "batch") {
+    enum class Command { Convert, Batch, Table };
+    Command which = Command::Convert;
+    if (command == "convert") {
+        which = Command::Convert;
+    } else if (command == "batch") {
+        which = Command::Batch;
+    } else if (command == "table") {
+        which = Command::Table;
+    } else {
         return UsageError(err, "unknown command '" + std::string(command) + "'", {});
     }
-    const Arguments args = SplitArguments(argc, argv, 2);
+    const Arguments args =
+        which == Command::Table
+            ? ParseArguments(argc, argv, 2,
+                             {"--readings", "--temperatures", "--format", "--output"})
+            : ParseArguments(argc, argv, 2, {});
     if (args.help) {
-        Write(out, isConvert ? kConvertHelp : kBatchHelp);
+        switch (which) {
+            case Command::Convert:
+                Write(out, ConvertHelp());
+                break;
+            case Command::Batch:
+                Write(out, kBatchHelp);
+                break;
+            case Command::Table:
+                Write(out, TableHelp());
+                break;
+        }
         return kExitOk;
     }
-    if (!args.unknownOption.empty()) {
-        return UsageError(err, "unknown option '" + std::string(args.unknownOption) + "'", command);
+    if (!args.error.empty()) {
+        return UsageError(err, args.error, command);
     }
-    return isConvert ? RunConvert(args, out, err) : RunBatchCommand(args, in, out, err);
+    switch (which) {
+        case Command::Convert:
+            return RunConvert(args, out, err);
+        case Command::Batch:
+            return RunBatchCommand(args, in, out, err);
+        case Command::Table:
+            break;
+    }
+    return RunTableCommand(args, out, err);
 }
 
 }  // namespace densimo::cli

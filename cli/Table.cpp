@@ -2,6 +2,7 @@
 
 #include "Conversion.h"
 #include "Csv.h"
+#include "DensimoVersion.h"
 
 #include <algorithm>
 #include <charconv>
@@ -19,9 +20,11 @@ constexpr long long kDefaultTemperatureStep = 5;  // units of 1e-1
 constexpr int kReadingDecimals = 4;               // readings are shown with four decimals
 constexpr int kColumnsPerPage = 15;               // readings across one printed page
 
-// Table names in Japanese for the headings: JIS K 2249 tables 1A, 1B, 1D.
-constexpr std::string_view kTableHeadings[] = {"表1A 原油", "表1B 燃料油", "表1D 潤滑油"};
-constexpr std::string_view kTableNames[] = {"1A", "1B", "1D"};
+// Decimals of the product table's limits: readings in 0.0001 g/cm3,
+// temperatures in 0.1 degC.
+constexpr int kReadingLimitPlaces = 4;
+constexpr int kTemperatureLimitPlaces = 1;
+static_assert(kReadingUnitsPerGram == 10'000 && kTemperatureUnitsPerDegree == 10);
 
 long long Pow10(int places)
 {
@@ -116,11 +119,26 @@ std::vector<std::string> ReadingTexts(const DecimalRange& readings)
     return texts;
 }
 
-// A table's limits (g/cm3 or degC) as a range in units of 10^-places.
-DecimalRange LimitRange(double low, double high, long long step, int places)
+// `value` in units of 10^-from as units of 10^-to (to >= from).
+long long Rescaled(long long value, int from, int to)
 {
-    const double scale = static_cast<double>(Pow10(places));
-    return {std::llround(low * scale), std::llround(high * scale), step, places};
+    return value * Pow10(to - from);
+}
+
+// A limit in units of 10^-places as a user writes it: "0.6120" with
+// `decimals` decimals, trailing zeros dropped when `trim` ("-18", "150").
+std::string LimitText(long long value, int places, int decimals, bool trim)
+{
+    std::string text = DecimalRange{value, value, 1, places}.Text(0, decimals);
+    if (trim && text.find('.') != std::string::npos) {
+        while (text.back() == '0') {
+            text.pop_back();
+        }
+        if (text.back() == '.') {
+            text.pop_back();
+        }
+    }
+    return text;
 }
 
 void WriteCsv(const TableRequest& r, OutputBuffer& out)
@@ -148,7 +166,7 @@ void WriteHtml(const TableRequest& r, OutputBuffer& out)
 {
     const std::vector<std::string> readings = ReadingTexts(*r.readings);
     const DecimalRange& temperatures = *r.temperatures;
-    const std::string_view heading = kTableHeadings[r.product];
+    const std::string_view heading = FindProduct(r.product)->heading;
     const auto columns = static_cast<long long>(readings.size());
     const long long pages = (columns + kColumnsPerPage - 1) / kColumnsPerPage;
     const std::string date = DateText();
@@ -198,7 +216,7 @@ void WriteHtml(const TableRequest& r, OutputBuffer& out)
         out.Raw("</tr>\n</thead>\n<tfoot>\n<tr><td colspan=\"");
         out.Raw(span);
         out.Raw("\">Densimo " DENSIMO_VERSION " · 表");
-        out.Raw(kTableNames[r.product]);
+        out.Raw(FindProduct(r.product)->name);
         out.Raw(" · 読み値 ");
         out.Raw(readings[static_cast<std::size_t>(first)]);
         out.Raw("～");
@@ -288,41 +306,44 @@ std::optional<DecimalRange> ParseRange(std::string_view text, int maxPlaces, std
 
 std::string CheckTableRequest(TableRequest& request)
 {
-    const ProductLimits* limits = LimitsForProduct(request.product);
-    if (limits == nullptr) {
+    const ProductInfo* info = FindProduct(request.product);
+    if (info == nullptr) {
         return "unknown table";
     }
     if (!request.readings) {
-        request.readings =
-            LimitRange(limits->readingLow, limits->readingHigh, kDefaultReadingStep, 4);
+        request.readings = DecimalRange{info->readingLow, info->readingHigh, kDefaultReadingStep,
+                                        kReadingLimitPlaces};
     }
     if (!request.temperatures) {
-        request.temperatures =
-            LimitRange(limits->temperatureLow, limits->temperatureHigh, kDefaultTemperatureStep, 1);
+        request.temperatures = DecimalRange{info->temperatureLow, info->temperatureHigh,
+                                            kDefaultTemperatureStep, kTemperatureLimitPlaces};
     }
     const DecimalRange& readings = *request.readings;
     const DecimalRange& temperatures = *request.temperatures;
-    const std::string table(kTableNames[request.product]);
-    // The first and last values as the window would read them.
-    const std::string firstReading = readings.Text(0, readings.places);
-    const std::string lastReading = readings.Text(readings.Count() - 1, readings.places);
-    if (ParseDecimal(firstReading) < limits->readingLow ||
-        ParseDecimal(lastReading) > limits->readingHigh) {
-        const DecimalRange bounds = LimitRange(limits->readingLow, limits->readingHigh, 1, 4);
-        return "readings " + firstReading + " to " + lastReading + " leave table " + table +
-               "'s range " + bounds.Text(0, 4) + " to " + bounds.Text(bounds.Count() - 1, 4) +
-               " g/cm3";
+    const std::string table(info->name);
+    // Ranges and limits compared exactly, in units of the finer of the two.
+    const long long lastReading = readings.Value(readings.Count() - 1);
+    const int readingPlaces = std::max(readings.places, kReadingLimitPlaces);
+    if (Rescaled(readings.from, readings.places, readingPlaces) <
+            Rescaled(info->readingLow, kReadingLimitPlaces, readingPlaces) ||
+        Rescaled(lastReading, readings.places, readingPlaces) >
+            Rescaled(info->readingHigh, kReadingLimitPlaces, readingPlaces)) {
+        return "readings " + readings.Text(0, readings.places) + " to " +
+               readings.Text(readings.Count() - 1, readings.places) + " leave table " + table +
+               "'s range " + LimitText(info->readingLow, kReadingLimitPlaces, 4, false) + " to " +
+               LimitText(info->readingHigh, kReadingLimitPlaces, 4, false) + " g/cm3";
     }
-    const std::string firstTemperature = temperatures.Text(0, temperatures.places);
-    const std::string lastTemperature =
-        temperatures.Text(temperatures.Count() - 1, temperatures.places);
-    if (ParseDecimal(firstTemperature) < limits->temperatureLow ||
-        ParseDecimal(lastTemperature) > limits->temperatureHigh) {
-        const DecimalRange bounds =
-            LimitRange(limits->temperatureLow, limits->temperatureHigh, 1, 0);
-        return "temperatures " + firstTemperature + " to " + lastTemperature + " leave table " +
-               table + "'s range " + bounds.Text(0, 0) + " to " +
-               bounds.Text(bounds.Count() - 1, 0) + " degC";
+    const long long lastTemperature = temperatures.Value(temperatures.Count() - 1);
+    const int temperaturePlaces = std::max(temperatures.places, kTemperatureLimitPlaces);
+    if (Rescaled(temperatures.from, temperatures.places, temperaturePlaces) <
+            Rescaled(info->temperatureLow, kTemperatureLimitPlaces, temperaturePlaces) ||
+        Rescaled(lastTemperature, temperatures.places, temperaturePlaces) >
+            Rescaled(info->temperatureHigh, kTemperatureLimitPlaces, temperaturePlaces)) {
+        return "temperatures " + temperatures.Text(0, temperatures.places) + " to " +
+               temperatures.Text(temperatures.Count() - 1, temperatures.places) + " leave table " +
+               table + "'s range " +
+               LimitText(info->temperatureLow, kTemperatureLimitPlaces, 1, true) + " to " +
+               LimitText(info->temperatureHigh, kTemperatureLimitPlaces, 1, true) + " degC";
     }
     if (readings.Count() > kMaxTableCells / temperatures.Count()) {
         return "the table would have more than 5,000,000 cells";

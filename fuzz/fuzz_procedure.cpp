@@ -26,19 +26,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         split == std::string_view::npos ? std::string_view() : rest.substr(split + 1);
 
     const densimo::Outcome outcome = densimo::ConvertTexts(product, reading, temperature);
-    const densimo::ProductLimits* limits = densimo::LimitsForProduct(product);
-    if (limits == nullptr) {
+    const densimo::ProductInfo* info = densimo::FindProduct(product);
+    if (info == nullptr) {
         Check(!outcome.converted && outcome.message.empty());
     } else if (!outcome.converted) {
-        Check(outcome.message == limits->readingMessage ||
-              outcome.message == limits->temperatureMessage);
+        Check(outcome.message == info->readingMessage ||
+              outcome.message == info->temperatureMessage);
     } else {
         const std::string_view text = outcome.Text();
         Check(text.size() == 6 && text[1] == '.');
         for (std::size_t i = 0; i < text.size(); ++i) {
             Check(i == 1 || (text[i] >= '0' && text[i] <= '9'));
         }
-        Check(std::fabs(densimo::ParseDecimal(text) - outcome.density) <= 0.00005 + 1e-12);
+        Check(std::fabs(densimo::ParseDecimal(text) - outcome.result.density) <= 0.00005 + 1e-12);
     }
 
     // The calculator on its own, with the bytes read as a density and a temperature.

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Drives the densimo-cli executable from outside: what it prints on which
-# stream, its exit statuses, files and pipes. Usage: cli_process_test.sh CLI DATA_DIR
+# stream, its exit statuses, files and pipes. Usage: cli_process_test.sh CLI DATA_DIR VERSION
 set -u
 cli=$1
 data=$2
+version=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -31,7 +32,7 @@ expect "negative temperature" 0 "0.8795" "" -- convert 1D 0.9000 -19
 expect "refused density" 1 "" "密度範囲は 0.6120 ～ 1.0740 です" -- convert 1A 0.611 20
 expect "refused temperature" 1 "" "温度範囲は -18.00 ～ 150.00 です" -- convert 1B 0.8500 150.01
 expect "comma is no decimal point" 1 "" "密度範囲は 0.6120 ～ 1.0740 です" -- convert 1A 0,85 20
-expect "version" 0 "densimo-cli 1.0.0.1" "" -- --version
+expect "version" 0 "densimo-cli $version" "" -- --version
 
 "$cli" convert 1E 0.85 20 >"$work/out" 2>"$work/err"
 [ $? -eq 2 ] && [ ! -s "$work/out" ] && grep -q "unknown table" "$work/err" ||

@@ -3,9 +3,12 @@
 #include "Cli.h"
 #include "Batch.h"
 #include "Csv.h"
+#include "DensimoVersion.h"
 #include "NumberText.h"
 #include "Table.h"
 #include "Utf8.h"
+
+#include "DensimoVersion.h"
 
 #include <gtest/gtest.h>
 
@@ -130,7 +133,7 @@ TEST(Cli, HelpAndVersion)
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out.rfind("Usage: densimo-cli", 0), 0U) << run.out;
     }
-    EXPECT_EQ(RunWith({"--version"}).out, "densimo-cli 1.0.0.1\n");
+    EXPECT_EQ(RunWith({"--version"}).out, "densimo-cli " DENSIMO_VERSION "\n");
 }
 
 // ------------------------------------------------------------------- batch

@@ -3,6 +3,7 @@
 #include "Conversion.h"
 #include "DensityCalc.h"
 #include "NumberText.h"
+#include "Products.h"
 #include "RoundOff.h"
 
 #include <gtest/gtest.h>
@@ -494,6 +495,69 @@ TEST(Procedure, GlassCorrectionIsRoundedToFivePlaces)
     EXPECT_EQ(roundOff.Round(densimo::GlassCorrected(0.78, 25.0), 5), 0.77982);
     EXPECT_EQ(roundOff.Round(densimo::GlassCorrected(0.70, 5.0), 5), 0.70016);
     EXPECT_EQ(roundOff.Round(densimo::GlassCorrected(0.208, 25.0), 5), 0.20795);
+}
+
+TEST(Procedure, MarksACorrectedReadingLeftUnconverted)
+{
+    struct Case {
+        const char* reading;
+        const char* temperature;
+        bool unconverted;
+        const char* text;
+    };
+    // 1D readings whose glass-corrected value falls below the calculator's 0.6.
+    const Case cases[] = {
+        {"0.5000", "20", true, "0.4999"},
+        {"0.6000", "20", true, "0.5999"},   // corrected 0.59990
+        {"0.6000", "15", false, "0.6000"},  // factor 1: exactly the bound
+        {"0.6016", "115.1", false, "0.6644"},
+        {"0.9000", "40", false, "0.9152"},
+    };
+    for (const Case& c : cases) {
+        const densimo::Outcome outcome = ConvertTexts(PRODUCT_LUBE, c.reading, c.temperature);
+        ASSERT_TRUE(outcome.converted) << c.reading;
+        EXPECT_EQ(outcome.result.unconverted, c.unconverted)
+            << c.reading << " at " << c.temperature;
+        EXPECT_EQ(outcome.Text(), c.text) << c.reading << " at " << c.temperature;
+        EXPECT_EQ(outcome.result.work.passes == 0, c.unconverted) << c.reading;
+    }
+}
+
+// ---------------------------------------------------------- product table
+
+TEST(Products, NamesAndIndicesFindTheSameEntry)
+{
+    for (const densimo::ProductInfo& p : densimo::kProducts) {
+        EXPECT_EQ(densimo::FindProduct(p.name), &p);
+        EXPECT_EQ(densimo::FindProduct(p.type), &p);
+    }
+    for (const char* name : {"", "1a", "1C", "1A ", "2A"}) {
+        EXPECT_EQ(densimo::FindProduct(std::string_view(name)), nullptr) << name;
+    }
+    EXPECT_EQ(densimo::FindProduct(-1), nullptr);
+    EXPECT_EQ(densimo::FindProduct(3), nullptr);
+    EXPECT_EQ(densimo::ProductNames(" or ", false), "1A, 1B or 1D");
+}
+
+// Each warning states its table's limits: read the two numbers back out of
+// the message and compare them with the limits the checks use, and check
+// that a typed bound parses to exactly the limit.
+TEST(Products, EveryMessageStatesTheLimitsThatAreChecked)
+{
+    const auto bounds = [](std::string_view message) {
+        const std::size_t first = message.find_first_of("-0123456789");
+        const std::size_t dash = message.find("～");
+        return std::pair{ParseDecimal(message.substr(first)),
+                         ParseDecimal(message.substr(dash + std::string_view("～").size()))};
+    };
+    for (const densimo::ProductInfo& p : densimo::kProducts) {
+        EXPECT_EQ(bounds(p.readingMessage), std::pair(p.ReadingLow(), p.ReadingHigh())) << p.name;
+        EXPECT_EQ(bounds(p.temperatureMessage), std::pair(p.TemperatureLow(), p.TemperatureHigh()))
+            << p.name;
+        EXPECT_LE(p.ReadingHigh(), CDensityCalc::kDensityMax);
+        EXPECT_GE(p.TemperatureLow(), CDensityCalc::kCelsiusMin);
+        EXPECT_LE(p.TemperatureHigh(), CDensityCalc::kCelsiusMax);
+    }
 }
 
 // Qt and users set the process locale from the environment; a German locale

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QXmlStreamReader>
 
+#include "DensimoVersion.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -67,7 +69,7 @@ TEST(TableHtml, IsWellFormedSelfContainedAndPrintable)
     const QString text = QString::fromStdString(html);
     EXPECT_TRUE(text.contains(QStringLiteral("size: A4 landscape")));
     EXPECT_TRUE(text.contains(QStringLiteral("display: table-header-group")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Densimo 1.0.0.1")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Densimo " DENSIMO_VERSION)));
     EXPECT_FALSE(text.contains(QStringLiteral("http://")) ||
                  text.contains(QStringLiteral("https://")));
 }

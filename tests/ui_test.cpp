@@ -4,6 +4,7 @@
 #include "AboutDlg.h"
 #include "DensimoApp.h"
 #include "DensimoDlg.h"
+#include "DensimoVersion.h"
 #include "DialogUnits.h"
 
 #include <QAction>
@@ -470,7 +471,7 @@ private slots:
             });
             QVERIFY(m_dlg->OnSysCommand(id));
             QCOMPARE(title, QStringLiteral("Densimoのﾊﾞｰｼﾞｮﾝ情報"));
-            QCOMPARE(version, QStringLiteral("Densimo Version 1.00"));
+            QCOMPARE(version, QStringLiteral("Densimo Version " DENSIMO_VERSION_SHORT));
             QVERIFY(okDefault);
         }
         QVERIFY(!m_dlg->OnSysCommand(0x0020));

@@ -1,28 +1,23 @@
 #include "AboutDlg.h"
 
-#include "DialogUnits.h"
+#include "DensimoVersion.h"
+#include "DialogTemplate.h"
 #include "Look.h"
 
-#include <QIcon>
-#include <QLabel>
 #include <QPushButton>
 
 namespace {
 
-// Controls in dialog units, template order.
-struct AboutControl {
-    const char* name;
-    const char* text;  // nullptr for the icon
-    int x, y, width, height;
+// clang-format off
+constexpr ControlSpec kAboutControls[] = {
+    {0, "IconLabel", ControlKind::Icon, ":/icons/densimo-32.png", 11, 9, 20, 20},
+    {0, "VersionLabel", ControlKind::StaticNoPrefix, "Densimo Version " DENSIMO_VERSION_SHORT,
+     40, 15, 119, 8},
+    {1, "IDOK", ControlKind::DefaultButton, "OK", 178, 7, 50, 14},
+    {0, "LegalLabel", ControlKind::Static, DENSIMO_COPYRIGHT, 39, 38, 93, 8},
+    {0, "MakerLabel", ControlKind::Static, DENSIMO_MAKER, 39, 51, 169, 8},
 };
-
-constexpr AboutControl kAboutControls[] = {
-    {"IconLabel", nullptr, 11, 9, 20, 20},
-    {"VersionLabel", "Densimo Version 1.00", 40, 15, 119, 8},
-    {"IDOK", "OK", 178, 7, 50, 14},
-    {"LegalLabel", "Copyright © 2026 Tavenor", 39, 38, 93, 8},
-    {"MakerLabel", "Tavenor", 39, 51, 169, 8},
-};
+// clang-format on
 
 }  // namespace
 
@@ -37,28 +32,9 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     setFont(dialogFont);
     look::ApplyDialogColours(this);
     const DialogBaseUnits units = DialogBaseUnits::ForFont(dialogFont);
-
-    for (const AboutControl& spec : kAboutControls) {
-        QWidget* widget = nullptr;
-        QRect rect = units.ToPixels(spec.x, spec.y, spec.width, spec.height);
-        if (spec.text == nullptr) {
-            auto* icon = new QLabel(this);
-            icon->setPixmap(QIcon(QStringLiteral(":/icons/densimo-32.png")).pixmap(32, 32));
-            rect.setSize(QSize(32, 32));  // an icon control takes the icon's size
-            widget = icon;
-        } else if (QStringLiteral("IDOK") == QLatin1String(spec.name)) {
-            auto* ok = new QPushButton(QString::fromUtf8(spec.text), this);
-            ok->setDefault(true);
-            connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-            widget = ok;
-        } else {
-            auto* label = new QLabel(QString::fromUtf8(spec.text), this);
-            label->setTextFormat(Qt::PlainText);  // no prefix processing
-            widget = label;
-        }
-        widget->setObjectName(QLatin1String(spec.name));
-        widget->setGeometry(rect);
-    }
-    findChild<QPushButton*>(QStringLiteral("IDOK"))->setFocus();
+    BuildControls(this, kAboutControls, units);
+    auto* ok = findChild<QPushButton*>(QStringLiteral("IDOK"));
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    ok->setFocus();
     setFixedSize(units.ToPixels(235, 73));
 }

@@ -4,9 +4,6 @@
 #pragma once
 
 #include <QApplication>
-#include <QString>
-
-class QWidget;
 
 class CDensimoApp {
 public:
@@ -19,16 +16,6 @@ public:
 
     // Fonts and look shared by every dialog (also for tests).
     static void InitLook();
-
-    // The application's title, the executable's name without its extension
-    // ("densimo"; "Densimo" for Densimo.exe). It captions every warning box.
-    static QString Title();
-
-    // A modal warning box with the exclamation icon and one OK button.
-    static void WarningBox(QWidget* owner, const QString& message);
-
-    // Text of the About item, with A as its access key.
-    static QString AboutItemText();
 
     // Runs InitInstance; the process's exit status.
     int Run();

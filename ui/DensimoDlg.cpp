@@ -1,8 +1,11 @@
 #include "DensimoDlg.h"
 
 #include "AboutDlg.h"
-#include "DensimoApp.h"
+#include "DensimoVersion.h"
+#include "DialogTemplate.h"
 #include "Look.h"
+#include "Products.h"
+#include "Shell.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -26,51 +29,37 @@
 
 namespace {
 
-enum class Kind { Static, Picture, List, Edit, Result, Button };
-
-// One control of the window: id (0 for plain labels), kind, text, and place
-// and size in dialog units. The order is the template order, which is also
-// the tab order.
-struct ControlSpec {
-    int id;
-    const char* name;  // objectName: the id's name (empty for plain labels)
-    Kind kind;
-    const char* text;
-    int x, y, width, height;
-};
-
 constexpr int IDC_LOGO = 2;  // the picture has no id of its own; 2 names it here
 
 // clang-format off
 constexpr ControlSpec kControls[] = {
-    {IDC_TITLE, "IDC_TITLE", Kind::Static, "『Densimo』", 7, 9, 185, 12},
-    {IDC_DESCRIPTION, "IDC_DESCRIPTION", Kind::Static,
+    {IDC_TITLE, "IDC_TITLE", ControlKind::Static, "『Densimo』", 7, 9, 185, 12},
+    {IDC_DESCRIPTION, "IDC_DESCRIPTION", ControlKind::Static,
      "この密度換算プログラムは、ガラス製密度浮ひょうで測定した値を、JIS K 2249の\n"
      "付表Ⅰ表1A/付表Ⅱ表1B/付表Ⅲ表1Dに基づき15℃の密度に換算しています。", 7, 39, 258, 24},
-    {0, "", Kind::Static, "油種の選択", 16, 70, 55, 9},
-    {0, "", Kind::Static, "ガラス製浮ひょう読み値(g/cm3)", 16, 93, 109, 9},
-    {0, "", Kind::Static, "測定温度(℃)", 16, 116, 61, 9},
-    {0, "", Kind::Static, "15℃換算密度(g/cm3)", 16, 139, 92, 9},
-    {IDC_BASIS, "IDC_BASIS", Kind::Static,
+    {0, "", ControlKind::Static, "油種の選択", 16, 70, 55, 9},
+    {0, "", ControlKind::Static, "ガラス製浮ひょう読み値(g/cm3)", 16, 93, 109, 9},
+    {0, "", ControlKind::Static, "測定温度(℃)", 16, 116, 61, 9},
+    {0, "", ControlKind::Static, "15℃換算密度(g/cm3)", 16, 139, 92, 9},
+    {IDC_BASIS, "IDC_BASIS", ControlKind::Static,
      "JIS K 2249の15℃換算密度は、原油と燃料油については、\n"
      "ASTM D1250-80(PETROLEUM MEASUREMENT TABLES)に規定する\n"
      "Volume X(Bacground, Development, and Program Documentation)を、\n"
      "潤滑油についてはAPI Manual of Petroleum Measurement Standrads. \n"
      "Chapter11.Section 1,Volume XⅣのAppendix Aに基づいています。", 7, 174, 209, 30},
-    // The list's height includes its open list; the closed field is as high
-    // as the style draws it.
-    {IDC_PRODUCT, "IDC_PRODUCT", Kind::List, nullptr, 149, 68, 59, 67},
-    {IDC_READING, "IDC_READING", Kind::Edit, nullptr, 149, 91, 59, 12},
-    {IDC_TEMPERATURE, "IDC_TEMPERATURE", Kind::Edit, nullptr, 149, 114, 59, 12},
-    {IDC_RESULT, "IDC_RESULT", Kind::Result, nullptr, 149, 134, 59, 17},
-    {IDC_CONVERT, "IDC_CONVERT", Kind::Button, "換算", 218, 135, 45, 17},
-    {IDC_MAKER, "IDC_MAKER", Kind::Static, "Tavenor", 207, 15, 64, 11},
-    {IDC_LOGO, "IDB_LOGO", Kind::Picture, nullptr, 196, 6, 16, 9},
-    {IDC_EXIT, "IDC_EXIT", Kind::Button, "終了", 218, 181, 43, 24},
+    // The list's height includes its open list; the items come from the
+    // product table.
+    {IDC_PRODUCT, "IDC_PRODUCT", ControlKind::List, nullptr, 149, 68, 59, 67},
+    {IDC_READING, "IDC_READING", ControlKind::Edit, nullptr, 149, 91, 59, 12},
+    {IDC_TEMPERATURE, "IDC_TEMPERATURE", ControlKind::Edit, nullptr, 149, 114, 59, 12},
+    {IDC_RESULT, "IDC_RESULT", ControlKind::Result, nullptr, 149, 134, 59, 17},
+    {IDC_CONVERT, "IDC_CONVERT", ControlKind::Button, "換算", 218, 135, 45, 17},
+    {IDC_MAKER, "IDC_MAKER", ControlKind::Static, DENSIMO_MAKER, 207, 15, 64, 11},
+    {IDC_LOGO, "IDB_LOGO", ControlKind::Picture, ":/logo.png", 196, 6, 16, 9},
+    {IDC_EXIT, "IDC_EXIT", ControlKind::Button, "終了", 218, 181, 43, 24},
 };
 // clang-format on
 
-constexpr const char* kProducts[] = {"1A (原油)", "1B (燃料油)", "1D (潤滑油)"};
 constexpr int kDialogWidth = 272;   // dialog units
 constexpr int kDialogHeight = 213;  // dialog units
 
@@ -140,86 +129,24 @@ CDensimoDlg::CDensimoDlg(QWidget* parent) : QDialog(parent)
     m_baseUnits = DialogBaseUnits::ForFont(dialogFont);
     look::ApplyDialogColours(this);
 
-    for (const ControlSpec& spec : kControls) {
-        const QString text = spec.text != nullptr ? QString::fromUtf8(spec.text) : QString();
-        QWidget* widget = nullptr;
-        switch (spec.kind) {
-            case Kind::Static: {
-                auto* label = new QLabel(text, this);
-                label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-                label->setWordWrap(true);
-                widget = label;
-                break;
-            }
-            case Kind::Picture: {
-                auto* picture = new QLabel(this);
-                picture->setPixmap(QPixmap(QStringLiteral(":/logo.png")));
-                widget = picture;
-                break;
-            }
-            case Kind::List: {
-                m_comboProduct = new QComboBox(this);
-                for (const char* item : kProducts) {
-                    m_comboProduct->addItem(QString::fromUtf8(item));
-                }
-                widget = m_comboProduct;
-                break;
-            }
-            case Kind::Edit: {
-                auto* edit = new QLineEdit(this);
-                edit->setAlignment(Qt::AlignCenter);
-                (spec.id == IDC_READING ? m_editReading : m_editTemperature) = edit;
-                widget = edit;
-                break;
-            }
-            case Kind::Result: {
-                auto* result = new QLabel(this);
-                result->setAlignment(Qt::AlignCenter);
-                result->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-                // Users copy results into their records.
-                result->setTextInteractionFlags(Qt::TextSelectableByMouse);
-                result->setContextMenuPolicy(Qt::NoContextMenu);  // the window's menu instead
-                widget = result;
-                break;
-            }
-            case Kind::Button: {
-                auto* button = new QPushButton(text, this);
-                // No default button: Enter in the list or a field does nothing.
-                button->setAutoDefault(false);
-                button->setDefault(false);
-                (spec.id == IDC_CONVERT ? m_buttonConvert : m_buttonExit) = button;
-                widget = button;
-                break;
-            }
-        }
-        widget->setObjectName(QLatin1String(spec.name));
-        QRect rect = m_baseUnits.ToPixels(spec.x, spec.y, spec.width, spec.height);
-        if (spec.kind == Kind::List) {
-            rect.setHeight(m_comboProduct->sizeHint().height());
-        } else if (spec.kind == Kind::Picture) {
-            rect.setSize(QSize(36, 17));  // a picture control takes its bitmap's size
-        }
-        widget->setGeometry(rect);
-        switch (spec.id) {
-            case IDC_RESULT:
-                m_staticResult = static_cast<QLabel*>(widget);
-                break;
-            case IDC_BASIS:
-                m_staticBasis = static_cast<QLabel*>(widget);
-                break;
-            case IDC_DESCRIPTION:
-                m_staticDescription = static_cast<QLabel*>(widget);
-                break;
-            case IDC_TITLE:
-                m_staticTitle = static_cast<QLabel*>(widget);
-                break;
-            case IDC_MAKER:
-                m_staticMaker = static_cast<QLabel*>(widget);
-                break;
-            default:
-                break;
-        }
+    BuildControls(this, kControls, m_baseUnits);
+    m_comboProduct = Child<QComboBox>(IDC_PRODUCT);
+    m_editReading = Child<QLineEdit>(IDC_READING);
+    m_editTemperature = Child<QLineEdit>(IDC_TEMPERATURE);
+    m_buttonConvert = Child<QPushButton>(IDC_CONVERT);
+    m_buttonExit = Child<QPushButton>(IDC_EXIT);
+    m_staticResult = Child<QLabel>(IDC_RESULT);
+    m_staticBasis = Child<QLabel>(IDC_BASIS);
+    m_staticDescription = Child<QLabel>(IDC_DESCRIPTION);
+    m_staticTitle = Child<QLabel>(IDC_TITLE);
+    m_staticMaker = Child<QLabel>(IDC_MAKER);
+    for (const densimo::ProductInfo& product : densimo::kProducts) {
+        m_comboProduct->addItem(QString::fromUtf8(
+            product.listLabel.data(), static_cast<qsizetype>(product.listLabel.size())));
     }
+    // Users copy results into their records.
+    m_staticResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_staticResult->setContextMenuPolicy(Qt::NoContextMenu);  // the window's menu instead
     // The temperature field does not scroll; the reading field does.
     m_editTemperature->setValidator(new FitWidthValidator(m_editTemperature));
     setTabOrder(m_comboProduct, m_editReading);
@@ -346,7 +273,7 @@ QString CDensimoDlg::ResultText() const
 
 void CDensimoDlg::ShowWarning(const QString& message)
 {
-    CDensimoApp::WarningBox(this, message);
+    shell::WarningBox(this, message);
 }
 
 void CDensimoDlg::keyPressEvent(QKeyEvent* event)
@@ -388,7 +315,7 @@ QMenu* CDensimoDlg::CreateContextMenu()
     // Window managers own the system menu here: the About item comes in the
     // window's own menu, after a separator, as it ends the system menu on Windows.
     menu->addSeparator();
-    menu->addAction(CDensimoApp::AboutItemText(), this, [this] { OnSysCommand(IDM_ABOUTBOX); });
+    menu->addAction(shell::AboutItemText(), this, [this] { OnSysCommand(IDM_ABOUTBOX); });
 #endif
     return menu;
 }
@@ -425,7 +352,7 @@ bool CDensimoDlg::OnSysCommand(unsigned id)
 #ifdef Q_OS_WIN
 void CDensimoDlg::AddAboutToSystemMenu()
 {
-    const QString text = CDensimoApp::AboutItemText();
+    const QString text = shell::AboutItemText();
     HMENU menu = GetSystemMenu(reinterpret_cast<HWND>(winId()), FALSE);
     if (menu != nullptr && !text.isEmpty()) {
         const std::wstring wide = text.toStdWString();

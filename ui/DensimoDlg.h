@@ -1,21 +1,26 @@
 // CDensimoDlg: the main conversion window.
 //
 // Architecture map
-//   calc/   GUI-free core (densimo_core): CRoundOff, CDensityCalc and the
-//           conversion procedure (ValidateTexts, ConvertAccepted, FixedText).
-//   ui/     this window and its application shell, a thin layer over calc/:
+//   calc/   GUI-free core (densimo_core): CRoundOff, CDensityCalc, the
+//           product table (Products.h) and the conversion procedure
+//           (ValidateTexts, then ConvertAccepted).
+//   ui/     this window and its application shell, a thin layer over calc/;
+//           includes run downwards only (App -> Dlg -> About -> Template):
 //             DensimoApp      CDensimoApp: QApplication, fonts, InitInstance
 //             DensimoDlg      this class: controls, fonts, colours, keys,
 //                             stale-result clearing, context menu
 //             DensimoDlgConvert  ValidateInputs and OnConvert (the convert button)
 //             AboutDlg        CAboutDlg, the version box
+//             Shell           title, warning box, About item text
+//             DialogTemplate  both dialogs' controls built from a table
 //             DialogUnits     dialog units to pixels
+//             Look            colours and fonts shared by the dialogs
 //   cli/    densimo-cli, the same core for batch work.
 //
 // A conversion: button 1005 -> OnConvert -> UpdateData(true) copies the list
 // index and both texts into m_nProduct, m_strReading, m_strTemperature ->
-// ValidateInputs (warning box on refusal) -> densimo::ConvertAccepted ->
-// the result text goes into the result display 1004. Any user change of the
+// ValidateInputs (densimo::ValidateTexts; warning box on refusal) ->
+// densimo::ConvertAccepted -> its text goes into the result display 1004. Any user change of the
 // product or of either text empties the display again (OnInputChanged).
 #pragma once
 
@@ -75,6 +80,11 @@ public:
 
     // The control with the given id (for layout and tests).
     QWidget* Control(int id) const;
+    template <class T>
+    T* Child(int id) const
+    {
+        return qobject_cast<T*>(Control(id));
+    }
     // Base units of the dialog font.
     const DialogBaseUnits& BaseUnits() const { return m_baseUnits; }
     // The text of the result display.

@@ -53,7 +53,7 @@ void CDensimoDlg::OnConvert()
     if (ValidateInputs() != 0) {
         return;  // the result display keeps what it showed
     }
-    const double result = densimo::ConvertAccepted(m_nProduct, m_dReading, m_dTemperature);
-    const std::string_view text = densimo::FixedText(result).view();
+    const densimo::Result result = densimo::ConvertAccepted(m_nProduct, m_dReading, m_dTemperature);
+    const std::string_view text = result.Text();
     m_staticResult->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
 }

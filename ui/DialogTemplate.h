@@ -1,0 +1,36 @@
+// Dialogs built from a table of controls, the way a Windows dialog template
+// describes them: one row per control in template order (which is also the
+// tab order), with its kind, text, and place and size in dialog units. Both
+// dialogs of the program are built by BuildControls.
+#pragma once
+
+#include "DialogUnits.h"
+
+#include <span>
+
+class QWidget;
+
+enum class ControlKind {
+    Static,          // left-aligned text, wrapped at the control's width
+    StaticNoPrefix,  // the same, with no access-key processing of '&'
+    Picture,         // a bitmap; `text` is its resource path; sized to the bitmap
+    Icon,            // a 32 x 32 icon; `text` is its resource path
+    List,            // drop-down list; the height is that of the closed field
+    Edit,            // single-line edit field, centred text
+    Result,          // read-only display, centred text, sunken frame
+    Button,          // push button, never the default button
+    DefaultButton,   // the dialog's default push button
+};
+
+struct ControlSpec {
+    int id;            // control id, 0 for plain labels
+    const char* name;  // objectName: the id's name ("IDC_RESULT"), or "" for plain labels
+    ControlKind kind;
+    const char* text;         // UTF-8 text, resource path or nullptr
+    int x, y, width, height;  // dialog units
+};
+
+// Creates the controls of `specs` as children of `dialog`, in order, placed
+// by `units`.
+void BuildControls(QWidget* dialog, std::span<const ControlSpec> specs,
+                   const DialogBaseUnits& units);

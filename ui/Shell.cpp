@@ -1,0 +1,29 @@
+#include "Shell.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QIcon>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace shell {
+
+QString Title()
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+}
+
+QString AboutItemText()
+{
+    return QStringLiteral("Densimo のﾊﾞｰｼﾞｮﾝ情報(&A)...");
+}
+
+void WarningBox(QWidget* owner, const QString& message)
+{
+    QMessageBox box(QMessageBox::Warning, Title(), message, QMessageBox::Ok, owner);
+    box.setObjectName(QStringLiteral("WarningBox"));
+    box.button(QMessageBox::Ok)->setIcon(QIcon());  // a plain OK, as on Windows
+    box.exec();
+}
+
+}  // namespace shell

@@ -1,0 +1,23 @@
+// The application's shell texts and its warning box, used by every dialog and
+// by the application object alike, so that nothing in ui/ calls back into the
+// application object.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace shell {
+
+// The application's title, the executable's name without its extension
+// ("densimo"; "Densimo" for Densimo.exe). It captions every warning box.
+QString Title();
+
+// A modal warning box with the exclamation icon and one OK button, captioned
+// with Title() and owned by `owner`.
+void WarningBox(QWidget* owner, const QString& message);
+
+// Text of the About item, with A as its access key.
+QString AboutItemText();
+
+}  // namespace shell
