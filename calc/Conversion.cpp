@@ -24,7 +24,9 @@ Validation ValidateTexts(int product, std::string_view reading,
         return v;
     }
     v.reading = parsedReading;
-    if (!(parsedTemperature >= info->TemperatureLow() &&
+    // A temperature that is no number would otherwise convert silently at 0 degC.
+    if (!StartsWithDecimal(temperature) ||
+        !(parsedTemperature >= info->TemperatureLow() &&
           parsedTemperature <= info->TemperatureHigh())) {
         v.verdict = Verdict::TemperatureRefused;
         v.message = info->temperatureMessage;

@@ -32,7 +32,10 @@ struct Validation {
 
 // Step 1. Parses both texts with ParseDecimal and checks them against the
 // limits of product `product` (a list index, 0-2), density first, so that
-// when both are wrong only the density warning is given.
+// when both are wrong only the density warning is given. A temperature text
+// in which no number begins (empty, "abc", full-width "２０") is refused with
+// the temperature warning rather than read as 0 degC; a reading without a
+// number reads as 0 and is refused by its range.
 Validation ValidateTexts(int product, std::string_view reading,
                          std::string_view temperature) noexcept;
 

@@ -45,6 +45,22 @@ long long DecimalOrder(std::string_view mantissa, long long exponent)
 
 }  // namespace
 
+bool StartsWithDecimal(std::string_view text) noexcept
+{
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n && IsSpace(text[i])) {
+        ++i;
+    }
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        ++i;
+    }
+    if (i < n && text[i] == '.') {
+        ++i;  // ".5" is a number, "." is not
+    }
+    return i < n && IsDigit(text[i]);
+}
+
 double ParseDecimal(std::string_view text) noexcept
 {
     std::size_t i = 0;

@@ -18,6 +18,12 @@ namespace densimo {
 // and one too small gives +-0. Conversion is correctly rounded.
 double ParseDecimal(std::string_view text) noexcept;
 
+// True when a decimal number as ParseDecimal reads it begins `text` after the
+// skipped white space, i.e. when ParseDecimal's 0.0 is not "nothing converts".
+// Full-width digits, U+2212 minus, an ideographic space, "nan" or "inf" are
+// no such beginning.
+bool StartsWithDecimal(std::string_view text) noexcept;
+
 // Text of `value` as "%6.4lf" writes it: at least six characters, four
 // decimals. The decimals come from the value's 17-significant-digit decimal
 // form rounded half up at the fourth decimal, so 0.20795 (held as a double

@@ -13,6 +13,13 @@ namespace {
 
 constexpr std::string_view kInputHeader[] = {"table", "reading", "temperature"};
 constexpr std::string_view kOutputHeader = "table,reading,temperature,density15,message";
+// A row whose glass-corrected reading left the calculator's range keeps that
+// reading in density15, as the window shows it, but is not a density at 15 degC.
+constexpr std::string_view kUnconvertedMessage =
+    "not converted: the glass-corrected reading is outside the conversion range "
+    "0.6000 to 1.2000 g/cm3; density15 shows the corrected reading itself";
+static_assert(CDensityCalc::kDensityMin == 0.6 && CDensityCalc::kDensityMax == 1.2,
+              "the message states the calculator's range");
 
 bool SameName(std::string_view field, std::string_view name)
 {
@@ -118,13 +125,15 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
             const Outcome outcome = ConvertTexts(product->type, record.Field(1), record.Field(2));
             if (outcome.converted) {
                 writer.Raw(outcome.Text());
-                writer.Comma();
+                if (outcome.result.unconverted) {
+                    message = kUnconvertedMessage;
+                }
             } else {
                 message = outcome.message;
             }
         }
+        writer.Comma();  // density15 | message
         if (!message.empty()) {
-            writer.Comma();
             writer.Field(message);
             status = kExitRefused;
         }

@@ -52,7 +52,8 @@ std::string ConvertHelp()
            "Prints the density at 15 degC with four decimals. A value outside the\n"
            "table's range prints its warning on standard error and exits with 1.\n"
            "Numbers are read as the window reads them: the longest leading decimal\n"
-           "number counts, the rest is ignored, and a text without one counts as 0.\n";
+           "number counts and the rest is ignored; a reading without one counts as 0\n"
+           "and a temperature without one is refused with the temperature warning.\n";
 }
 
 constexpr std::string_view kBatchHelp =
@@ -62,7 +63,10 @@ constexpr std::string_view kBatchHelp =
     "Writes CSV with the header table,reading,temperature,density15,message and\n"
     "exactly one row per input row, in order: converted rows carry the result in\n"
     "density15, refused and malformed rows an empty density15 and the reason in\n"
-    "message. Exit status 0 when every row converted, 1 when any did not, 2 for\n"
+    "message. A 1D row whose glass-corrected reading falls below 0.6 g/cm3 keeps\n"
+    "that corrected reading in density15, as the window shows it, with a message\n"
+    "saying it is not converted; it counts as not converted.\n"
+    "Exit status 0 when every row converted, 1 when any did not, 2 for\n"
     "usage, input or output errors.\n";
 
 std::string TableHelp()
@@ -80,6 +84,9 @@ std::string TableHelp()
            "  --temperatures  degC, at most two decimals (default: the whole range, step 0.5)\n"
            "  --format        csv (default) or html, a printable A4 landscape page\n"
            "  --output        write to FILE (replaced only once the table is complete)\n"
+           "In 1D tables a cell whose glass-corrected reading falls below 0.6 g/cm3 shows\n"
+           "that corrected reading, unconverted, as the window does; the HTML sets such\n"
+           "cells apart in grey italic with a note, the CSV keeps the figure.\n"
            "Values are walked in exact decimal steps. Ranges outside the table, reversed\n"
            "or with a zero step, and tables of more than 5,000,000 cells are refused\n"
            "(exit status 2).\n";

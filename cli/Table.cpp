@@ -20,6 +20,15 @@ constexpr long long kDefaultTemperatureStep = 5;  // units of 1e-1
 constexpr int kReadingDecimals = 4;               // readings are shown with four decimals
 constexpr int kColumnsPerPage = 15;               // readings across one printed page
 
+// Under a page whose cells include corrected readings left unconverted
+// (grey italic, marked *): what those figures are.
+constexpr std::string_view kUnconvertedNote =
+    "<p class=\"note\">* 灰色の斜体の値は、ガラス補正後の読み値が換算範囲"
+    "（0.6000～1.2000 g/cm³）を外れるため15℃に換算せず、補正後の読み値を"
+    "そのまま示したものです（15℃の密度ではありません）。</p>\n";
+static_assert(CDensityCalc::kDensityMin == 0.6 && CDensityCalc::kDensityMax == 1.2,
+              "the note states the calculator's range");
+
 // Decimals of the product table's limits: readings in 0.0001 g/cm3,
 // temperatures in 0.1 degC.
 constexpr int kReadingLimitPlaces = 4;
@@ -182,7 +191,7 @@ void WriteHtml(const TableRequest& r, OutputBuffer& out)
         "body { font-family: \"IPAPGothic\", \"MS PGothic\", sans-serif; font-size: 9pt;"
         " color: #000; background: #fff; margin: 0; }\n"
         "table { border-collapse: collapse; margin: 0 auto 6mm auto; }\n"
-        "table + table { break-before: page; page-break-before: always; }\n"
+        ".page + .page { break-before: page; page-break-before: always; }\n"
         "thead { display: table-header-group; }\n"
         "tfoot { display: table-footer-group; }\n"
         "tr { break-inside: avoid; page-break-inside: avoid; }\n"
@@ -195,12 +204,14 @@ void WriteHtml(const TableRequest& r, OutputBuffer& out)
         "tbody tr:nth-child(even) td { background: #e8eef5; }\n"
         "tfoot td { border: none; text-align: left; font-size: 7.5pt; color: #333;"
         " padding-top: 2mm; }\n"
+        "td.unconverted { color: #777; font-style: italic; }\n"
+        "p.note { font-size: 7.5pt; color: #333; margin: 0 auto; width: fit-content; }\n"
         "</style>\n</head>\n<body>\n");
     for (long long page = 0; page < pages && !out.Failed(); ++page) {
         const long long first = page * kColumnsPerPage;
         const long long last = std::min(columns, first + kColumnsPerPage) - 1;
         const std::string span = std::to_string(last - first + 2);
-        out.Raw("<table>\n<thead>\n<tr class=\"title\"><th colspan=\"");
+        out.Raw("<div class=\"page\">\n<table>\n<thead>\n<tr class=\"title\"><th colspan=\"");
         out.Raw(span);
         out.Raw("\">JIS K 2249 ");
         out.Raw(heading);
@@ -213,7 +224,25 @@ void WriteHtml(const TableRequest& r, OutputBuffer& out)
             out.Raw(readings[static_cast<std::size_t>(i)]);
             out.Raw("</th>");
         }
-        out.Raw("</tr>\n</thead>\n<tfoot>\n<tr><td colspan=\"");
+        out.Raw("</tr>\n</thead>\n<tbody>\n");
+        bool anyUnconverted = false;
+        for (long long t = 0; t < temperatures.Count() && !out.Failed(); ++t) {
+            const std::string temperature = temperatures.Text(t, temperatures.places);
+            out.Raw("<tr><th>");
+            out.Raw(temperature);
+            out.Raw("</th>");
+            for (long long i = first; i <= last; ++i) {
+                bool unconverted = false;
+                const std::string cell = TableCell(
+                    r.product, readings[static_cast<std::size_t>(i)], temperature, &unconverted);
+                out.Raw(unconverted ? "<td class=\"unconverted\">" : "<td>");
+                out.Raw(cell);
+                out.Raw(unconverted ? "*</td>" : "</td>");
+                anyUnconverted = anyUnconverted || unconverted;
+            }
+            out.EndLine("</tr>\n");
+        }
+        out.Raw("</tbody>\n<tfoot>\n<tr><td colspan=\"");
         out.Raw(span);
         out.Raw("\">Densimo " DENSIMO_VERSION " · 表");
         out.Raw(FindProduct(r.product)->name);
@@ -227,20 +256,11 @@ void WriteHtml(const TableRequest& r, OutputBuffer& out)
         out.Raw(std::to_string(pages));
         out.Raw(") · ");
         out.Raw(date);
-        out.Raw("</td></tr>\n</tfoot>\n<tbody>\n");
-        for (long long t = 0; t < temperatures.Count() && !out.Failed(); ++t) {
-            const std::string temperature = temperatures.Text(t, temperatures.places);
-            out.Raw("<tr><th>");
-            out.Raw(temperature);
-            out.Raw("</th>");
-            for (long long i = first; i <= last; ++i) {
-                out.Raw("<td>");
-                out.Raw(TableCell(r.product, readings[static_cast<std::size_t>(i)], temperature));
-                out.Raw("</td>");
-            }
-            out.EndLine("</tr>\n");
+        out.Raw("</td></tr>\n</tfoot>\n</table>\n");
+        if (anyUnconverted) {
+            out.Raw(kUnconvertedNote);
         }
-        out.Raw("</tbody>\n</table>\n");
+        out.Raw("</div>\n");
     }
     out.Raw("</body>\n</html>\n");
 }
@@ -351,9 +371,13 @@ std::string CheckTableRequest(TableRequest& request)
     return {};
 }
 
-std::string TableCell(int product, std::string_view reading, std::string_view temperature)
+std::string TableCell(int product, std::string_view reading, std::string_view temperature,
+                      bool* unconverted)
 {
     const Outcome outcome = ConvertTexts(product, reading, temperature);
+    if (unconverted != nullptr) {
+        *unconverted = outcome.converted && outcome.result.unconverted;
+    }
     return outcome.converted ? std::string(outcome.Text()) : std::string();
 }
 

@@ -46,8 +46,10 @@ std::string CheckTableRequest(TableRequest& request);
 int WriteTable(const TableRequest& request, std::FILE* out);
 
 // The text of one cell: the result the window shows, or empty when it would
-// refuse the pair.
-std::string TableCell(int product, std::string_view reading, std::string_view temperature);
+// refuse the pair. `unconverted`, when given, is set when that result is the
+// glass-corrected reading left unconverted (outside the calculator's range).
+std::string TableCell(int product, std::string_view reading, std::string_view temperature,
+                      bool* unconverted = nullptr);
 
 // Most cells one table may have.
 inline constexpr long long kMaxTableCells = 5'000'000;

@@ -6,6 +6,7 @@
 #include "DensimoVersion.h"
 #include "NumberText.h"
 #include "Table.h"
+#include "TemperatureTexts.h"
 #include "Utf8.h"
 
 #include "DensimoVersion.h"
@@ -136,7 +137,55 @@ TEST(Cli, HelpAndVersion)
     EXPECT_EQ(RunWith({"--version"}).out, "densimo-cli " DENSIMO_VERSION "\n");
 }
 
+// Temperature texts through convert and through one batch file: the same
+// verdicts as the core's, with convert's exit status and batch's message.
+TEST(Cli, TemperatureTextsWithoutANumberAreRefusedByConvertAndBatch)
+{
+    std::string input = "table,reading,temperature\n";
+    std::string expected = "table,reading,temperature,density15,message\n";
+    for (const auto& c : densimo::test::kTemperatureTexts) {
+        const CliRun run = RunWith({"convert", "1A", densimo::test::kReading1A, c.text});
+        if (c.expected != nullptr) {
+            EXPECT_EQ(run.status, 0) << c.name;
+            EXPECT_EQ(run.out, std::string(c.expected) + "\n") << c.name;
+        } else {
+            EXPECT_EQ(run.status, 1) << c.name;
+            EXPECT_EQ(run.out, "") << c.name;
+            EXPECT_EQ(run.err, std::string(densimo::test::kTemperatureWarning1A) + "\n") << c.name;
+        }
+        // Batch fields are echoed as given, quoted where they hold a comma.
+        const std::string text = c.text;
+        const std::string field = text.find(',') != std::string::npos ? '"' + text + '"' : text;
+        const std::string row = std::string("1A,") + densimo::test::kReading1A + "," + field;
+        input += row + "\n";
+        expected += row + "," + (c.expected != nullptr ? c.expected : "") + "," +
+                    (c.expected != nullptr ? "" : densimo::test::kTemperatureWarning1A) + "\n";
+    }
+    const CliRun batch = RunWith({"batch"}, input);
+    EXPECT_EQ(batch.status, 1);
+    EXPECT_EQ(batch.out, expected);
+}
+
 // ------------------------------------------------------------------- batch
+
+TEST(CliBatch, AnUnconvertedReadingKeepsItsFigureButIsNotCountedAsConverted)
+{
+    const CliRun mixed = RunWith({"batch"},
+                                 "table,reading,temperature\n"
+                                 "1D,0.9000,40\n"
+                                 "1D,0.5000,20\n");
+    EXPECT_EQ(mixed.status, 1);
+    EXPECT_EQ(mixed.out,
+              "table,reading,temperature,density15,message\n"
+              "1D,0.9000,40,0.9152,\n"
+              "1D,0.5000,20,0.4999,not converted: the glass-corrected reading is outside the "
+              "conversion range 0.6000 to 1.2000 g/cm3; density15 shows the corrected reading "
+              "itself\n");
+    // convert shows what the window shows, and succeeds.
+    const CliRun one = RunWith({"convert", "1D", "0.5000", "20"});
+    EXPECT_EQ(one.status, 0);
+    EXPECT_EQ(one.out, "0.4999\n");
+}
 
 TEST(CliBatch, ConvertsRowByRowAndReportsEveryProblemInPlace)
 {
@@ -175,7 +224,9 @@ TEST(CliBatch, ConvertsRowByRowAndReportsEveryProblemInPlace)
               "1A,\"0.85\"\"00\",20,,malformed row: quote inside an unquoted field\n"
               "1A,0.8500,20,,malformed row: text after a closing quote\n"
               "\"1,A\",0.8500,20,,\"unknown table: expected 1A, 1B or 1D\"\n"
-              "1D,0.2080,25,0.2080,\n"
+              "1D,0.2080,25,0.2080,not converted: the glass-corrected reading is outside the "
+              "conversion range 0.6000 to 1.2000 g/cm3; density15 shows the corrected reading "
+              "itself\n"
               "1A,0.8500,20,,malformed row: unterminated quoted field\n");
 }
 

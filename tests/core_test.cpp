@@ -5,6 +5,7 @@
 #include "NumberText.h"
 #include "Products.h"
 #include "RoundOff.h"
+#include "TemperatureTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -455,7 +456,7 @@ TEST(Procedure, GivesTheResultTextOrTheWarning)
     CheckProcedureCases();
 }
 
-TEST(Procedure, AcceptsEveryTypedBoundAndReadsFullWidthDigitsAsZero)
+TEST(Procedure, AcceptsEveryTypedBound)
 {
     struct Case {
         int product;
@@ -470,10 +471,27 @@ TEST(Procedure, AcceptsEveryTypedBoundAndReadsFullWidthDigitsAsZero)
         EXPECT_TRUE(ConvertTexts(c.product, c.reading, c.temperature).converted)
             << c.product << " [" << c.reading << "] [" << c.temperature << "]";
     }
-    // Full-width digits are no digits: the temperature counts as 0 degC.
-    const densimo::Outcome fullWidth = ConvertTexts(0, "0.8500", "２０");
-    ASSERT_TRUE(fullWidth.converted);
-    EXPECT_EQ(fullWidth.Text(), ConvertTexts(0, "0.8500", "0").Text());
+}
+
+TEST(Procedure, RefusesATemperatureInWhichNoNumberBegins)
+{
+    for (const auto& c : densimo::test::kTemperatureTexts) {
+        const densimo::Outcome outcome = ConvertTexts(0, densimo::test::kReading1A, c.text);
+        const std::string_view shown = outcome.converted ? outcome.Text() : outcome.message;
+        const char* expected =
+            c.expected != nullptr ? c.expected : densimo::test::kTemperatureWarning1A;
+        EXPECT_EQ(shown, expected) << c.name << " [" << c.text << "]";
+        const densimo::Validation v = densimo::ValidateTexts(0, densimo::test::kReading1A, c.text);
+        EXPECT_EQ(v.verdict == densimo::Verdict::TemperatureRefused, c.expected == nullptr)
+            << c.name;
+        EXPECT_EQ(densimo::StartsWithDecimal(c.text), c.expected != nullptr) << c.name;
+    }
+    // The density is still checked first, and a reading without a number
+    // still reads as 0 and meets its range.
+    EXPECT_EQ(ConvertTexts(0, "abc", "abc").message, "密度範囲は 0.6120 ～ 1.0740 です");
+    EXPECT_EQ(ConvertTexts(2, "", "").message, "密度範囲は 0.2080 ～ 1.1640 です");
+    // The rule holds for every table, with its own message.
+    EXPECT_EQ(ConvertTexts(2, "0.9000", "２０").message, "温度範囲は -20 ～ 150 です");
 }
 
 TEST(Procedure, ValidationStoresTheReadingBeforeTestingTheTemperature)

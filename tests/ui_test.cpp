@@ -6,7 +6,11 @@
 #include "DensimoDlg.h"
 #include "DensimoVersion.h"
 #include "DialogUnits.h"
+#include "Look.h"
+#include "Shell.h"
+#include "TemperatureTexts.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -251,9 +255,6 @@ private slots:
         QTest::newRow("upper bound") << 0 << "0.8500"
                                      << "150"
                                      << "0.9375";
-        QTest::newRow("full-width temperature (0 degC)") << 0 << "0.8500"
-                                                         << "２０"
-                                                         << "0.8394";
     }
 
     void convertsThroughTheWidgets()
@@ -450,6 +451,204 @@ private slots:
         QVERIFY(result->textInteractionFlags() & Qt::TextSelectableByMouse);
     }
 
+    // A word selection would take "7874" of "0.7874" alone; the record would
+    // then hold a wrong number.
+    void doubleClickOrDragSelectsAndCopiesTheWholeFigure()
+    {
+        Enter(1, QStringLiteral("0.7800"), QStringLiteral("25"));
+        Convert();
+        auto* result = static_cast<QLabel*>(m_dlg->Control(IDC_RESULT));
+        QCOMPARE(result->text(), QStringLiteral("0.7874"));
+        const QFontMetrics metrics(result->font());
+        const int textLeft = (result->width() - metrics.horizontalAdvance(result->text())) / 2;
+        const QPoint onDecimals(textLeft + metrics.horizontalAdvance(QStringLiteral("0.78")),
+                                result->height() / 2);
+        QTest::mouseDClick(result, Qt::LeftButton, {}, onDecimals);
+        QCOMPARE(result->selectedText(), QStringLiteral("0.7874"));
+
+        // A drag over part of it still selects all of it.
+        result->setSelection(0, 0);
+        const QPoint from(textLeft + metrics.horizontalAdvance(QStringLiteral("0.7")) + 1,
+                          result->height() / 2);
+        QTest::mousePress(result, Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(onDecimals), result->mapToGlobal(onDecimals),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(result, &move);
+        QTest::mouseRelease(result, Qt::LeftButton, {}, onDecimals);
+        QCOMPARE(result->selectedText(), QStringLiteral("0.7874"));
+
+        // Ctrl+C with the display focused copies the figure, not a part.
+        result->setSelection(2, 2);
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(result, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("0.7874"));
+    }
+
+    void temperatureTextsWithoutANumberAreRefused_data()
+    {
+        QTest::addColumn<QString>("temperature");
+        QTest::addColumn<QString>("expected");  // the result, or empty for the warning
+        for (const auto& c : densimo::test::kTemperatureTexts) {
+            QTest::newRow(c.name) << QString::fromUtf8(c.text)
+                                  << (c.expected != nullptr ? QString::fromUtf8(c.expected)
+                                                            : QString());
+        }
+    }
+
+    void temperatureTextsWithoutANumberAreRefused()
+    {
+        QFETCH(QString, temperature);
+        QFETCH(QString, expected);
+        // Typed, or committed by an input method that ignores the fields' request.
+        Enter(0, QString::fromUtf8(densimo::test::kReading1A), temperature);
+        QCOMPARE(Temperature()->text(), temperature);
+        if (!expected.isEmpty()) {
+            Convert();
+            QCOMPARE(m_dlg->ResultText(), expected);
+            return;
+        }
+        const Seen seen = ExpectWarning([this] { Convert(); });
+        QCOMPARE(seen.text, QString::fromUtf8(densimo::test::kTemperatureWarning1A));
+        QVERIFY(m_dlg->ResultText().isEmpty());
+        // ValidateInputs refuses with 1, as for a temperature out of range.
+        m_dlg->UpdateData(true);
+        m_watchdog->Expect([](QWidget* modal) { modal->close(); });
+        QCOMPARE(m_dlg->ValidateInputs(), 1);
+    }
+
+    void theInputMethodStaysOffInTheNumberFields()
+    {
+        for (QLineEdit* edit : {Reading(), Temperature()}) {
+            QVERIFY(!edit->testAttribute(Qt::WA_InputMethodEnabled));
+            edit->setFocus();
+            // What the platform's input context asks before composing.
+            QInputMethodQueryEvent query(Qt::ImEnabled);
+            QApplication::sendEvent(edit, &query);
+            QCOMPARE(query.value(Qt::ImEnabled).toBool(), false);
+            QVERIFY(edit->inputMethodHints() & Qt::ImhFormattedNumbersOnly);
+        }
+        // The list is not a text field; nothing else asks for an input method.
+        QVERIFY(!Product()->testAttribute(Qt::WA_InputMethodEnabled));
+    }
+
+    // Every text against its own ground, under a light and a dark desktop.
+    void everyTextStaysReadableOnAnyPalette_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void everyTextStaysReadableOnAnyPalette()
+    {
+        QFETCH(bool, dark);
+        const QPalette saved = QApplication::palette();
+        QPalette palette = saved;
+        if (dark) {
+            // As GNOME's dark theme hands it to Qt: near-white text on dark grounds.
+            palette = QPalette(QColor(53, 53, 53), QColor(40, 40, 40));
+            palette.setColor(QPalette::Text, QColor(238, 238, 236));
+            palette.setColor(QPalette::WindowText, QColor(238, 238, 236));
+            palette.setColor(QPalette::ButtonText, QColor(238, 238, 236));
+            palette.setColor(QPalette::Base, QColor(45, 45, 45));
+        }
+        QApplication::setPalette(palette);
+        m_dlg = std::make_unique<CDensimoDlg>();
+        m_dlg->show();
+        Enter(1, QStringLiteral("0.7800"), QStringLiteral("25"));
+        Convert();
+
+        struct Pair {
+            const char* what;
+            QWidget* widget;
+            QPalette::ColorRole text;
+            QPalette::ColorRole ground;
+        };
+        const Pair pairs[] = {
+            {"reading", Reading(), QPalette::Text, QPalette::Base},
+            {"temperature", Temperature(), QPalette::Text, QPalette::Base},
+            {"list text", Product(), QPalette::Text, QPalette::Base},
+            {"list field", Product(), QPalette::ButtonText, QPalette::Button},
+            {"result", m_dlg->Control(IDC_RESULT), QPalette::WindowText, QPalette::Window},
+            {"title", m_dlg->Control(IDC_TITLE), QPalette::WindowText, QPalette::Window},
+            {"maker", m_dlg->Control(IDC_MAKER), QPalette::WindowText, QPalette::Window},
+            {"convert", Button(IDC_CONVERT), QPalette::ButtonText, QPalette::Button},
+            {"exit", Button(IDC_EXIT), QPalette::ButtonText, QPalette::Button},
+        };
+        for (const Pair& p : pairs) {
+            const QPalette& used = p.widget->palette();
+            const double ratio = look::ContrastRatio(used.color(p.text), used.color(p.ground));
+            QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1: contrast %2")
+                                                  .arg(QLatin1String(p.what))
+                                                  .arg(ratio)));
+        }
+        const QColor yellow(250, 250, 200);
+        QCOMPARE(Reading()->palette().color(QPalette::Base), yellow);
+        if (!dark) {
+            // On a light desktop the system's own text colour stays.
+            QCOMPARE(Reading()->palette().color(QPalette::Text), palette.color(QPalette::Text));
+        }
+        // The warning box keeps the system's colours, readable as they are.
+        const Seen seen = ExpectWarning([this] {
+            Enter(0, QStringLiteral("0.611"), QStringLiteral("20"));
+            Convert();
+        });
+        QVERIFY(!seen.text.isEmpty());
+        m_dlg.reset();
+        QApplication::setPalette(saved);
+    }
+
+    void aRefusedKeystrokeOrPasteInTheTemperatureFieldBeeps()
+    {
+        Temperature()->setFocus();
+        QTest::keyClicks(Temperature(), QString(60, QLatin1Char('1')));
+        const QString full = Temperature()->text();
+        QVERIFY(full.size() < 60);
+        const int before = shell::BeepCount();
+        QTest::keyClick(Temperature(), Qt::Key_1);
+        QCOMPARE(shell::BeepCount(), before + 1);
+        QGuiApplication::clipboard()->setText(QString(1000, QLatin1Char('2')));
+        Temperature()->paste();
+        QCOMPARE(shell::BeepCount(), before + 2);
+        QCOMPARE(Temperature()->text(), full);
+        // A keystroke that fits gives no beep.
+        QTest::keyClick(Temperature(), Qt::Key_Backspace);
+        QTest::keyClick(Temperature(), Qt::Key_5);
+        QCOMPARE(shell::BeepCount(), before + 2);
+    }
+
+    void screenReadersHearTheLabelsAndTheFigure()
+    {
+        Enter(1, QStringLiteral("0.7800"), QStringLiteral("25"));
+        Convert();
+        struct Named {
+            int id;
+            const char* name;
+        };
+        const Named named[] = {
+            {IDC_PRODUCT, "油種の選択"},
+            {IDC_READING, "ガラス製浮ひょう読み値(g/cm3)"},
+            {IDC_TEMPERATURE, "測定温度(℃)"},
+            {IDC_RESULT, "15℃換算密度(g/cm3)"},
+        };
+        for (const Named& n : named) {
+            QWidget* control = m_dlg->Control(n.id);
+            QCOMPARE(control->accessibleName(), QString::fromUtf8(n.name));
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
+            QVERIFY(face != nullptr);
+            // Named directly, or (a list on Linux, whose name is its text)
+            // through the label it is labelled by.
+            bool labelled = face->text(QAccessible::Name) == QString::fromUtf8(n.name);
+            for (const auto& [other, relation] : face->relations(QAccessible::Label)) {
+                labelled = labelled || other->text(QAccessible::Name) == QString::fromUtf8(n.name);
+            }
+            QVERIFY2(labelled, n.name);
+        }
+        QAccessibleInterface* result =
+            QAccessible::queryAccessibleInterface(m_dlg->Control(IDC_RESULT));
+        QCOMPARE(result->text(QAccessible::Value), QStringLiteral("0.7874"));
+    }
+
     void aboutBoxOpensForEveryMaskedIdAndLeavesTheWindowAlone()
     {
         Enter(1, QStringLiteral("0.7800"), QStringLiteral("25"));
@@ -596,7 +795,8 @@ private slots:
         QTest::newRow("right-to-left mark first")
             << QStringLiteral("\u200F0.8500") << "20" << density1A;
         QTest::newRow("right-to-left mark last")
-            << QStringLiteral("0.8500\u200F") << QStringLiteral("\u200E20") << "0.8394";
+            << QStringLiteral("0.8500\u200F") << QStringLiteral("\u200E20")
+            << QStringLiteral("温度範囲は -18.00 ～ 150.00 です");
         QTest::newRow("full-width reading") << QStringLiteral("０.８５００") << "20" << density1A;
         QTest::newRow("ideographic space") << QStringLiteral("\u30000.8500") << "20" << density1A;
     }

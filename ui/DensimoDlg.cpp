@@ -5,6 +5,7 @@
 #include "DialogTemplate.h"
 #include "Look.h"
 #include "Products.h"
+#include "ResultDisplay.h"
 #include "Shell.h"
 
 #include <QAbstractItemView>
@@ -37,10 +38,10 @@ constexpr ControlSpec kControls[] = {
     {IDC_DESCRIPTION, "IDC_DESCRIPTION", ControlKind::Static,
      "この密度換算プログラムは、ガラス製密度浮ひょうで測定した値を、JIS K 2249の\n"
      "付表Ⅰ表1A/付表Ⅱ表1B/付表Ⅲ表1Dに基づき15℃の密度に換算しています。", 7, 39, 258, 24},
-    {0, "", ControlKind::Static, "油種の選択", 16, 70, 55, 9},
-    {0, "", ControlKind::Static, "ガラス製浮ひょう読み値(g/cm3)", 16, 93, 109, 9},
-    {0, "", ControlKind::Static, "測定温度(℃)", 16, 116, 61, 9},
-    {0, "", ControlKind::Static, "15℃換算密度(g/cm3)", 16, 139, 92, 9},
+    {0, "", ControlKind::Static, "油種の選択", 16, 70, 55, 9, IDC_PRODUCT},
+    {0, "", ControlKind::Static, "ガラス製浮ひょう読み値(g/cm3)", 16, 93, 109, 9, IDC_READING},
+    {0, "", ControlKind::Static, "測定温度(℃)", 16, 116, 61, 9, IDC_TEMPERATURE},
+    {0, "", ControlKind::Static, "15℃換算密度(g/cm3)", 16, 139, 92, 9, IDC_RESULT},
     {IDC_BASIS, "IDC_BASIS", ControlKind::Static,
      "JIS K 2249の15℃換算密度は、原油と燃料油については、\n"
      "ASTM D1250-80(PETROLEUM MEASUREMENT TABLES)に規定する\n"
@@ -50,8 +51,8 @@ constexpr ControlSpec kControls[] = {
     // The list's height includes its open list; the items come from the
     // product table.
     {IDC_PRODUCT, "IDC_PRODUCT", ControlKind::List, nullptr, 149, 68, 59, 67},
-    {IDC_READING, "IDC_READING", ControlKind::Edit, nullptr, 149, 91, 59, 12},
-    {IDC_TEMPERATURE, "IDC_TEMPERATURE", ControlKind::Edit, nullptr, 149, 114, 59, 12},
+    {IDC_READING, "IDC_READING", ControlKind::NumberEdit, nullptr, 149, 91, 59, 12},
+    {IDC_TEMPERATURE, "IDC_TEMPERATURE", ControlKind::NumberEdit, nullptr, 149, 114, 59, 12},
     {IDC_RESULT, "IDC_RESULT", ControlKind::Result, nullptr, 149, 134, 59, 17},
     {IDC_CONVERT, "IDC_CONVERT", ControlKind::Button, "換算", 218, 135, 45, 17},
     {IDC_MAKER, "IDC_MAKER", ControlKind::Static, DENSIMO_MAKER, 207, 15, 64, 11},
@@ -135,7 +136,7 @@ CDensimoDlg::CDensimoDlg(QWidget* parent) : QDialog(parent)
     m_editTemperature = Child<QLineEdit>(IDC_TEMPERATURE);
     m_buttonConvert = Child<QPushButton>(IDC_CONVERT);
     m_buttonExit = Child<QPushButton>(IDC_EXIT);
-    m_staticResult = Child<QLabel>(IDC_RESULT);
+    m_staticResult = Child<CResultDisplay>(IDC_RESULT);
     m_staticBasis = Child<QLabel>(IDC_BASIS);
     m_staticDescription = Child<QLabel>(IDC_DESCRIPTION);
     m_staticTitle = Child<QLabel>(IDC_TITLE);
@@ -144,11 +145,11 @@ CDensimoDlg::CDensimoDlg(QWidget* parent) : QDialog(parent)
         m_comboProduct->addItem(QString::fromUtf8(
             product.listLabel.data(), static_cast<qsizetype>(product.listLabel.size())));
     }
-    // Users copy results into their records.
-    m_staticResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_staticResult->setContextMenuPolicy(Qt::NoContextMenu);  // the window's menu instead
-    // The temperature field does not scroll; the reading field does.
+    // The temperature field does not scroll; the reading field does. Text
+    // that does not fit is refused with a beep, as a platform field does.
     m_editTemperature->setValidator(new FitWidthValidator(m_editTemperature));
+    connect(m_editTemperature, &QLineEdit::inputRejected, this, [] { shell::Beep(); });
     setTabOrder(m_comboProduct, m_editReading);
     setTabOrder(m_editReading, m_editTemperature);
     setTabOrder(m_editTemperature, m_buttonConvert);
@@ -213,10 +214,15 @@ void CDensimoDlg::UpdateData(bool saveAndValidate)
 }
 
 // Colours of the controls: light-yellow fields and result, the result and the
-// maker's name in blue; everything else keeps the white dialog look.
+// maker's name in blue; everything else keeps the white dialog look. Text on
+// the light yellow keeps the system's colour where it is readable there (the
+// usual light desktop) and turns dark where it is not (a dark desktop's
+// near-white text).
 void CDensimoDlg::OnCtlColor()
 {
     const QPalette system = QApplication::palette();
+    const QColor yellow = m_brushInput.color();
+    const QColor fieldText = look::ReadableOn(yellow, system.color(QPalette::Text));
 
     QPalette maker = m_staticMaker->palette();
     maker.setColor(QPalette::WindowText, look::kBlue);
@@ -225,13 +231,16 @@ void CDensimoDlg::OnCtlColor()
     for (QLineEdit* edit : {m_editReading, m_editTemperature}) {
         QPalette palette = edit->palette();
         palette.setBrush(QPalette::Base, m_brushInput);
-        palette.setColor(QPalette::Text, system.color(QPalette::Text));
+        palette.setColor(QPalette::Text, fieldText);
         edit->setPalette(palette);
     }
 
     QPalette list = m_comboProduct->palette();
     list.setBrush(QPalette::Base, m_brushInput);
     list.setBrush(QPalette::Button, m_brushInput);
+    list.setColor(QPalette::Text, fieldText);
+    list.setColor(QPalette::ButtonText, look::ReadableOn(yellow, system.color(QPalette::ButtonText)));
+    list.setColor(QPalette::WindowText, fieldText);
     m_comboProduct->setPalette(list);
     // The open list keeps the system colours.
     QPalette popup = system;
@@ -246,6 +255,15 @@ void CDensimoDlg::OnCtlColor()
     result.setColor(QPalette::WindowText, look::kBlue);
     m_staticResult->setPalette(result);
     m_staticResult->setAutoFillBackground(true);
+}
+
+void CDensimoDlg::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    // The desktop switched between light and dark while the window is open.
+    if (event->type() == QEvent::ApplicationPaletteChange && m_staticResult != nullptr) {
+        OnCtlColor();
+    }
 }
 
 void CDensimoDlg::OnInputChanged()
@@ -334,9 +352,7 @@ void CDensimoDlg::contextMenuEvent(QContextMenuEvent* event)
 
 void CDensimoDlg::CopyResult()
 {
-    if (!ResultText().isEmpty()) {
-        QGuiApplication::clipboard()->setText(ResultText());
-    }
+    m_staticResult->CopyAll();
 }
 
 bool CDensimoDlg::OnSysCommand(unsigned id)

@@ -33,6 +33,7 @@
 
 #include <memory>
 
+class CResultDisplay;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -95,6 +96,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void changeEvent(QEvent* event) override;
 #ifdef Q_OS_WIN
     bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 #endif
@@ -109,7 +111,7 @@ private:
     void AddAboutToSystemMenu();
 
     QBrush m_brushInput;
-    QLabel* m_staticResult = nullptr;
+    CResultDisplay* m_staticResult = nullptr;
     QLabel* m_staticBasis = nullptr;
     QLabel* m_staticDescription = nullptr;
     QLabel* m_staticTitle = nullptr;

@@ -2,6 +2,7 @@
 // core's conversion procedure.
 #include "Conversion.h"
 #include "DensimoDlg.h"
+#include "ResultDisplay.h"
 
 #include <QByteArray>
 #include <QLabel>

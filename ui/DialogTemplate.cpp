@@ -1,5 +1,8 @@
 #include "DialogTemplate.h"
 
+#include "NumberEdit.h"
+#include "ResultDisplay.h"
+
 #include <QComboBox>
 #include <QIcon>
 #include <QLabel>
@@ -66,19 +69,12 @@ void BuildControls(QWidget* dialog, std::span<const ControlSpec> specs,
                 widget = list;
                 break;
             }
-            case ControlKind::Edit: {
-                auto* edit = new QLineEdit(dialog);
-                edit->setAlignment(Qt::AlignCenter);
-                widget = edit;
+            case ControlKind::NumberEdit:
+                widget = new CNumberEdit(dialog);
                 break;
-            }
-            case ControlKind::Result: {
-                auto* result = new QLabel(dialog);
-                result->setAlignment(Qt::AlignCenter);
-                result->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-                widget = result;
+            case ControlKind::Result:
+                widget = new CResultDisplay(dialog);
                 break;
-            }
             case ControlKind::Button:
             case ControlKind::DefaultButton:
                 widget = PushButton(text, spec.kind == ControlKind::DefaultButton, dialog);
@@ -86,5 +82,26 @@ void BuildControls(QWidget* dialog, std::span<const ControlSpec> specs,
         }
         widget->setObjectName(QLatin1String(spec.name));
         widget->setGeometry(rect);
+    }
+    // Labels name their controls: as buddy (the "labelled by" relation) and as
+    // accessible name. Plain labels have no object name, so they are found by
+    // their place in the template.
+    const QList<QWidget*> children = dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        const ControlSpec& label = specs[i];
+        if (label.labelFor == 0) {
+            continue;
+        }
+        for (const ControlSpec& target : specs) {
+            if (target.id != label.labelFor) {
+                continue;
+            }
+            auto* named = dialog->findChild<QWidget*>(QLatin1String(target.name),
+                                                      Qt::FindDirectChildrenOnly);
+            named->setAccessibleName(QString::fromUtf8(label.text));
+            if (auto* labelWidget = qobject_cast<QLabel*>(children.value(static_cast<qsizetype>(i)))) {
+                labelWidget->setBuddy(named);
+            }
+        }
     }
 }

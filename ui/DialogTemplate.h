@@ -6,6 +6,7 @@
 
 #include "DialogUnits.h"
 
+#include <cstddef>
 #include <span>
 
 class QWidget;
@@ -16,8 +17,8 @@ enum class ControlKind {
     Picture,         // a bitmap; `text` is its resource path; sized to the bitmap
     Icon,            // a 32 x 32 icon; `text` is its resource path
     List,            // drop-down list; the height is that of the closed field
-    Edit,            // single-line edit field, centred text
-    Result,          // read-only display, centred text, sunken frame
+    NumberEdit,      // CNumberEdit: a number field, centred text, no input method
+    Result,          // CResultDisplay: read-only figure, centred, sunken frame
     Button,          // push button, never the default button
     DefaultButton,   // the dialog's default push button
 };
@@ -28,9 +29,11 @@ struct ControlSpec {
     ControlKind kind;
     const char* text;         // UTF-8 text, resource path or nullptr
     int x, y, width, height;  // dialog units
+    int labelFor = 0;  // a label: the id of the control it names (its accessible name)
 };
 
 // Creates the controls of `specs` as children of `dialog`, in order, placed
-// by `units`.
+// by `units`; a label with `labelFor` becomes the buddy and the accessible
+// name of that control, so a screen reader says the label, not "edit text".
 void BuildControls(QWidget* dialog, std::span<const ControlSpec> specs,
                    const DialogBaseUnits& units);

@@ -4,6 +4,9 @@
 #include <QPalette>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
+
 namespace look {
 
 void InstallFontSubstitutions()
@@ -23,6 +26,41 @@ void ApplyDialogColours(QWidget* dialog)
     palette.setColor(QPalette::WindowText, Qt::black);
     dialog->setPalette(palette);
     dialog->setAutoFillBackground(true);
+}
+
+namespace {
+
+// Relative luminance (WCAG 2): linearised sRGB channels weighted 0.2126,
+// 0.7152, 0.0722.
+double Luminance(const QColor& colour)
+{
+    const auto linear = [](float channel) {
+        const double c = channel;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const QColor rgb = colour.toRgb();
+    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) +
+           0.0722 * linear(rgb.blueF());
+}
+
+}  // namespace
+
+double ContrastRatio(const QColor& a, const QColor& b)
+{
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor ReadableOn(const QColor& background, const QColor& preferred)
+{
+    constexpr double kMinimum = 4.5;
+    if (ContrastRatio(preferred, background) >= kMinimum) {
+        return preferred;
+    }
+    const QColor black(Qt::black);
+    const QColor white(Qt::white);
+    return ContrastRatio(black, background) >= ContrastRatio(white, background) ? black : white;
 }
 
 QFont PixelFont(const QString& face, int pixels, int weight)

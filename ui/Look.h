@@ -22,6 +22,15 @@ void InstallFontSubstitutions();
 // Child windows (message boxes, popup lists) keep the system colours.
 void ApplyDialogColours(QWidget* dialog);
 
+// Contrast ratio of two colours after WCAG 2 (relative luminance of sRGB),
+// from 1 (the same) to 21 (black on white).
+double ContrastRatio(const QColor& a, const QColor& b);
+
+// Text colour for `background`: `preferred` (the system's) when it contrasts
+// at least 4.5 : 1 (WCAG AA for text), else black or white, whichever
+// contrasts more. On the usual light desktop the system's colour stays.
+QColor ReadableOn(const QColor& background, const QColor& preferred);
+
 // A font of `face` with a height in pixels (a cell height, as the dialogs'
 // fixed-size fonts are given) and a weight on the 100-900 scale.
 QFont PixelFont(const QString& face, int pixels, int weight);

@@ -1,6 +1,6 @@
 #include "Shell.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
@@ -16,6 +16,21 @@ QString Title()
 QString AboutItemText()
 {
     return QStringLiteral("Densimo のﾊﾞｰｼﾞｮﾝ情報(&A)...");
+}
+
+namespace {
+int g_beeps = 0;
+}  // namespace
+
+void Beep()
+{
+    ++g_beeps;
+    QApplication::beep();
+}
+
+int BeepCount()
+{
+    return g_beeps;
 }
 
 void WarningBox(QWidget* owner, const QString& message)

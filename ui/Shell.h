@@ -20,4 +20,9 @@ void WarningBox(QWidget* owner, const QString& message);
 // Text of the About item, with A as its access key.
 QString AboutItemText();
 
+// The platform's beep for refused input; BeepCount() tells how many were
+// given (for tests).
+void Beep();
+int BeepCount();
+
 }  // namespace shell

@@ -1,0 +1,45 @@
+// Temperature texts as users really type or paste them, with what table 1A
+// makes of them for the reading 0.8500: texts in which no decimal number
+// begins are refused with the temperature warning, never read as 0 degC;
+// texts that begin with one keep the longest-leading-number rule. Shared by
+// the core, command-line and window tests so that all three are held to the
+// same table.
+#pragma once
+
+namespace densimo::test {
+
+inline constexpr const char* kReading1A = "0.8500";
+inline constexpr const char* kTemperatureWarning1A = "温度範囲は -18.00 ～ 150.00 です";
+
+struct TemperatureText {
+    const char* name;
+    const char* text;      // UTF-8, as typed
+    const char* expected;  // the result text, or nullptr for the 1A temperature warning
+};
+
+inline constexpr TemperatureText kTemperatureTexts[] = {
+    // No number begins: refused.
+    {"full-width digits (input method on)", "２０", nullptr},
+    {"empty", "", nullptr},
+    {"blanks only", "   ", nullptr},
+    {"letters", "abc", nullptr},
+    {"n/a", "n/a", nullptr},
+    {"a lone minus", "-", nullptr},
+    {"a lone full stop", ".", nullptr},
+    {"nan", "nan", nullptr},
+    {"inf", "inf", nullptr},
+    {"U+2212 minus", "−5", nullptr},
+    {"ideographic space first", "　20", nullptr},
+    {"exponent without digits", "e5", nullptr},
+    // A number begins: today's rule.
+    {"plain", "20", "0.8535"},
+    {"leading blank, trailing letter", " 20x", "0.8535"},
+    {"comma ends the number", "20,5", "0.8535"},
+    {"plus sign", "+20", "0.8535"},
+    {"fraction only", ".5e1", "0.8429"},  // 5 degC
+    {"underflow is zero", "1e-400", "0.8394"},
+    {"typed zero", "0", "0.8394"},
+    {"negative zero", "-0", "0.8394"},
+};
+
+}  // namespace densimo::test
