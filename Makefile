@@ -77,7 +77,7 @@ package: build
 
 # Pictures of the real program under Xvfb, in build/screenshots/.
 screenshots: build
-	./tools/install-deps.sh xvfb xauth xdotool imagemagick
+	./tools/install-deps.sh xvfb xauth xdotool imagemagick qt6-gtk-platformtheme
 	tools/screenshots.sh build/dev/ui/densimo build/screenshots
 
 # The printable 1B table through Chromium's print to PDF: PNGs of its first pages.

@@ -25,9 +25,8 @@ Validation ValidateTexts(int product, std::string_view reading,
     }
     v.reading = parsedReading;
     // A temperature that is no number would otherwise convert silently at 0 degC.
-    if (!StartsWithDecimal(temperature) ||
-        !(parsedTemperature >= info->TemperatureLow() &&
-          parsedTemperature <= info->TemperatureHigh())) {
+    if (!StartsWithDecimal(temperature) || !(parsedTemperature >= info->TemperatureLow() &&
+                                             parsedTemperature <= info->TemperatureHigh())) {
         v.verdict = Verdict::TemperatureRefused;
         v.message = info->temperatureMessage;
         return v;

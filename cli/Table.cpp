@@ -233,8 +233,8 @@ void WriteHtml(const TableRequest& r, OutputBuffer& out)
             out.Raw("</th>");
             for (long long i = first; i <= last; ++i) {
                 bool unconverted = false;
-                const std::string cell = TableCell(
-                    r.product, readings[static_cast<std::size_t>(i)], temperature, &unconverted);
+                const std::string cell = TableCell(r.product, readings[static_cast<std::size_t>(i)],
+                                                   temperature, &unconverted);
                 out.Raw(unconverted ? "<td class=\"unconverted\">" : "<td>");
                 out.Raw(cell);
                 out.Raw(unconverted ? "*</td>" : "</td>");

@@ -578,9 +578,9 @@ private slots:
         for (const Pair& p : pairs) {
             const QPalette& used = p.widget->palette();
             const double ratio = look::ContrastRatio(used.color(p.text), used.color(p.ground));
-            QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1: contrast %2")
-                                                  .arg(QLatin1String(p.what))
-                                                  .arg(ratio)));
+            QVERIFY2(ratio >= 4.5,
+                     qPrintable(
+                         QStringLiteral("%1: contrast %2").arg(QLatin1String(p.what)).arg(ratio)));
         }
         const QColor yellow(250, 250, 200);
         QCOMPARE(Reading()->palette().color(QPalette::Base), yellow);

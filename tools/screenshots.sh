@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the real program under Xvfb, converts 1B 0.7800 at 25 degC with the
 # keyboard, and writes PNG pictures of the main window with its result, of a
-# warning box and of the About box.
+# warning box and of the About box; then the same on a dark desktop (GTK's
+# Adwaita dark through Qt's GTK platform theme), as *-dark.png.
 # Usage: screenshots.sh PROGRAM OUTPUT_DIR
 set -euo pipefail
 program=$(realpath "$1")
@@ -10,8 +11,9 @@ mkdir -p "$out"
 source "$(dirname "$0")/xvfb.sh"
 start_xvfb
 
-"$program" &
-app_pid=$!
+keys() { xdotool key --delay 60 "$@"; sleep 0.3; }
+shoot() { import -window "$1" "$out/$2"; echo "wrote $out/$2"; }
+
 # Waits for a visible window, other than the main one, whose name matches $1
 # exactly (xdotool matches without regard to case) and prints its id.
 window() {
@@ -28,29 +30,37 @@ window() {
     echo "no window named $2" >&2
     exit 1
 }
-keys() { xdotool key --delay 60 "$@"; sleep 0.3; }
-shoot() { import -window "$1" "$out/$2"; echo "wrote $out/$2"; }
 
-main=$(window '^Densimo$' Densimo)
-xdotool windowfocus --sync "$main"
-sleep 0.5
-keys Down Tab                           # 1B (燃料油), on to the reading
-xdotool type --delay 60 0.7800
-keys Tab
-xdotool type --delay 60 25
-keys Tab space                          # the convert button
-shoot "$main" main-window.png
+# One session of the program; $1 is added to the pictures' names.
+session() {
+    local tag=$1
+    main=
+    "$program" &
+    app_pid=$!
+    main=$(window '^Densimo$' Densimo)
+    xdotool windowfocus --sync "$main"
+    sleep 0.5
+    keys Down Tab                           # 1B (燃料油), on to the reading
+    xdotool type --delay 60 0.7800
+    keys Tab
+    xdotool type --delay 60 25
+    keys Tab space                          # the convert button
+    shoot "$main" "main-window$tag.png"
 
-keys shift+Tab ctrl+a                   # temperature 500 is out of range
-xdotool type --delay 60 500
-keys Tab space
-box=$(window "^$(basename "$program")\$" "$(basename "$program")")
-shoot "$box" warning-box.png
-keys Return
+    keys shift+Tab ctrl+a                   # temperature 500 is out of range
+    xdotool type --delay 60 500
+    keys Tab space
+    box=$(window "^$(basename "$program")\$" "$(basename "$program")")
+    shoot "$box" "warning-box$tag.png"
+    keys Return
 
-keys shift+F10 a                        # the window's menu, its About item
-about=$(window 'Densimo' 'Densimoのﾊﾞｰｼﾞｮﾝ情報')
-shoot "$about" about-box.png
-keys Return
-keys Escape
-wait "$app_pid"
+    keys shift+F10 a                        # the window's menu, its About item
+    about=$(window 'Densimo' 'Densimoのﾊﾞｰｼﾞｮﾝ情報')
+    shoot "$about" "about-box$tag.png"
+    keys Return
+    keys Escape
+    wait "$app_pid"
+}
+
+session ""
+QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark session "-dark"

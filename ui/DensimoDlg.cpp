@@ -239,7 +239,8 @@ void CDensimoDlg::OnCtlColor()
     list.setBrush(QPalette::Base, m_brushInput);
     list.setBrush(QPalette::Button, m_brushInput);
     list.setColor(QPalette::Text, fieldText);
-    list.setColor(QPalette::ButtonText, look::ReadableOn(yellow, system.color(QPalette::ButtonText)));
+    list.setColor(QPalette::ButtonText,
+                  look::ReadableOn(yellow, system.color(QPalette::ButtonText)));
     list.setColor(QPalette::WindowText, fieldText);
     m_comboProduct->setPalette(list);
     // The open list keeps the system colours.

@@ -96,10 +96,11 @@ void BuildControls(QWidget* dialog, std::span<const ControlSpec> specs,
             if (target.id != label.labelFor) {
                 continue;
             }
-            auto* named = dialog->findChild<QWidget*>(QLatin1String(target.name),
-                                                      Qt::FindDirectChildrenOnly);
+            auto* named =
+                dialog->findChild<QWidget*>(QLatin1String(target.name), Qt::FindDirectChildrenOnly);
             named->setAccessibleName(QString::fromUtf8(label.text));
-            if (auto* labelWidget = qobject_cast<QLabel*>(children.value(static_cast<qsizetype>(i)))) {
+            if (auto* labelWidget =
+                    qobject_cast<QLabel*>(children.value(static_cast<qsizetype>(i)))) {
                 labelWidget->setBuddy(named);
             }
         }

@@ -29,7 +29,7 @@ struct ControlSpec {
     ControlKind kind;
     const char* text;         // UTF-8 text, resource path or nullptr
     int x, y, width, height;  // dialog units
-    int labelFor = 0;  // a label: the id of the control it names (its accessible name)
+    int labelFor = 0;         // a label: the id of the control it names (its accessible name)
 };
 
 // Creates the controls of `specs` as children of `dialog`, in order, placed

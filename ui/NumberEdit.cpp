@@ -4,8 +4,7 @@ CNumberEdit::CNumberEdit(QWidget* parent) : QLineEdit(parent)
 {
     setAlignment(Qt::AlignCenter);
     setAttribute(Qt::WA_InputMethodEnabled, false);
-    setInputMethodHints(Qt::ImhFormattedNumbersOnly | Qt::ImhNoPredictiveText |
-                        Qt::ImhLatinOnly);
+    setInputMethodHints(Qt::ImhFormattedNumbersOnly | Qt::ImhNoPredictiveText | Qt::ImhLatinOnly);
 }
 
 QVariant CNumberEdit::inputMethodQuery(Qt::InputMethodQuery query) const
