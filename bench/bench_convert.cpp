@@ -4,6 +4,7 @@
 #include "Cli.h"
 #include "Conversion.h"
 #include "DensityCalc.h"
+#include "Encoding.h"
 #include "InputGrid.h"
 #include "RoundOff.h"
 #include "Table.h"
@@ -13,6 +14,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -153,7 +155,11 @@ void BM_Batch(benchmark::State& state)
     std::fclose(sink);
     std::remove(path.c_str());
 }
-BENCHMARK(BM_Batch)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Batch)
+    ->Arg(static_cast<int>(densimo::cli::Encoding::Utf8))
+    ->Arg(static_cast<int>(densimo::cli::Encoding::Cp932))
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 // The default printable tables, CSV and HTML, written to /dev/null.
 void BM_Table(benchmark::State& state)

@@ -1,8 +1,13 @@
-// The batch command: converts every row of a CSV stream with the header
-// table,reading,temperature and writes one output row per input row.
+// The batch command: converts every row of a CSV stream whose header names
+// the columns table, reading and temperature (in any order, among others,
+// or in Japanese) and writes each input row back with density15 and message
+// appended, in the input's own encoding, separator and line ends.
 #pragma once
 
+#include "Encoding.h"
+
 #include <cstdio>
+#include <optional>
 #include <string_view>
 
 namespace densimo::cli {
@@ -12,8 +17,14 @@ inline constexpr int kExitOk = 0;       // everything converted
 inline constexpr int kExitRefused = 1;  // a value refused or a row malformed
 inline constexpr int kExitUsage = 2;    // usage, input or output error
 
+struct BatchOptions {
+    // The input's encoding as the user gives it; detected when absent.
+    std::optional<Encoding> encoding;
+};
+
 // Reads CSV from `in`, writes CSV to `out` and errors to `err`; `inputName`
 // names the input in error messages. Returns one of the exit statuses.
-int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FILE* err);
+int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FILE* err,
+             const BatchOptions& options = {});
 
 }  // namespace densimo::cli

@@ -3,14 +3,15 @@
 #include "Batch.h"
 #include "Conversion.h"
 #include "DensimoVersion.h"
+#include "OutputFile.h"
 #include "Table.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
+#include <exception>
+#include <new>
 #include <initializer_list>
-#include <random>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -57,15 +58,23 @@ std::string ConvertHelp()
 }
 
 constexpr std::string_view kBatchHelp =
-    "Usage: densimo-cli batch [FILE]\n"
-    "Reads CSV (RFC 4180, UTF-8, LF or CRLF) from FILE, or from standard input\n"
-    "when FILE is absent or -, with the header line table,reading,temperature.\n"
-    "Writes CSV with the header table,reading,temperature,density15,message and\n"
-    "exactly one row per input row, in order: converted rows carry the result in\n"
-    "density15, refused and malformed rows an empty density15 and the reason in\n"
-    "message. A 1D row whose glass-corrected reading falls below 0.6 g/cm3 keeps\n"
-    "that corrected reading in density15, as the window shows it, with a message\n"
-    "saying it is not converted; it counts as not converted.\n"
+    "Usage: densimo-cli batch [--encoding utf-8|cp932|utf-16] [FILE]\n"
+    "Converts every row of a CSV file (FILE, or standard input when FILE is absent\n"
+    "or -), as Excel writes it: UTF-8, CP932 (Shift_JIS) or UTF-16 \"Unicode text\";\n"
+    "comma, tab or semicolon; LF, CR LF or CR line ends. A byte-order mark decides\n"
+    "the encoding, then --encoding, then the bytes (UTF-8 if they are, else CP932).\n"
+    "The header names the columns table (油種, 表), reading (読み値, 浮ひょう読み値)\n"
+    "and temperature (温度, 測定温度), in any order, without regard to case and\n"
+    "blanks; other columns are kept.\n"
+    "The output is the input with density15 and message appended, one row per input\n"
+    "row, in the input's encoding, separator and line ends: converted rows carry\n"
+    "the result in density15, refused and malformed rows the reason in message. A\n"
+    "1D row whose glass-corrected reading falls below 0.6 g/cm3 keeps that corrected\n"
+    "reading in density15, as the window shows it, with a message saying it is not\n"
+    "converted; it counts as not converted. Fields that a spreadsheet would run as\n"
+    "formulas are echoed with a leading apostrophe.\n"
+    "A line longer than 1 MiB or with more than 1,000 fields is one malformed row; a\n"
+    "line longer than 64 MiB stops the run (exit status 2).\n"
     "Exit status 0 when every row converted, 1 when any did not, 2 for\n"
     "usage, input or output errors.\n";
 
@@ -95,6 +104,21 @@ std::string TableHelp()
 void Write(std::FILE* stream, std::string_view text)
 {
     std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+// Help and version text: a failed write (a full disk) is exit status 2,
+// never a silent success.
+int WriteText(std::FILE* out, std::FILE* err, std::string_view text)
+{
+    std::fwrite(text.data(), 1, text.size(), out);
+    if (std::fflush(out) != 0 || std::ferror(out)) {
+        const int error = errno;
+        if (error != EPIPE) {
+            Write(err, std::string("densimo-cli: cannot write: ") + std::strerror(error) + "\n");
+        }
+        return kExitUsage;
+    }
+    return kExitOk;
 }
 
 // A failed write to standard output; quiet when the reader has gone (| head).
@@ -211,11 +235,21 @@ int RunConvert(const Arguments& args, std::FILE* out, std::FILE* err)
 
 int RunBatchCommand(const Arguments& args, std::FILE* in, std::FILE* out, std::FILE* err)
 {
+    BatchOptions options;
+    for (const auto& [name, value] : args.options) {
+        if (name == "--encoding") {
+            options.encoding = EncodingFromName(value);
+            if (!options.encoding) {
+                return UsageError(err, "--encoding " + std::string(value) + ": use utf-8, cp932 or utf-16",
+                                  "batch");
+            }
+        }
+    }
     if (args.operands.size() > 1) {
         return UsageError(err, "batch takes at most one FILE", "batch");
     }
     if (args.operands.empty() || args.operands[0] == "-") {
-        return RunBatch(in, "standard input", out, err);
+        return RunBatch(in, "standard input", out, err, options);
     }
     const std::string path(args.operands[0]);
     std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -223,46 +257,9 @@ int RunBatchCommand(const Arguments& args, std::FILE* in, std::FILE* out, std::F
         Write(err, "densimo-cli: batch: " + path + ": cannot open: " + std::strerror(errno) + "\n");
         return kExitUsage;
     }
-    const int status = RunBatch(file, path, out, err);
+    const int status = RunBatch(file, path, out, err, options);
     std::fclose(file);
     return status;
-}
-
-// Writes the table to `path` through a temporary file in the same directory,
-// renamed over `path` only when complete, so that a failure leaves no partial
-// table behind.
-int WriteTableFile(const TableRequest& request, const std::string& path, std::FILE* err)
-{
-    std::random_device random;
-    std::string temporary;
-    std::FILE* file = nullptr;
-    for (int attempt = 0; attempt < 16 && file == nullptr; ++attempt) {
-        temporary = path + ".tmp-" + std::to_string(random());
-        file = std::fopen(temporary.c_str(), "wbx");  // never an existing file
-    }
-    if (file == nullptr) {
-        Write(err,
-              "densimo-cli: table: " + path + ": cannot create: " + std::strerror(errno) + "\n");
-        return kExitUsage;
-    }
-    int error = WriteTable(request, file);
-    bool written = error == 0;
-    if (std::fclose(file) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    std::error_code renamed;
-    if (written) {
-        std::filesystem::rename(temporary, path, renamed);
-        error = renamed.value();
-    }
-    if (!written || renamed) {
-        std::remove(temporary.c_str());
-        Write(err,
-              "densimo-cli: table: " + path + ": cannot write: " + std::strerror(error) + "\n");
-        return kExitUsage;
-    }
-    return kExitOk;
 }
 
 int RunTableCommand(const Arguments& args, std::FILE* out, std::FILE* err)
@@ -308,7 +305,9 @@ int RunTableCommand(const Arguments& args, std::FILE* out, std::FILE* err)
         return UsageError(err, problem, "table");
     }
     if (!output.empty()) {
-        return WriteTableFile(request, output, err);
+        return WriteToPath(
+            output, [&request](std::FILE* file) { return WriteTable(request, file); }, out, err,
+            "table");
     }
     if (const int error = WriteTable(request, out); error != 0) {
         ReportWriteError(err, error);
@@ -317,21 +316,17 @@ int RunTableCommand(const Arguments& args, std::FILE* out, std::FILE* err)
     return kExitOk;
 }
 
-}  // namespace
-
-int RunCli(int argc, const char* const* argv, std::FILE* in, std::FILE* out, std::FILE* err)
+int RunCommand(int argc, const char* const* argv, std::FILE* in, std::FILE* out, std::FILE* err)
 {
     if (argc < 2) {
         return UsageError(err, "missing command", {});
     }
     const std::string_view command = argv[1];
     if (command == "--help" || command == "-h") {
-        Write(out, MainHelp());
-        return kExitOk;
+        return WriteText(out, err, MainHelp());
     }
     if (command == "--version") {
-        Write(out, "densimo-cli " DENSIMO_VERSION "\n");
-        return kExitOk;
+        return WriteText(out, err, "densimo-cli " DENSIMO_VERSION "\n");
     }
     enum class Command { Convert, Batch, Table };
     Command which = Command::Convert;
@@ -348,20 +343,19 @@ int RunCli(int argc, const char* const* argv, std::FILE* in, std::FILE* out, std
         which == Command::Table
             ? ParseArguments(argc, argv, 2,
                              {"--readings", "--temperatures", "--format", "--output"})
-            : ParseArguments(argc, argv, 2, {});
+            : ParseArguments(argc, argv, 2,
+                             which == Command::Batch ? std::initializer_list<std::string_view>{"--encoding"}
+                                                     : std::initializer_list<std::string_view>{});
     if (args.help) {
         switch (which) {
             case Command::Convert:
-                Write(out, ConvertHelp());
-                break;
+                return WriteText(out, err, ConvertHelp());
             case Command::Batch:
-                Write(out, kBatchHelp);
-                break;
+                return WriteText(out, err, kBatchHelp);
             case Command::Table:
-                Write(out, TableHelp());
                 break;
         }
-        return kExitOk;
+        return WriteText(out, err, TableHelp());
     }
     if (!args.error.empty()) {
         return UsageError(err, args.error, command);
@@ -375,6 +369,20 @@ int RunCli(int argc, const char* const* argv, std::FILE* in, std::FILE* out, std
             break;
     }
     return RunTableCommand(args, out, err);
+}
+
+}  // namespace
+
+int RunCli(int argc, const char* const* argv, std::FILE* in, std::FILE* out, std::FILE* err)
+{
+    try {
+        return RunCommand(argc, argv, in, out, err);
+    } catch (const std::bad_alloc&) {
+        Write(err, "densimo-cli: out of memory\n");
+    } catch (const std::exception& e) {
+        Write(err, std::string("densimo-cli: ") + e.what() + "\n");
+    }
+    return kExitUsage;
 }
 
 }  // namespace densimo::cli

@@ -1,117 +1,265 @@
 #include "Csv.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#ifdef _WIN32
+#include <io.h>
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
+
 namespace densimo::cli {
+namespace {
 
-CsvReader::CsvReader(std::FILE* in) : m_in(in), m_buffer(1 << 16) {}
+constexpr std::size_t kReadSize = 1 << 16;
 
-bool CsvReader::Fill()
+bool IsDigit(char c)
 {
-    if (m_eof || m_error) {
-        return false;
-    }
-    m_len = std::fread(m_buffer.data(), 1, m_buffer.size(), m_in);
-    m_pos = 0;
-    if (m_len == 0) {
-        if (std::ferror(m_in)) {
-            m_error = true;
-            m_errno = errno;
-        } else {
-            m_eof = true;
-        }
-        return false;
-    }
-    return true;
+    return c >= '0' && c <= '9';
 }
 
-std::string& CsvReader::NewField(CsvRecord& record)
+// A plain decimal number, whole text: [+-] digits [. digits] [e [+-] digits].
+bool IsPlainNumber(std::string_view text)
 {
-    if (record.count == record.fields.size()) {
-        record.fields.emplace_back();
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        ++i;
     }
-    std::string& field = record.fields[record.count++];
-    field.clear();
-    return field;
+    std::size_t digits = 0;
+    while (i < text.size() && IsDigit(text[i])) {
+        ++i;
+        ++digits;
+    }
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && IsDigit(text[i])) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0) {
+        return false;
+    }
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+            ++i;
+        }
+        const std::size_t exponentStart = i;
+        while (i < text.size() && IsDigit(text[i])) {
+            ++i;
+        }
+        if (i == exponentStart) {
+            return false;
+        }
+    }
+    return i == text.size();
+}
+
+}  // namespace
+
+long ReadSome(std::FILE* in, char* buffer, std::size_t size)
+{
+    const int fd = fileno(in);
+    if (fd < 0) {
+        const std::size_t n = std::fread(buffer, 1, size, in);
+        return n == 0 && std::ferror(in) ? -1 : static_cast<long>(n);
+    }
+    for (;;) {
+#ifdef _WIN32
+        const int n = _read(fd, buffer, static_cast<unsigned>(std::min<std::size_t>(size, 1 << 30)));
+#else
+        const ssize_t n = read(fd, buffer, size);
+#endif
+        if (n >= 0 || errno != EINTR) {
+            return static_cast<long>(n);
+        }
+    }
+}
+
+LineReader::LineReader(std::FILE* in, std::unique_ptr<Converter> decoder, std::string head)
+    : m_in(in), m_decoder(std::move(decoder)), m_raw(std::move(head))
+{
+}
+
+bool LineReader::Fill()
+{
+    m_text.erase(0, m_pos);
+    m_pos = 0;
+    const std::size_t before = m_text.size();
+    if (!m_raw.empty()) {
+        m_decoder->Convert(m_raw, m_text, false);
+        m_raw.clear();
+        m_raw.shrink_to_fit();
+    }
+    char chunk[kReadSize];
+    while (m_text.size() == before && !m_eof && !m_error) {
+        const long n = ReadSome(m_in, chunk, sizeof chunk);
+        if (n < 0) {
+            m_error = true;
+            m_errno = errno;
+            return false;
+        }
+        if (n == 0) {
+            m_eof = true;
+            m_decoder->Convert({}, m_text, true);  // what was cut at the end
+            break;
+        }
+        m_decoder->Convert({chunk, static_cast<std::size_t>(n)}, m_text, false);
+    }
+    return m_text.size() > before;
+}
+
+bool LineReader::Next(std::string& line, std::string_view& lineEnd, bool& tooLong,
+                      std::size_t giveUp)
+{
+    line.clear();
+    lineEnd = {};
+    tooLong = false;
+    std::size_t length = 0;
+    bool started = false;
+    for (;;) {
+        if (m_pos == m_text.size() && !Fill()) {
+            return started && !m_error;
+        }
+        started = true;
+        const std::string_view rest = std::string_view(m_text).substr(m_pos);
+        const std::size_t k = std::min(rest.find_first_of("\r\n"), rest.size());
+        const std::size_t room = kMaxLineBytes - line.size();
+        if (k > room) {
+            tooLong = true;
+        }
+        line.append(rest.data(), std::min(k, room));
+        length += k;
+        m_pos += k;
+        if (length > giveUp) {
+            m_gaveUp = true;
+            return false;
+        }
+        if (k == rest.size()) {
+            continue;  // the line goes on in the next piece
+        }
+        const char end = m_text[m_pos++];
+        if (end == '\n') {
+            lineEnd = "\n";
+            return true;
+        }
+        if (m_pos == m_text.size()) {
+            Fill();  // is the CR followed by an LF?
+        }
+        if (m_pos < m_text.size() && m_text[m_pos] == '\n') {
+            ++m_pos;
+            lineEnd = "\r\n";
+        } else {
+            lineEnd = "\r";
+        }
+        return !m_error;
+    }
+}
+
+void ParseLine(std::string_view line, char separator, CsvRecord& record)
+{
+    record.count = 0;
+    record.problem = {};
+    std::string scratch;  // fields beyond the limit are parsed but not kept
+    const auto newField = [&]() -> std::string& {
+        if (record.count == kMaxFields) {
+            record.problem = "malformed row: more than 1,000 fields";
+            scratch.clear();
+            return scratch;
+        }
+        if (record.count == record.fields.size()) {
+            record.fields.emplace_back();
+        }
+        std::string& field = record.fields[record.count++];
+        field.clear();
+        return field;
+    };
+    const auto setProblem = [&](std::string_view problem) {
+        if (record.problem.empty()) {
+            record.problem = problem;
+        }
+    };
+    std::size_t i = 0;
+    const std::size_t n = line.size();
+    for (;;) {
+        std::string& field = newField();
+        if (i < n && line[i] == '"') {
+            ++i;
+            bool closed = false;
+            while (i < n) {
+                const char c = line[i++];
+                if (c == '"') {
+                    if (i < n && line[i] == '"') {
+                        field.push_back('"');
+                        ++i;
+                        continue;
+                    }
+                    closed = true;
+                    break;
+                }
+                field.push_back(c);
+            }
+            if (!closed) {
+                // No field of ours can hold a line break, and taking one in
+                // would let a lone quote swallow the rows after it.
+                setProblem("malformed row: unterminated quoted field");
+            }
+            if (i < n && line[i] != separator) {
+                setProblem("malformed row: text after a closing quote");
+                while (i < n && line[i] != separator) {
+                    field.push_back(line[i++]);
+                }
+            }
+        } else {
+            const std::size_t end = std::min(line.find(separator, i), n);
+            const std::string_view text = line.substr(i, end - i);
+            if (text.find('"') != std::string_view::npos) {
+                setProblem("malformed row: quote inside an unquoted field");
+            }
+            field.append(text);
+            i = end;
+        }
+        if (i < n && line[i] == separator) {
+            ++i;
+            continue;
+        }
+        return;
+    }
+}
+
+CsvReader::CsvReader(std::FILE* in, char separator)
+    : m_lines(in, OpenDecoder(Encoding::Utf8)), m_separator(separator)
+{
 }
 
 bool CsvReader::Next(CsvRecord& record)
 {
-    record.count = 0;
-    record.problem = {};
-    record.crlf = false;
-    if (!m_started) {
-        m_started = true;
-        // Byte-order mark EF BB BF. Only the first refill can hold it; a
-        // short read that splits it is not worth handling for a 3-byte mark.
-        if (Peek() == 0xEF && m_len - m_pos >= 3 &&
-            std::memcmp(m_buffer.data() + m_pos, "\xEF\xBB\xBF", 3) == 0) {
-            m_pos += 3;
-        }
-    }
-    int c = Get();
-    if (c < 0) {
+    bool tooLong = false;
+    std::string_view lineEnd;
+    if (!m_lines.Next(m_line, lineEnd, tooLong)) {
         return false;
     }
-    // The record ends at LF, at CR LF or at the end of the input; a lone CR
-    // is data.
-    auto lineEnd = [&](int ch) { return ch == '\n' || (ch == '\r' && Peek() == '\n'); };
-    for (;;) {
-        std::string& field = NewField(record);
-        if (c == '"') {
-            bool closed = false;
-            for (;;) {
-                c = Get();
-                if (c < 0 || lineEnd(c)) {
-                    // No field of ours can hold a line break, and taking one
-                    // in would let a lone quote swallow the rows after it.
-                    record.problem = "malformed row: unterminated quoted field";
-                    break;
-                }
-                if (c == '"') {
-                    if (Peek() != '"') {
-                        closed = true;
-                        break;
-                    }
-                    Get();
-                }
-                field.push_back(static_cast<char>(c));
-            }
-            if (closed) {
-                c = Get();
-            }
-            if (c >= 0 && c != ',' && !lineEnd(c)) {
-                record.problem = "malformed row: text after a closing quote";
-                while (c >= 0 && c != ',' && !lineEnd(c)) {
-                    field.push_back(static_cast<char>(c));
-                    c = Get();
-                }
-            }
-        } else {
-            while (c >= 0 && c != ',' && !lineEnd(c)) {
-                if (c == '"') {
-                    record.problem = "malformed row: quote inside an unquoted field";
-                }
-                field.push_back(static_cast<char>(c));
-                c = Get();
-            }
-        }
-        if (c == ',') {
-            c = Get();
-            continue;
-        }
-        if (c == '\r') {
-            Get();  // the LF that lineEnd saw
-            record.crlf = true;
-        }
-        return true;
+    std::string_view line = m_line;
+    if (!m_started && line.substr(0, 3) == "\xEF\xBB\xBF") {
+        line.remove_prefix(3);
     }
+    m_started = true;
+    ParseLine(line, m_separator, record);
+    record.lineEnd = lineEnd;
+    if (tooLong) {
+        record.problem = "malformed row: line longer than 1 MiB";
+    }
+    return true;
 }
 
 void CsvWriter::Field(std::string_view text)
 {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+    const char special[] = {m_separator, '"', '\r', '\n', '\0'};
+    if (text.find_first_of(special) == std::string_view::npos) {
         Raw(text);
         return;
     }
@@ -125,10 +273,35 @@ void CsvWriter::Field(std::string_view text)
     Char('"');
 }
 
+void CsvWriter::EchoField(std::string_view text)
+{
+    if (IsFormulaTrigger(text)) {
+        std::string guarded = "'";
+        guarded.append(text);
+        Field(guarded);
+        return;
+    }
+    Field(text);
+}
+
+bool IsFormulaTrigger(std::string_view text) noexcept
+{
+    if (text.empty() || std::string_view("=+-@\t\r").find(text[0]) == std::string_view::npos) {
+        return false;
+    }
+    return !IsPlainNumber(text);
+}
+
 bool OutputBuffer::Flush()
 {
     if (!m_failed && !m_buffer.empty()) {
-        if (std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_out) != m_buffer.size()) {
+        std::string_view bytes = m_buffer;
+        if (m_encoder) {
+            m_encoded.clear();
+            m_encoder->Convert(m_buffer, m_encoded, true);
+            bytes = m_encoded;
+        }
+        if (std::fwrite(bytes.data(), 1, bytes.size(), m_out) != bytes.size()) {
             m_failed = true;
             m_errno = errno;
         }

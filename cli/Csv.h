@@ -1,25 +1,44 @@
-// Streaming RFC 4180 reader and writer for the batch command. Records are
-// read one at a time into reused buffers, so memory stays flat however long
-// the input; a broken record is still returned, with its problem named, so
-// that the caller can report it in place and go on. One departure from the
-// RFC keeps every line its own record: a line break inside quotes ends the
-// record as an unterminated quoted field (no table name or number can hold
-// a line break, and a lone quote must not swallow the rows after it).
+// Streaming CSV (RFC 4180) for the batch command, in two layers:
+//   LineReader  the input's bytes, converted to UTF-8, cut into lines at LF,
+//               CR LF or a lone CR (Excel on old Macs), with a bounded line
+//               length, so memory stays flat whatever comes in;
+//   ParseLine   one line into fields with a given separator (comma, tab or
+//               semicolon), a broken line still returned with its problem
+//               named so the caller can report it in place and go on.
+// Every line is its own record: a line break inside quotes ends the record
+// as an unterminated quoted field (no table name or number can hold a line
+// break, and a lone quote must not swallow the rows after it).
 #pragma once
+
+#include "Encoding.h"
 
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace densimo::cli {
 
+// Longest line kept (longer ones become one malformed row), most fields kept
+// of one line, and the line length at which the input is given up as not
+// being text at all.
+inline constexpr std::size_t kMaxLineBytes = std::size_t{1} << 20;   // 1 MiB
+inline constexpr std::size_t kMaxFields = 1000;
+inline constexpr std::size_t kGiveUpLineBytes = std::size_t{64} << 20;  // 64 MiB
+
+// Up to `size` bytes from `in`, as many as are there now: from a pipe or a
+// terminal it returns what has arrived instead of waiting for `size` bytes
+// (the file descriptor is read directly; a stream without one through
+// stdio). 0 at the end of the input; -1 with errno on an error.
+long ReadSome(std::FILE* in, char* buffer, std::size_t size);
+
 struct CsvRecord {
     std::vector<std::string> fields;  // the first `count` are this record's
     std::size_t count = 0;
     std::string_view problem;  // empty when the record is well-formed
-    bool crlf = false;         // the record ended with CR LF
+    std::string_view lineEnd;  // "\n", "\r\n", "\r", or "" at the end of the input
 
     std::string_view Field(std::size_t i) const
     {
@@ -27,51 +46,67 @@ struct CsvRecord {
     }
 };
 
-class CsvReader {
+class LineReader {
 public:
-    // Reads from `in` (not owned). A UTF-8 byte-order mark at the start is skipped.
-    explicit CsvReader(std::FILE* in);
+    // Reads from `in` (not owned) through `decoder`; `head` holds bytes
+    // already read from `in` (after any byte-order mark), which come first.
+    LineReader(std::FILE* in, std::unique_ptr<Converter> decoder, std::string head = {});
 
-    // The next record; false at the end of the input or on a read error.
-    bool Next(CsvRecord& record);
-    // True when reading failed (as opposed to reaching the end).
+    // The next line, without its end, in `line` (at most kMaxLineBytes;
+    // `tooLong` when more was cut off). False at the end of the input, on a
+    // read error, or when a line exceeds `giveUp` bytes.
+    bool Next(std::string& line, std::string_view& lineEnd, bool& tooLong,
+              std::size_t giveUp = kGiveUpLineBytes);
+
     bool Failed() const { return m_error; }
-    // The errno of the failed read.
     int Error() const { return m_errno; }
+    // True when reading stopped at a line longer than kGiveUpLineBytes.
+    bool GaveUp() const { return m_gaveUp; }
 
 private:
-    int Get()
-    {
-        if (m_pos == m_len && !Fill()) {
-            return -1;
-        }
-        return static_cast<unsigned char>(m_buffer[m_pos++]);
-    }
-    int Peek()
-    {
-        if (m_pos == m_len && !Fill()) {
-            return -1;
-        }
-        return static_cast<unsigned char>(m_buffer[m_pos]);
-    }
     bool Fill();
-    std::string& NewField(CsvRecord& record);
 
     std::FILE* m_in;
-    std::vector<char> m_buffer;
+    std::unique_ptr<Converter> m_decoder;
+    std::string m_raw;
+    std::string m_text;  // decoded, not yet taken
     std::size_t m_pos = 0;
-    std::size_t m_len = 0;
     bool m_eof = false;
     bool m_error = false;
     int m_errno = 0;
+    bool m_gaveUp = false;
+};
+
+// Splits `line` into `record`'s fields at `separator`.
+void ParseLine(std::string_view line, char separator, CsvRecord& record);
+
+// UTF-8 CSV records one at a time (a UTF-8 byte-order mark skipped): for
+// reading our own output back, in tests and fuzz targets.
+class CsvReader {
+public:
+    explicit CsvReader(std::FILE* in, char separator = ',');
+    bool Next(CsvRecord& record);
+    bool Failed() const { return m_lines.Failed(); }
+    int Error() const { return m_lines.Error(); }
+
+private:
+    LineReader m_lines;
+    char m_separator;
+    std::string m_line;
     bool m_started = false;
 };
 
-// Buffered text output to a stream, flushed in 64 KiB pieces; every write
-// is checked, so a failing stream (a full disk) is never taken for success.
+// Buffered text output to a stream, flushed in 64 KiB pieces (or after every
+// line), converted from UTF-8 by an encoder when one is set; every write is
+// checked, so a failing stream (a full disk) is never taken for success.
 class OutputBuffer {
 public:
     explicit OutputBuffer(std::FILE* out) : m_out(out) { m_buffer.reserve(kFlushSize + 4096); }
+
+    // Text from now on is converted by `encoder` before it is written.
+    void SetEncoder(std::unique_ptr<Converter> encoder) { m_encoder = std::move(encoder); }
+    // Every line is written as soon as it ends (a live pipe sees each row).
+    void FlushEveryLine(bool on) { m_flushEveryLine = on; }
 
     void Raw(std::string_view text) { m_buffer.append(text); }
     void Char(char c) { m_buffer.push_back(c); }
@@ -79,7 +114,7 @@ public:
     void EndLine(std::string_view lineEnd)
     {
         m_buffer.append(lineEnd);
-        if (m_buffer.size() >= kFlushSize) {
+        if (m_flushEveryLine || m_buffer.size() >= kFlushSize) {
             Flush();
         }
     }
@@ -93,6 +128,9 @@ private:
     static constexpr std::size_t kFlushSize = 1 << 16;
     std::FILE* m_out;
     std::string m_buffer;
+    std::string m_encoded;
+    std::unique_ptr<Converter> m_encoder;
+    bool m_flushEveryLine = false;
     bool m_failed = false;
     int m_errno = 0;
 };
@@ -100,10 +138,24 @@ private:
 // CSV on top of it; fields are quoted only where RFC 4180 needs it.
 class CsvWriter : public OutputBuffer {
 public:
-    using OutputBuffer::OutputBuffer;
+    explicit CsvWriter(std::FILE* out, char separator = ',')
+        : OutputBuffer(out), m_separator(separator)
+    {
+    }
 
     void Field(std::string_view text);  // a field, quoted when it must be
-    void Comma() { Char(','); }
+    // A field echoed from the input: one that a spreadsheet would run as a
+    // formula gets a leading apostrophe (see IsFormulaTrigger).
+    void EchoField(std::string_view text);
+    void Separator() { Char(m_separator); }
+
+private:
+    char m_separator;
 };
+
+// True when a spreadsheet would take `text` for a formula: it begins with
+// =, +, -, @, tab or CR and is not a plain decimal number such as -5 or
+// +1.5e3 (the OWASP advice on CSV injection).
+bool IsFormulaTrigger(std::string_view text) noexcept;
 
 }  // namespace densimo::cli

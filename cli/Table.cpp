@@ -45,7 +45,8 @@ long long Pow10(int places)
 }
 
 // A plain decimal "-12.345" as an integer in units of 10^-places, where
-// places is the number of decimals written. False for anything else.
+// places is the number of decimals written, less zeros at the end beyond
+// `maxPlaces` ("0.00010" is 0.0001). False for anything else.
 bool ParseFixed(std::string_view text, int maxPlaces, long long* value, int* places)
 {
     std::size_t i = 0;
@@ -62,12 +63,18 @@ bool ParseFixed(std::string_view text, int maxPlaces, long long* value, int* pla
         if (c == '.' && !point) {
             point = true;
         } else if (c >= '0' && c <= '9') {
+            if (point && decimals == maxPlaces) {
+                if (c != '0') {
+                    return false;  // a digit finer than the table's
+                }
+                continue;
+            }
             if (point) {
                 ++decimals;
             } else {
                 ++integerDigits;
             }
-            if (integerDigits > 9 || decimals > maxPlaces) {
+            if (integerDigits > 9) {
                 return false;
             }
             magnitude = magnitude * 10 + (c - '0');
@@ -83,18 +90,38 @@ bool ParseFixed(std::string_view text, int maxPlaces, long long* value, int* pla
     return true;
 }
 
+// SOURCE_DATE_EPOCH, when set, fixes the date for reproducible output: a
+// whole number of seconds since 1970 (UTC) for a date in the years 0000 to
+// 9999. Nothing when it is not set; sets `error` when it is not such a number.
+std::optional<long long> SourceDateEpoch(std::string* error)
+{
+    const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+    if (epoch == nullptr) {
+        return std::nullopt;
+    }
+    constexpr long long kYear0 = -62167219200;     // 0000-01-01T00:00:00Z
+    constexpr long long kYear10000 = 253402300800;  // 10000-01-01T00:00:00Z
+    long long seconds = 0;
+    const std::string_view text(epoch);
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || seconds < kYear0 ||
+        seconds >= kYear10000) {
+        *error = "SOURCE_DATE_EPOCH=" + std::string(text) +
+                 ": need a whole number of seconds since 1970 for a date in the years 0000 to "
+                 "9999";
+        return std::nullopt;
+    }
+    return seconds;
+}
+
 std::string DateText()
 {
-    // SOURCE_DATE_EPOCH, when set, fixes the date for reproducible output.
     std::time_t now = std::time(nullptr);
     bool utc = false;
-    if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) {
-        long long seconds = 0;
-        const std::string_view text(epoch);
-        if (std::from_chars(text.data(), text.data() + text.size(), seconds).ec == std::errc{}) {
-            now = static_cast<std::time_t>(seconds);
-            utc = true;
-        }
+    std::string error;
+    if (const std::optional<long long> seconds = SourceDateEpoch(&error)) {
+        now = static_cast<std::time_t>(*seconds);
+        utc = true;
     }
     const std::tm* parts = utc ? std::gmtime(&now) : std::localtime(&now);
     if (parts == nullptr) {
@@ -367,6 +394,11 @@ std::string CheckTableRequest(TableRequest& request)
     }
     if (readings.Count() > kMaxTableCells / temperatures.Count()) {
         return "the table would have more than 5,000,000 cells";
+    }
+    if (request.format == TableFormat::Html) {
+        std::string error;
+        SourceDateEpoch(&error);
+        return error;
     }
     return {};
 }

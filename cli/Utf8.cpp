@@ -39,6 +39,19 @@ std::size_t SequenceLength(std::string_view text, std::size_t i) noexcept
 
 }  // namespace
 
+std::size_t Utf8PrefixLength(std::string_view text) noexcept
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t length = text[i] == '\0' ? 1 : SequenceLength(text, i);
+        if (length == 0) {
+            break;
+        }
+        i += length;
+    }
+    return i;
+}
+
 bool IsCleanText(std::string_view text) noexcept
 {
     for (std::size_t i = 0; i < text.size();) {

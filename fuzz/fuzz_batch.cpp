@@ -1,6 +1,8 @@
-// libFuzzer target: the batch command on arbitrary input. It must return,
-// write exactly one well-formed output row per input line (the header
-// included) in valid UTF-8, or refuse the whole input with nothing written.
+// libFuzzer target: the batch command on arbitrary input read as UTF-8. It
+// must return; refuse the whole input with nothing written, or write valid
+// UTF-8 with exactly one row per input line (LF, CR LF or CR ends one), each
+// with the header's columns plus density15 and message, a message on every
+// row that did not convert, and exit status 0 only when every row converted.
 #include "Batch.h"
 #include "Check.h"
 #include "Csv.h"
@@ -18,7 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::FILE* err = std::tmpfile();
     std::fwrite(input.data(), 1, input.size(), in);
     std::rewind(in);
-    const int status = densimo::cli::RunBatch(in, "fuzz", out, err);
+    densimo::cli::BatchOptions options;
+    options.encoding = densimo::cli::Encoding::Utf8;
+    const int status = densimo::cli::RunBatch(in, "fuzz", out, err, options);
     Check(status >= 0 && status <= 2);
 
     std::rewind(out);
@@ -30,25 +34,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (status == densimo::cli::kExitUsage) {
         Check(output.empty());
     } else {
-        // Input lines: every LF ends one, and a last line without one counts.
+        // Input lines: every LF, CR LF or lone CR ends one; a last line
+        // without an end counts.
         std::size_t lines = 0;
-        for (char c : input) {
-            lines += c == '\n' ? 1 : 0;
+        for (std::size_t i = 0; i < input.size(); ++i) {
+            if (input[i] == '\n' ||
+                (input[i] == '\r' && (i + 1 == input.size() || input[i + 1] != '\n'))) {
+                ++lines;
+            }
         }
-        lines += !input.empty() && input.back() != '\n' ? 1 : 0;
+        lines += !input.empty() && input.back() != '\n' && input.back() != '\r' ? 1 : 0;
 
         Check(densimo::cli::IsCleanText(output));
         std::rewind(out);
-        densimo::cli::CsvReader reader(out);
+        // The separator is the one the header line of the output uses.
+        const std::size_t headerEnd = output.find_first_of("\r\n");
+        const std::string_view header = std::string_view(output).substr(0, headerEnd);
+        const char separator = header.size() > 9 ? header[header.size() - 8] : ',';
+        densimo::cli::CsvReader reader(out, separator);
         densimo::cli::CsvRecord record;
         std::size_t rows = 0;
+        std::size_t fields = 0;
         bool allConverted = true;
         while (reader.Next(record)) {
-            Check(record.problem.empty() && record.count == 5);
-            if (rows > 0) {
-                // Exactly one of the result and the message.
-                Check(record.Field(3).empty() != record.Field(4).empty());
-                allConverted = allConverted && record.Field(4).empty();
+            Check(record.problem.empty());
+            if (rows == 0) {
+                fields = record.count;
+                Check(fields >= 5 && record.Field(fields - 2) == "density15" &&
+                      record.Field(fields - 1) == "message");
+            } else {
+                Check(record.count == fields);
+                // A row without a message has its result.
+                Check(!record.Field(fields - 1).empty() || !record.Field(fields - 2).empty());
+                allConverted = allConverted && record.Field(fields - 1).empty();
             }
             ++rows;
         }

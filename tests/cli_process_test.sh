@@ -96,9 +96,11 @@ fi
 (trap '' PIPE; "$cli" table 1D 2>"$work/err" | head -1 >/dev/null)
 [ ! -s "$work/err" ] || fail "table to a closed pipe: unexpected message $(cat "$work/err")"
 
-# Bytes that are not text: the row is reported, the output stays UTF-8 without NUL.
+# Bytes that are not text in a file said to be UTF-8: the row is reported,
+# the output stays UTF-8 without NUL. (Without --encoding the 0xFF byte would
+# make the file CP932, where it is no text either.)
 printf 'table,reading,temperature\n1A,0.85\377,20\n1A,0.8500\000,20\n1A,0.8500,20\n' >"$work/bytes.csv"
-"$cli" batch "$work/bytes.csv" >"$work/out" 2>"$work/err"
+"$cli" batch --encoding utf-8 "$work/bytes.csv" >"$work/out" 2>"$work/err"
 [ $? -eq 1 ] || fail "invalid bytes: expected exit 1"
 [ "$(wc -l <"$work/out")" -eq 4 ] || fail "invalid bytes: expected 4 output lines"
 iconv -f UTF-8 -t UTF-8 "$work/out" >/dev/null 2>&1 || fail "invalid bytes: output is not UTF-8"
@@ -106,7 +108,7 @@ iconv -f UTF-8 -t UTF-8 "$work/out" >/dev/null 2>&1 || fail "invalid bytes: outp
 [ "$(grep -c 'not UTF-8 text' "$work/out")" -eq 2 ] || fail "invalid bytes: rows not reported"
 tail -1 "$work/out" | grep -q '^1A,0.8500,20,0.8535,$' || fail "invalid bytes: the row after them"
 
-# A 10 MB line is one row like any other, and the rows after it still come.
+# A 10 MB line is one malformed row, and the rows after it still come.
 {
     echo "table,reading,temperature"
     printf '1A,0.85'
@@ -114,10 +116,116 @@ tail -1 "$work/out" | grep -q '^1A,0.8500,20,0.8535,$' || fail "invalid bytes: t
     printf ',20\n1B,0.7800,25\n'
 } >"$work/long.csv"
 "$cli" batch "$work/long.csv" >"$work/out" 2>"$work/err"
-[ $? -eq 0 ] || fail "10 MB line: expected exit 0"
+[ $? -eq 1 ] || fail "10 MB line: expected exit 1"
 [ "$(wc -l <"$work/out")" -eq 3 ] || fail "10 MB line: expected 3 output lines"
 tail -1 "$work/out" | grep -q '^1B,0.7800,25,0.7874,$' || fail "10 MB line: the row after it"
-[ "$(sed -n 2p "$work/out" | cut -d, -f4)" == "0.8535" ] || fail "10 MB line: its own result"
+[ "$(sed -n 2p "$work/out")" == ",,,,malformed row: line longer than 1 MiB" ] ||
+    fail "10 MB line: its own message"
+
+# batch f.csv >> f.csv would read its own output without end: refused first.
+cp "$data/examples.csv" "$work/self.csv"
+before=$(cat "$work/self.csv")
+"$cli" batch "$work/self.csv" >>"$work/self.csv" 2>"$work/err"
+[ $? -eq 2 ] && grep -q "input file is output file" "$work/err" || fail "self-append: not refused"
+[ "$(cat "$work/self.csv")" == "$before" ] || fail "self-append: the file changed"
+
+# Standard input that never ends a line: exit 2 after a bounded read.
+timeout 30 "$cli" batch </dev/zero >"$work/out" 2>"$work/err"
+[ $? -eq 2 ] && grep -q "longer than 1 MiB" "$work/err" || fail "/dev/zero: expected exit 2"
+
+# From a live pipe each row comes out as soon as it is converted.
+fifo_in=$work/live-in
+mkfifo "$fifo_in"
+"$cli" batch <"$fifo_in" >"$work/live.csv" 2>&1 &
+live=$!
+exec 7>"$fifo_in"
+printf 'table,reading,temperature\n1B,0.7800,25\n' >&7
+for _ in $(seq 100); do
+    grep -q '0.7874' "$work/live.csv" 2>/dev/null && break
+    sleep 0.05
+done
+grep -q '^1B,0.7800,25,0.7874,$' "$work/live.csv" || fail "live pipe: the row did not come out at once"
+exec 7>&-
+wait "$live"
+
+# --output never destroys anything it was not asked to replace.
+out_dir=$work/output
+mkdir "$out_dir"
+small=(table 1A --readings 0.8500:0.8510:0.001 --temperatures 20:21:1)
+table_text=$("$cli" "${small[@]}")
+leftovers() { ls -A "$out_dir" | grep -q '^\.densimo-'; }
+
+mkfifo "$out_dir/fifo"                                  # a FIFO is written into
+cat "$out_dir/fifo" >"$work/from-fifo" &
+reader=$!
+"$cli" "${small[@]}" --output "$out_dir/fifo" || fail "--output FIFO: exit status"
+wait "$reader"
+[ -p "$out_dir/fifo" ] || fail "--output FIFO: replaced by a regular file"
+[ "$(cat "$work/from-fifo")" == "$table_text" ] || fail "--output FIFO: wrong contents"
+
+if mknod "$out_dir/null" c 1 3 2>/dev/null; then         # a device node (as root)
+    "$cli" "${small[@]}" --output "$out_dir/null" || fail "--output device: exit status"
+    [ -c "$out_dir/null" ] || fail "--output device: replaced by a regular file"
+fi
+
+[ "$("$cli" "${small[@]}" --output /dev/stdout)" == "$table_text" ] ||
+    fail "--output /dev/stdout: not written through"
+(cd "$out_dir" && "$cli" "${small[@]}" --output - >"$work/dash.csv")
+[ ! -e "$out_dir/-" ] && [ "$(cat "$work/dash.csv")" == "$table_text" ] ||
+    fail "--output -: not standard output"
+
+echo old >"$out_dir/target.csv"                         # a symlink is followed
+ln -s target.csv "$out_dir/link.csv"
+ln -s made.csv "$out_dir/dangling.csv"
+"$cli" "${small[@]}" --output "$out_dir/link.csv" || fail "--output symlink: exit status"
+"$cli" "${small[@]}" --output "$out_dir/dangling.csv" || fail "--output dangling: exit status"
+[ -L "$out_dir/link.csv" ] && [ "$(cat "$out_dir/target.csv")" == "$table_text" ] ||
+    fail "--output symlink: link replaced or target not written"
+[ -L "$out_dir/dangling.csv" ] && [ "$(cat "$out_dir/made.csv")" == "$table_text" ] ||
+    fail "--output dangling symlink: its target not made"
+
+echo old >"$out_dir/private.csv"                        # the mode is kept
+chmod 600 "$out_dir/private.csv"
+"$cli" "${small[@]}" --output "$out_dir/private.csv"
+[ "$(stat -c %a "$out_dir/private.csv")" == 600 ] || fail "--output: mode 600 not kept"
+(umask 027 && "$cli" "${small[@]}" --output "$out_dir/new.csv")
+[ "$(stat -c %a "$out_dir/new.csv")" == 640 ] || fail "--output: a new file ignores the umask"
+
+echo keep >"$out_dir/protected.csv"                     # write-protected: refused
+chmod 444 "$out_dir/protected.csv"
+"$cli" "${small[@]}" --output "$out_dir/protected.csv" 2>"$work/err"
+[ $? -eq 2 ] && grep -q "protected.csv: is write-protected" "$work/err" &&
+    [ "$(cat "$out_dir/protected.csv")" == keep ] || fail "--output: write-protected file replaced"
+
+"$cli" "${small[@]}" --output "$out_dir" 2>"$work/err"  # messages about the right thing
+[ $? -eq 2 ] && grep -q "is a directory" "$work/err" || fail "--output DIR: message"
+"$cli" "${small[@]}" --output "$out_dir/d/" 2>"$work/err"
+[ $? -eq 2 ] && grep -q "names a directory" "$work/err" || fail "--output d/: message"
+"$cli" "${small[@]}" --output "$out_dir/missing/t.csv" 2>"$work/err"
+[ $? -eq 2 ] && grep -q "missing/t.csv: cannot create" "$work/err" || fail "--output missing dir"
+long_name=$(head -c 250 /dev/zero | tr '\0' 'n')
+"$cli" "${small[@]}" --output "$out_dir/$long_name" 2>"$work/err" ||
+    fail "--output: a 250-byte name refused: $(cat "$work/err")"
+leftovers && fail "--output: a temporary file was left behind"
+
+# A signal while writing removes the temporary file; the target is untouched.
+big=(table 1D --readings 0.2080:1.1640:0.0001 --temperatures -20:150:1)
+for sig in INT TERM HUP; do
+    echo old >"$out_dir/big.csv"
+    # Background jobs of a script ignore SIGINT; perl gives it back its default.
+    perl -e '$SIG{INT} = "DEFAULT"; exec @ARGV' "$cli" "${big[@]}" --output "$out_dir/big.csv" &
+    pid=$!
+    for _ in $(seq 200); do leftovers && break; sleep 0.01; done
+    if leftovers; then
+        kill -"$sig" "$pid"
+        wait "$pid"
+        leftovers && fail "SIG$sig: the temporary file was left behind"
+        [ "$(cat "$out_dir/big.csv")" == old ] || fail "SIG$sig: the target was touched"
+    else
+        wait "$pid"
+        echo "note: the table was written before SIG$sig could be sent" >&2
+    fi
+done
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)" >&2

@@ -3,6 +3,7 @@
 #include "Cli.h"
 #include "Batch.h"
 #include "Csv.h"
+#include "Encoding.h"
 #include "DensimoVersion.h"
 #include "NumberText.h"
 #include "Table.h"
@@ -13,7 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <initializer_list>
 #include <random>
@@ -55,6 +61,19 @@ struct CliRun {
     std::string out;
     std::string err;
 };
+
+std::string ReadFile(const std::string& path)
+{
+    std::string text;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        char chunk[4096];
+        for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
+            text.append(chunk, n);
+        }
+        std::fclose(file);
+    }
+    return text;
+}
 
 CliRun RunWith(std::initializer_list<const char*> args, const std::string& input = {})
 {
@@ -158,7 +177,10 @@ TEST(Cli, TemperatureTextsWithoutANumberAreRefusedByConvertAndBatch)
         const std::string field = text.find(',') != std::string::npos ? '"' + text + '"' : text;
         const std::string row = std::string("1A,") + densimo::test::kReading1A + "," + field;
         input += row + "\n";
-        expected += row + "," + (c.expected != nullptr ? c.expected : "") + "," +
+        // A lone minus is echoed as a spreadsheet would not take it for a formula.
+        const std::string echoed = text == "-" ? std::string("1A,") + densimo::test::kReading1A + ",'-"
+                                               : row;
+        expected += echoed + "," + (c.expected != nullptr ? c.expected : "") + "," +
                     (c.expected != nullptr ? "" : densimo::test::kTemperatureWarning1A) + "\n";
     }
     const CliRun batch = RunWith({"batch"}, input);
@@ -230,19 +252,22 @@ TEST(CliBatch, ConvertsRowByRowAndReportsEveryProblemInPlace)
               "1A,0.8500,20,,malformed row: unterminated quoted field\n");
 }
 
-TEST(CliBatch, MirrorsCrlfAndSkipsTheByteOrderMark)
+TEST(CliBatch, MirrorsLineEndsAndTheByteOrderMark)
 {
     const CliRun run = RunWith({"batch", "-"},
                                "\xEF\xBB\xBFtable,reading,temperature\r\n"
                                "1A,0.8500,20\r\n"
-                               "1A,0.85\r00,20\r\n"  // a lone CR is data
-                               "1B,0.7800,25");      // no final line break
+                               "1B,0.7800,25");  // no final line break
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out,
-              "table,reading,temperature,density15,message\r\n"
+              "\xEF\xBB\xBFtable,reading,temperature,density15,message\r\n"
               "1A,0.8500,20,0.8535,\r\n"
-              "1A,\"0.85\r00\",20,0.8535,\r\n"
               "1B,0.7800,25,0.7874,\r\n");
+    // A lone CR ends a line too (old Mac files); the output follows the header.
+    const CliRun cr = RunWith({"batch"}, "table,reading,temperature\r1A,0.8500,20\r1B,0.7800,25\r");
+    EXPECT_EQ(cr.out,
+              "table,reading,temperature,density15,message\r1A,0.8500,20,0.8535,\r"
+              "1B,0.7800,25,0.7874,\r");
 }
 
 TEST(CliBatch, ALoneQuoteSpoilsOnlyItsOwnLine)
@@ -268,19 +293,254 @@ TEST(CliBatch, AllConvertedExitsWith0)
 {
     const CliRun run = RunWith({"batch"}, "Table , Reading,TEMPERATURE\n1A,0.8500,20\n");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "table,reading,temperature,density15,message\n1A,0.8500,20,0.8535,\n");
+    EXPECT_EQ(run.out, "Table , Reading,TEMPERATURE,density15,message\n1A,0.8500,20,0.8535,\n");
 }
 
-TEST(CliBatch, AMissingHeaderOrEmptyInputIsAnInputError)
+TEST(CliBatch, AHeaderThatCannotBeUnderstoodIsAnInputErrorThatSaysWhatWasFound)
 {
-    for (const char* input :
-         {"", "1A,0.8500,20\n", "table,reading\n1A,0.85\n", "\"table,reading,temperature\n"}) {
-        const CliRun run = RunWith({"batch"}, input);
-        EXPECT_EQ(run.status, 2) << input;
-        EXPECT_EQ(run.out, "");
-        EXPECT_NE(run.err.find("header table,reading,temperature"), std::string::npos) << run.err;
+    struct Case {
+        const char* input;
+        const char* says;  // part of the message
+    };
+    const Case cases[] = {
+        {"", "empty input; the first line must be a header naming the columns table, reading "
+             "and temperature (or 油種, 読み値, 温度)"},
+        {"1A,0.8500,20\n", "3 columns found: 1A, 0.8500, 20; need table, reading and temperature "
+                           "(or 油種, 読み値, 温度)"},
+        {"日付,試料,値\n", "3 columns found: 日付, 試料, 値; need table"},
+        {"table,reading\n1A,0.85\n", "2 columns found: table, reading; need"},
+        {"table;reading;temp\n", "3 columns found: table, reading, temp; need"},
+        {"table,reading,temperature,reading\n",
+         "the column reading is named twice (columns 2 and 4)"},
+        {"\"table,reading,temperature\n", "unterminated quoted field in the header"},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = RunWith({"batch"}, c.input);
+        EXPECT_EQ(run.status, 2) << c.input;
+        EXPECT_EQ(run.out, "") << c.input;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
     }
 }
+
+// Headers as lab sheets have them: any order, extra columns, Japanese names,
+// the window's own labels, Excel's trailing empty column, other separators.
+TEST(CliBatch, FindsItsColumnsByNameAndKeepsTheOthers)
+{
+    struct Case {
+        const char* name;
+        const char* input;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"reordered with extras", "id,Temperature,date,READING,Table\nS1,25,12/1,0.7800,1B\n",
+         "id,Temperature,date,READING,Table,density15,message\nS1,25,12/1,0.7800,1B,0.7874,\n"},
+        {"Japanese headings", "油種,読み値,温度,備考\n1A,0.8500,20,朝\n",
+         "油種,読み値,温度,備考,density15,message\n1A,0.8500,20,朝,0.8535,\n"},
+        {"other Japanese names", "表,浮ひょう読み値,測定温度\n1A,0.8500,20\n",
+         "表,浮ひょう読み値,測定温度,density15,message\n1A,0.8500,20,0.8535,\n"},
+        {"the window's labels", "油種の選択,ガラス製浮ひょう読み値(g/cm3),測定温度(℃)\n1A,0.8500,20\n",
+         "油種の選択,ガラス製浮ひょう読み値(g/cm3),測定温度(℃),density15,message\n"
+         "1A,0.8500,20,0.8535,\n"},
+        {"blanks and ideographic space", " 油　種 , Read ing ,TEMPERATURE (degC)\n1A,0.8500,20\n",
+         " 油　種 , Read ing ,TEMPERATURE (degC),density15,message\n1A,0.8500,20,0.8535,\n"},
+        {"Excel's trailing empty column", "table,reading,temperature,\n1A,0.8500,20,\n1A,0.85,20\n",
+         "table,reading,temperature,density15,message\n1A,0.8500,20,0.8535,\n"
+         "1A,0.85,20,0.8535,\n"},
+        {"semicolons", "table;reading;temperature\n1A;0,85;20\n1A;0.8500;20\n",
+         "table;reading;temperature;density15;message\n"
+         "1A;0,85;20;;密度範囲は 0.6120 ～ 1.0740 です\n1A;0.8500;20;0.8535;\n"},
+        {"tabs", "table\treading\ttemperature\n1B\t0.7800\t25\n",
+         "table\treading\ttemperature\tdensity15\tmessage\n1B\t0.7800\t25\t0.7874\t\n"},
+        {"too few and too many of the header's fields",
+         "a,table,reading,temperature\nx,1A,0.8500\nx,1A,0.8500,20,y\n",
+         "a,table,reading,temperature,density15,message\n"
+         "x,1A,0.8500,,,malformed row: fewer than 4 fields\n"
+         "x,1A,0.8500,20,,malformed row: more than 4 fields\n"},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = RunWith({"batch"}, c.input);
+        EXPECT_EQ(run.out, c.output) << c.name << "\n" << run.err;
+    }
+}
+
+// A field that a spreadsheet would run as a formula is echoed inert; plain
+// numbers stay as they are (OWASP, CSV injection).
+TEST(CliBatch, EchoesFormulasInertAndNumbersUntouched)
+{
+    struct Case {
+        const char* field;
+        const char* echoed;
+    };
+    const Case cases[] = {
+        {"-5+HYPERLINK(\"\"http://x\"\")", "'-5+HYPERLINK(\"\"http://x\"\")"},
+        {"=1+1", "'=1+1"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"+cmd", "'+cmd"},
+        {"-5", "-5"},
+        {"+1.5e3", "+1.5e3"},
+        {"-0.25", "-0.25"},
+        {"20", "20"},
+        {"-", "'-"},
+    };
+    for (const Case& c : cases) {
+        const std::string field = std::string(c.field).find('"') != std::string::npos
+                                      ? '"' + std::string(c.field) + '"'
+                                      : std::string(c.field);
+        const CliRun run =
+            RunWith({"batch"}, "table,reading,temperature,note\n1A,0.8500,20," + field + "\n");
+        const std::string echoed = std::string(c.echoed).find('"') != std::string::npos
+                                       ? '"' + std::string(c.echoed) + '"'
+                                       : std::string(c.echoed);
+        EXPECT_EQ(run.out, "table,reading,temperature,note,density15,message\n1A,0.8500,20," +
+                               echoed + ",0.8535,\n")
+            << c.field;
+        EXPECT_EQ(densimo::cli::IsFormulaTrigger(c.field), std::string(c.field) != c.echoed)
+            << c.field;
+    }
+    // A temperature of -5 is the number -5, and converts.
+    EXPECT_EQ(RunWith({"convert", "1D", "0.9000", "-5+HYPERLINK(1)"}).status, 0);
+}
+
+// Excel's two formats on Japanese Windows, read and written back in kind.
+TEST(CliBatch, ReadsAndWritesExcelsCp932AndUnicodeText)
+{
+    struct Case {
+        const char* input;     // fixture in tests/data
+        const char* expected;  // the output, decoded to UTF-8
+        densimo::cli::Encoding encoding;
+        bool bom;
+        int status;
+    };
+    const Case cases[] = {
+        {"excel-cp932.csv", "excel-cp932.expected.utf8.csv", densimo::cli::Encoding::Cp932, false,
+         1},
+        {"excel-unicode.txt", "excel-unicode.expected.utf8.txt", densimo::cli::Encoding::Utf16Le,
+         true, 1},
+    };
+    for (const Case& c : cases) {
+        const std::string path = std::string(DENSIMO_TEST_DATA) + "/" + c.input;
+        const CliRun run = RunWith({"batch", path.c_str()});
+        EXPECT_EQ(run.status, c.status) << c.input << ": " << run.err;
+        std::string_view bytes = run.out;
+        const std::string_view bom = densimo::cli::BomBytes(c.encoding);
+        EXPECT_EQ(bytes.substr(0, bom.size()) == bom && !bom.empty(), c.bom) << c.input;
+        if (c.bom) {
+            bytes.remove_prefix(bom.size());
+        }
+        std::string decoded;
+        densimo::cli::OpenDecoder(c.encoding)->Convert(bytes, decoded, true);
+        EXPECT_EQ(decoded, ReadFile(std::string(DENSIMO_TEST_DATA) + "/" + c.expected)) << c.input;
+        EXPECT_EQ(decoded.find('\xFF'), std::string::npos) << c.input << ": not clean text";
+        // Not UTF-8 in disguise: the Japanese really is in the file's encoding.
+        EXPECT_FALSE(densimo::cli::IsCleanText(bytes)) << c.input;
+    }
+    // --encoding overrides the guess; a wrong one still ends in a message per row.
+    const std::string cp932 = std::string(DENSIMO_TEST_DATA) + "/excel-cp932.csv";
+    EXPECT_EQ(RunWith({"batch", "--encoding", "cp932", cp932.c_str()}).status, 1);
+    EXPECT_EQ(RunWith({"batch", "--encoding", "latin9", cp932.c_str()}).status, 2);
+}
+
+// Bytes that are not text in the file's encoding spoil only their own row.
+TEST(CliBatch, BadBytesInCp932AreReportedInTheirRow)
+{
+    // 0x85 0x40 is no CP932 character; the row after it converts.
+    const std::string input = "\x96\xFB\x8E\xED,reading,temperature\n"  // 油種
+                              "1A,0.8500,20\x85\x40\n"
+                              "1B,0.7800,25\n";
+    const CliRun run = RunWith({"batch"}, input);
+    EXPECT_EQ(run.status, 1);
+    std::string decoded;
+    densimo::cli::OpenDecoder(densimo::cli::Encoding::Cp932)->Convert(run.out, decoded, true);
+    EXPECT_EQ(decoded,
+              "油種,reading,temperature,density15,message\n"
+              "1A,0.8500,20?@,,malformed row: not CP932 text (bad bytes shown as U+FFFD)\n"
+              "1B,0.7800,25,0.7874,\n");
+}
+
+// Memory per line is bounded: a huge line and a line of very many fields
+// are one malformed row each, and the rows after them convert.
+TEST(CliBatch, LongLinesAndManyFieldsAreOneMalformedRowEach)
+{
+    std::string manyFields = "1A,0.8500,20";
+    for (int i = 0; i < 1500; ++i) {
+        manyFields.append(",x");
+    }
+    const std::string input = "table,reading,temperature\n1A," + std::string(3 << 20, '9') +
+                              ",20\n" + manyFields + "\n1B,0.7800,25\n";
+    const CliRun run = RunWith({"batch"}, input);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out,
+              "table,reading,temperature,density15,message\n"
+              ",,,,malformed row: line longer than 1 MiB\n"
+              "1A,0.8500,20,,\"malformed row: more than 1,000 fields\"\n"
+              "1B,0.7800,25,0.7874,\n");
+}
+
+#ifndef _WIN32
+// Peak resident memory (KiB) of `body` run in a child process.
+long ChildPeakKiB(const std::function<int()>& body, int* status)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        _exit(body());
+    }
+    int wait = 0;
+    rusage usage{};
+    wait4(pid, &wait, 0, &usage);
+    *status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
+    return usage.ru_maxrss;
+}
+
+// A stream that gives a header and then NUL bytes without end.
+std::FILE* EndlessZeros()
+{
+    struct State {
+        std::size_t served = 0;
+    };
+    cookie_io_functions_t io{};
+    io.read = [](void* cookie, char* buffer, std::size_t size) -> ssize_t {
+        auto* state = static_cast<State*>(cookie);
+        constexpr std::string_view header = "table,reading,temperature\n1A,0.8500,20\n";
+        for (std::size_t i = 0; i < size; ++i, ++state->served) {
+            buffer[i] = state->served < header.size() ? header[state->served] : '\0';
+        }
+        return static_cast<ssize_t>(size);
+    };
+    return fopencookie(new State, "r", io);
+}
+
+TEST(CliBatch, EndlessInputEndsWithExit2AndFlatMemory)
+{
+    struct Case {
+        const char* name;
+        std::function<std::FILE*()> open;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"/dev/zero", [] { return std::fopen("/dev/zero", "rb"); },
+         "the first line is longer than 1 MiB"},
+        {"a header, then zeros", EndlessZeros, "is longer than 64 MiB; stopped there"},
+    };
+    for (const Case& c : cases) {
+        TempFile err;
+        int status = 0;
+        const long peak = ChildPeakKiB(
+            [&] {
+                std::FILE* in = c.open();
+                std::FILE* out = std::fopen("/dev/null", "wb");
+                const int result = densimo::cli::RunBatch(in, c.name, out, err.file);
+                std::fflush(err.file);  // the child ends with _exit
+                return result;
+            },
+            &status);
+        EXPECT_EQ(status, 2) << c.name;
+        EXPECT_NE(err.Contents().find(c.says), std::string::npos) << c.name << ": " << err.Contents();
+#if !defined(__SANITIZE_ADDRESS__)
+        EXPECT_LT(peak, 64 * 1024) << c.name << ": peak " << peak << " KiB";
+#endif
+    }
+}
+#endif
 
 // Reads CSV text back into records.
 std::vector<std::vector<std::string>> ParseCsv(const std::string& text, bool* wellFormed)
@@ -420,6 +680,58 @@ TEST(CliTable, WalksRangesInExactDecimalSteps)
     EXPECT_EQ(rows[1][0], "20");
 }
 
+TEST(CliTable, ZerosBeyondTheLastDecimalAreTheSameStep)
+{
+    const CliRun plain = RunWith({"table", "1A", "--readings", "0.8500:0.8503:0.0001",
+                                  "--temperatures", "20:21:0.5"});
+    const CliRun zeros = RunWith({"table", "1A", "--readings", "0.850000:0.8503:0.00010",
+                                  "--temperatures", "20:21:0.5"});
+    EXPECT_EQ(zeros.status, 0) << zeros.err;
+    EXPECT_EQ(zeros.out, plain.out);
+}
+
+// SOURCE_DATE_EPOCH dates the printed table; garbage is refused, not printed.
+TEST(CliTable, SourceDateEpochMustBeADateInYears0000To9999)
+{
+    struct Case {
+        const char* epoch;
+        const char* date;  // nullptr: refused
+    };
+    const Case cases[] = {
+        {"0", "1970-01-01"},
+        {"1765497600", "2025-12-12"},
+        {"-62167219200", "0000-01-01"},
+        {"253402300799", "9999-12-31"},
+        {"253402300800", nullptr},
+        {"-62167219201", nullptr},
+        {"1765497600x", nullptr},
+        {"", nullptr},
+        {" 0", nullptr},
+        {"99999999999999999999", nullptr},
+    };
+    const char* saved = std::getenv("SOURCE_DATE_EPOCH");
+    const std::string restore = saved != nullptr ? saved : "";
+    for (const Case& c : cases) {
+        setenv("SOURCE_DATE_EPOCH", c.epoch, 1);
+        const CliRun run = RunWith({"table", "1A", "--readings", "0.85:0.85:0.001",
+                                    "--temperatures", "20:20:1", "--format", "html"});
+        if (c.date != nullptr) {
+            EXPECT_EQ(run.status, 0) << c.epoch;
+            EXPECT_NE(run.out.find(std::string(" · ") + c.date + "</td>"), std::string::npos)
+                << c.epoch;
+        } else {
+            EXPECT_EQ(run.status, 2) << c.epoch;
+            EXPECT_EQ(run.out, "") << c.epoch;
+            EXPECT_NE(run.err.find("SOURCE_DATE_EPOCH"), std::string::npos) << run.err;
+        }
+    }
+    if (saved != nullptr) {
+        setenv("SOURCE_DATE_EPOCH", restore.c_str(), 1);
+    } else {
+        unsetenv("SOURCE_DATE_EPOCH");
+    }
+}
+
 TEST(CliTable, DefaultTablesCoverTheWholeRangeWithoutAnEmptyCell)
 {
     struct Case {
@@ -470,7 +782,7 @@ TEST(CliTable, RefusesBadRangesAndLeavesTheOutputFileAlone)
         {"table", "1B", "--temperatures", "-20:20:1"},     // too cold
         {"table", "1D", "--temperatures", "0:150.5:0.5"},  // too hot
         {"table", "1D", "--readings", "0.208:1.164:0.0001", "--temperatures", "-20:150:0.1"},
-        {"table", "1B", "--readings", "0.80000:0.9:0.001"},  // five decimals
+        {"table", "1B", "--readings", "0.80001:0.9:0.001"},  // a fifth decimal
         {"table", "1B", "--readings", "0.8:0.9"},            // no step
         {"table", "1B", "--readings", "0.8:0.9:1e-3"},       // not a plain decimal
         {"table", "1B", "--format", "pdf"},

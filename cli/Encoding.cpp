@@ -1,0 +1,384 @@
+#include "Encoding.h"
+
+#include "Utf8.h"
+
+#include <cerrno>
+#include <cstring>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <iconv.h>
+#endif
+
+namespace densimo::cli {
+namespace {
+
+bool SameWord(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const char c = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] + 32) : a[i];
+        if (c != b[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Bytes in a UTF-8 sequence that starts with `lead` (1 for anything else).
+std::size_t Utf8Length(unsigned char lead)
+{
+    return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+}
+
+class PassThrough : public Converter {
+public:
+    void Convert(std::string_view in, std::string& out, bool /*last*/) override { out.append(in); }
+};
+
+#ifndef _WIN32
+// iconv between `encoding` and UTF-8.
+class IconvConverter : public Converter {
+public:
+    IconvConverter(iconv_t cd, bool decoding, std::size_t unit)
+        : m_cd(cd), m_decoding(decoding), m_unit(unit)
+    {
+    }
+    ~IconvConverter() override { iconv_close(m_cd); }
+    IconvConverter(const IconvConverter&) = delete;
+    IconvConverter& operator=(const IconvConverter&) = delete;
+
+    void Convert(std::string_view in, std::string& out, bool last) override
+    {
+        std::string_view input = in;
+        if (!m_carry.empty()) {
+            m_carry.append(in);
+            input = m_carry;
+        }
+        std::string pending;  // what is left over for the next call
+        char* from = const_cast<char*>(input.data());
+        std::size_t fromLeft = input.size();
+        char buffer[16384];
+        while (fromLeft > 0) {
+            char* to = buffer;
+            std::size_t toLeft = sizeof buffer;
+            const std::size_t done = iconv(m_cd, &from, &fromLeft, &to, &toLeft);
+            out.append(buffer, static_cast<std::size_t>(to - buffer));
+            if (done != static_cast<std::size_t>(-1)) {
+                break;
+            }
+            if (errno == E2BIG) {
+                continue;
+            }
+            if (errno == EINVAL && !last) {
+                pending.assign(from, fromLeft);  // cut by the end of this piece
+                break;
+            }
+            // Not text in the source encoding (or cut at the very end).
+            const std::size_t skip =
+                m_decoding ? std::min(m_unit, fromLeft)
+                           : std::min(Utf8Length(static_cast<unsigned char>(*from)), fromLeft);
+            out.append(m_decoding ? "\xFF" : "?");
+            from += skip;
+            fromLeft -= skip;
+        }
+        m_carry = std::move(pending);
+    }
+
+private:
+    iconv_t m_cd;
+    bool m_decoding;
+    std::size_t m_unit;  // bytes per code unit of the source when decoding
+    std::string m_carry;
+};
+
+const char* IconvName(Encoding encoding)
+{
+    switch (encoding) {
+        case Encoding::Cp932:
+            return "CP932";
+        case Encoding::Utf16Le:
+            return "UTF-16LE";
+        case Encoding::Utf16Be:
+            return "UTF-16BE";
+        case Encoding::Utf8:
+            break;
+    }
+    return "UTF-8";
+}
+
+std::unique_ptr<Converter> OpenIconv(Encoding encoding, bool decoding)
+{
+    const char* name = IconvName(encoding);
+    iconv_t cd = decoding ? iconv_open("UTF-8", name) : iconv_open(name, "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        return nullptr;
+    }
+    const std::size_t unit = encoding == Encoding::Cp932 ? 1 : 2;
+    return std::make_unique<IconvConverter>(cd, decoding, unit);
+}
+#else
+// The system's converter: the code page through UTF-16 (wide characters).
+class WindowsConverter : public Converter {
+public:
+    WindowsConverter(Encoding encoding, bool decoding) : m_encoding(encoding), m_decoding(decoding)
+    {
+    }
+
+    void Convert(std::string_view in, std::string& out, bool last) override
+    {
+        m_carry.append(in);
+        std::size_t used = m_decoding ? Decode(out, last) : Encode(out, last);
+        m_carry.erase(0, used);
+    }
+
+private:
+    static void AppendUtf8(std::string& out, const wchar_t* text, int length)
+    {
+        const int size = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+        const std::size_t at = out.size();
+        out.resize(at + static_cast<std::size_t>(size));
+        WideCharToMultiByte(CP_UTF8, 0, text, length, out.data() + at, size, nullptr, nullptr);
+    }
+
+    // One character at a time, so that a bad sequence costs only itself.
+    std::size_t Decode(std::string& out, bool last)
+    {
+        const std::string_view bytes = m_carry;
+        std::size_t i = 0;
+        while (i < bytes.size()) {
+            const auto b = static_cast<unsigned char>(bytes[i]);
+            if (m_encoding == Encoding::Cp932) {
+                if (b < 0x80) {
+                    out.push_back(static_cast<char>(b));
+                    ++i;
+                    continue;
+                }
+                const std::size_t n = IsDBCSLeadByteEx(932, b) ? 2 : 1;
+                if (i + n > bytes.size() && !last) {
+                    break;
+                }
+                wchar_t wide[2];
+                const int got = i + n <= bytes.size()
+                                    ? MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, bytes.data() + i,
+                                                          static_cast<int>(n), wide, 2)
+                                    : 0;
+                if (got > 0) {
+                    AppendUtf8(out, wide, got);
+                } else {
+                    out.push_back('\xFF');
+                }
+                i += std::min(n, bytes.size() - i);
+                continue;
+            }
+            // UTF-16: pairs of bytes, surrogate pairs kept together.
+            if (i + 2 > bytes.size()) {
+                if (!last) {
+                    break;
+                }
+                out.push_back('\xFF');
+                ++i;
+                continue;
+            }
+            const auto unit = [&](std::size_t k) -> wchar_t {
+                const auto lo = static_cast<unsigned char>(bytes[k]);
+                const auto hi = static_cast<unsigned char>(bytes[k + 1]);
+                return static_cast<wchar_t>(m_encoding == Encoding::Utf16Le ? lo | (hi << 8)
+                                                                            : hi | (lo << 8));
+            };
+            wchar_t pair[2] = {unit(i), 0};
+            int length = 1;
+            if (pair[0] >= 0xD800 && pair[0] <= 0xDBFF) {
+                if (i + 4 > bytes.size() && !last) {
+                    break;
+                }
+                if (i + 4 <= bytes.size()) {
+                    pair[1] = unit(i + 2);
+                    length = pair[1] >= 0xDC00 && pair[1] <= 0xDFFF ? 2 : 0;
+                } else {
+                    length = 0;
+                }
+            } else if (pair[0] >= 0xDC00 && pair[0] <= 0xDFFF) {
+                length = 0;
+            }
+            if (length == 0) {
+                out.push_back('\xFF');
+                i += 2;
+            } else {
+                AppendUtf8(out, pair, length);
+                i += static_cast<std::size_t>(length) * 2;
+            }
+        }
+        return i;
+    }
+
+    std::size_t Encode(std::string& out, bool last)
+    {
+        const std::string_view text = m_carry;
+        std::size_t i = 0;
+        while (i < text.size()) {
+            const std::size_t n = Utf8Length(static_cast<unsigned char>(text[i]));
+            if (i + n > text.size() && !last) {
+                break;
+            }
+            const std::size_t take = std::min(n, text.size() - i);
+            wchar_t wide[2];
+            const int got = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data() + i,
+                                                static_cast<int>(take), wide, 2);
+            i += take;
+            if (got <= 0) {
+                out.push_back('?');
+                continue;
+            }
+            if (m_encoding == Encoding::Cp932) {
+                char bytes[8];
+                BOOL lost = FALSE;
+                const int size = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide, got, bytes,
+                                                     sizeof bytes, nullptr, &lost);
+                if (size <= 0 || lost) {
+                    out.push_back('?');
+                } else {
+                    out.append(bytes, static_cast<std::size_t>(size));
+                }
+                continue;
+            }
+            for (int k = 0; k < got; ++k) {
+                const auto u = static_cast<unsigned>(wide[k]);
+                const char lo = static_cast<char>(u & 0xFF);
+                const char hi = static_cast<char>(u >> 8);
+                if (m_encoding == Encoding::Utf16Le) {
+                    out.push_back(lo);
+                    out.push_back(hi);
+                } else {
+                    out.push_back(hi);
+                    out.push_back(lo);
+                }
+            }
+        }
+        return i;
+    }
+
+    Encoding m_encoding;
+    bool m_decoding;
+    std::string m_carry;
+};
+#endif
+
+}  // namespace
+
+std::optional<Encoding> EncodingFromName(std::string_view name)
+{
+    for (std::string_view word : {"utf-8", "utf8"}) {
+        if (SameWord(name, word)) {
+            return Encoding::Utf8;
+        }
+    }
+    for (std::string_view word : {"cp932", "shift_jis", "sjis", "windows-31j"}) {
+        if (SameWord(name, word)) {
+            return Encoding::Cp932;
+        }
+    }
+    for (std::string_view word : {"utf-16", "utf16", "utf-16le"}) {
+        if (SameWord(name, word)) {
+            return Encoding::Utf16Le;
+        }
+    }
+    if (SameWord(name, "utf-16be")) {
+        return Encoding::Utf16Be;
+    }
+    return std::nullopt;
+}
+
+std::string_view EncodingName(Encoding encoding)
+{
+    switch (encoding) {
+        case Encoding::Cp932:
+            return "CP932";
+        case Encoding::Utf16Le:
+            return "UTF-16LE";
+        case Encoding::Utf16Be:
+            return "UTF-16BE";
+        case Encoding::Utf8:
+            break;
+    }
+    return "UTF-8";
+}
+
+std::string_view BomBytes(Encoding encoding)
+{
+    switch (encoding) {
+        case Encoding::Utf8:
+            return "\xEF\xBB\xBF";
+        case Encoding::Utf16Le:
+            return "\xFF\xFE";
+        case Encoding::Utf16Be:
+            return "\xFE\xFF";
+        case Encoding::Cp932:
+            break;
+    }
+    return {};
+}
+
+std::optional<TextFormat> FormatFromBom(std::string_view head, std::size_t* length)
+{
+    for (Encoding e : {Encoding::Utf8, Encoding::Utf16Le, Encoding::Utf16Be}) {
+        const std::string_view bom = BomBytes(e);
+        if (head.substr(0, bom.size()) == bom) {
+            *length = bom.size();
+            return TextFormat{e, true};
+        }
+    }
+    return std::nullopt;
+}
+
+Encoding GuessEncoding(std::string_view sample, bool complete)
+{
+    const auto ascii = [](char c) { return c > 0 && static_cast<unsigned char>(c) < 0x80; };
+    if (sample.size() >= 4) {
+        if (ascii(sample[0]) && sample[1] == '\0' && ascii(sample[2]) && sample[3] == '\0') {
+            return Encoding::Utf16Le;
+        }
+        if (sample[0] == '\0' && ascii(sample[1]) && sample[2] == '\0' && ascii(sample[3])) {
+            return Encoding::Utf16Be;
+        }
+    }
+    const std::size_t valid = Utf8PrefixLength(sample);
+    if (valid == sample.size()) {
+        return Encoding::Utf8;
+    }
+    // A sequence cut by the end of a sample that is not the whole input.
+    if (!complete && sample.size() - valid < 4 &&
+        Utf8Length(static_cast<unsigned char>(sample[valid])) > sample.size() - valid) {
+        return Encoding::Utf8;
+    }
+    return Encoding::Cp932;
+}
+
+std::unique_ptr<Converter> OpenDecoder(Encoding from)
+{
+    if (from == Encoding::Utf8) {
+        return std::make_unique<PassThrough>();
+    }
+#ifdef _WIN32
+    return std::make_unique<WindowsConverter>(from, true);
+#else
+    return OpenIconv(from, true);
+#endif
+}
+
+std::unique_ptr<Converter> OpenEncoder(Encoding to)
+{
+    if (to == Encoding::Utf8) {
+        return std::make_unique<PassThrough>();
+    }
+#ifdef _WIN32
+    return std::make_unique<WindowsConverter>(to, false);
+#else
+    return OpenIconv(to, false);
+#endif
+}
+
+}  // namespace densimo::cli

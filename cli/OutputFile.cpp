@@ -1,0 +1,288 @@
+#include "OutputFile.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <random>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace densimo::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+void Say(std::FILE* err, std::string_view command, const std::string& path, std::string_view what)
+{
+    std::string line = "densimo-cli: ";
+    line.append(command).append(": ").append(path).append(": ").append(what).push_back('\n');
+    std::fwrite(line.data(), 1, line.size(), err);
+}
+
+// The temporary file's name while it has one, for the signal handler.
+char g_temporary[4096];
+volatile std::sig_atomic_t g_haveTemporary = 0;
+
+extern "C" void RemoveTemporaryAndDie(int signal)
+{
+    if (g_haveTemporary != 0) {
+#ifdef _WIN32
+        DeleteFileA(g_temporary);
+#else
+        unlink(g_temporary);
+#endif
+    }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+// Signal handlers held for the length of one write.
+class TemporaryGuard {
+public:
+    TemporaryGuard()
+    {
+        for (int i = 0; i < kCount; ++i) {
+            m_previous[i] = std::signal(kSignals[i], RemoveTemporaryAndDie);
+            if (m_previous[i] == SIG_IGN) {
+                std::signal(kSignals[i], SIG_IGN);  // ignored (nohup, a background job): stays so
+            }
+        }
+    }
+    ~TemporaryGuard()
+    {
+        Forget();
+        for (int i = 0; i < kCount; ++i) {
+            std::signal(kSignals[i], m_previous[i]);
+        }
+    }
+    TemporaryGuard(const TemporaryGuard&) = delete;
+    TemporaryGuard& operator=(const TemporaryGuard&) = delete;
+
+    // Returns false when the name is too long to hold (the file is then not made).
+    static bool Remember(const std::string& name)
+    {
+        if (name.size() >= sizeof g_temporary) {
+            return false;
+        }
+        g_haveTemporary = 0;
+        std::memcpy(g_temporary, name.c_str(), name.size() + 1);
+        g_haveTemporary = 1;
+        return true;
+    }
+    static void Forget() { g_haveTemporary = 0; }
+
+private:
+#ifdef _WIN32
+    static constexpr int kCount = 2;
+    static constexpr int kSignals[kCount] = {SIGINT, SIGTERM};
+#else
+    static constexpr int kCount = 4;
+    static constexpr int kSignals[kCount] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+#endif
+    using Handler = void (*)(int);
+    Handler m_previous[kCount] = {};
+};
+
+// A short name for the temporary file, so that a legal target name never
+// becomes too long through it.
+std::string TemporaryName(const fs::path& directory)
+{
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    std::string name = ".densimo-";
+    for (int i = 0; i < 8; ++i) {
+        name.push_back(kLetters[random() % (sizeof kLetters - 1)]);
+    }
+    return (directory / name).string();
+}
+
+// Where a path that names no file yet will be made: a dangling symbolic link
+// is followed to the name it points at.
+fs::path NewFileTarget(const fs::path& path)
+{
+    fs::path target = path;
+    std::error_code ec;
+    for (int depth = 0; depth < 40 && fs::is_symlink(fs::symlink_status(target, ec)); ++depth) {
+        const fs::path link = fs::read_symlink(target, ec);
+        if (ec) {
+            break;
+        }
+        target = link.is_absolute() ? link : target.parent_path() / link;
+    }
+    return target;
+}
+
+int WriteStream(std::FILE* stream, const std::function<int(std::FILE*)>& write)
+{
+    int error = write(stream);
+    if (error == 0 && std::fflush(stream) != 0) {
+        error = errno;
+    }
+    return error;
+}
+
+}  // namespace
+
+int WriteToPath(const std::string& path, const std::function<int(std::FILE*)>& write,
+                std::FILE* standardOutput, std::FILE* err, std::string_view command)
+{
+    if (path == "-") {
+        const int error = WriteStream(standardOutput, write);
+        if (error != 0 && error != EPIPE) {
+            Say(err, command, "standard output", std::string("cannot write: ") + std::strerror(error));
+        }
+        return error == 0 ? 0 : 2;
+    }
+    if (path.back() == '/' || path.back() == '\\') {
+        Say(err, command, path, "names a directory; give the name of a file");
+        return 2;
+    }
+    struct stat info {};
+    const bool exists = stat(path.c_str(), &info) == 0;
+    if (exists && S_ISDIR(info.st_mode)) {
+        Say(err, command, path, "is a directory");
+        return 2;
+    }
+    if (exists && !S_ISREG(info.st_mode)) {
+        // A device, a FIFO, a terminal: written into, never replaced.
+        std::FILE* stream = std::fopen(path.c_str(), "wb");
+        if (stream == nullptr) {
+            Say(err, command, path, std::string("cannot open: ") + std::strerror(errno));
+            return 2;
+        }
+        int error = WriteStream(stream, write);
+        if (std::fclose(stream) != 0 && error == 0) {
+            error = errno;
+        }
+        if (error != 0) {
+            Say(err, command, path, std::string("cannot write: ") + std::strerror(error));
+            return 2;
+        }
+        return 0;
+    }
+
+    std::error_code ec;
+    fs::path target = exists ? fs::canonical(path, ec) : NewFileTarget(path);
+    if (ec) {
+        Say(err, command, path, "cannot resolve: " + ec.message());
+        return 2;
+    }
+    if (exists) {
+#ifndef _WIN32
+        // As the shell refuses it: no write permission, or (for root, whom
+        // permissions do not stop) no write bit at all.
+        if (access(target.c_str(), W_OK) != 0 || (info.st_mode & 0222) == 0) {
+            Say(err, command, path, "is write-protected; not replaced");
+            return 2;
+        }
+#else
+        if ((info.st_mode & _S_IWRITE) == 0) {
+            Say(err, command, path, "is write-protected; not replaced");
+            return 2;
+        }
+#endif
+    }
+    fs::path directory = target.parent_path();
+    if (directory.empty()) {
+        directory = ".";
+    }
+
+    TemporaryGuard guard;
+    std::string temporary;
+    std::FILE* stream = nullptr;
+    int error = 0;
+#ifndef _WIN32
+    const mode_t mode = exists ? static_cast<mode_t>(info.st_mode & 07777) : 0666;
+    for (int attempt = 0; attempt < 16 && stream == nullptr; ++attempt) {
+        temporary = TemporaryName(directory);
+        if (!TemporaryGuard::Remember(temporary)) {
+            error = ENAMETOOLONG;
+            break;
+        }
+        const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            TemporaryGuard::Forget();
+            error = errno;
+            if (error == EEXIST) {
+                continue;
+            }
+            break;
+        }
+        // The final mode: the replaced file's, or a new file's under the umask.
+        if (exists) {
+            fchmod(fd, mode);
+            if (fchown(fd, info.st_uid, info.st_gid) != 0) {
+                fchmod(fd, mode & 0777);  // not permitted: keep no set-id bits
+            }
+        } else {
+            const mode_t mask = umask(0);
+            umask(mask);
+            fchmod(fd, mode & ~mask);
+        }
+        stream = fdopen(fd, "wb");
+        if (stream == nullptr) {
+            error = errno;
+            close(fd);
+        }
+    }
+#else
+    for (int attempt = 0; attempt < 16 && stream == nullptr; ++attempt) {
+        temporary = TemporaryName(directory);
+        if (!TemporaryGuard::Remember(temporary)) {
+            error = ENAMETOOLONG;
+            break;
+        }
+        stream = std::fopen(temporary.c_str(), "wbx");
+        if (stream == nullptr) {
+            error = errno;
+            TemporaryGuard::Forget();
+            if (error != EEXIST) {
+                break;
+            }
+        }
+    }
+#endif
+    if (stream == nullptr) {
+        Say(err, command, path, std::string("cannot create a file beside it: ") + std::strerror(error));
+        return 2;
+    }
+    error = WriteStream(stream, write);
+#ifndef _WIN32
+    if (error == 0 && fsync(fileno(stream)) != 0) {
+        error = errno;
+    }
+#endif
+    if (std::fclose(stream) != 0 && error == 0) {
+        error = errno;
+    }
+    if (error == 0) {
+#ifdef _WIN32
+        if (MoveFileExA(temporary.c_str(), target.string().c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
+            error = EACCES;
+        }
+#else
+        if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+            error = errno;
+        }
+#endif
+    }
+    if (error != 0) {
+        std::remove(temporary.c_str());
+        TemporaryGuard::Forget();
+        Say(err, command, path, std::string("cannot write: ") + std::strerror(error));
+        return 2;
+    }
+    TemporaryGuard::Forget();
+    return 0;
+}
+
+}  // namespace densimo::cli
