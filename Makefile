@@ -8,7 +8,7 @@ CMAKE ?= cmake
 CTEST ?= ctest
 CLI := build/dev/cli/densimo-cli
 
-.PHONY: deps build run test test-asan bench bench-build sweep sweep-test fuzz tidy package screenshots \
+.PHONY: deps build run test test-asan bench bench-build sweep sweep-test html-check fuzz tidy package screenshots \
         table-screenshot \
         startup-time art \
         format format-check clean
@@ -55,6 +55,12 @@ sweep: bench-build
 # bench/sweep_figures.txt (release build).
 sweep-test: bench-build
 	$(CTEST) --preset release -R '^sweep$$'
+
+# The printable HTML tables through the W3C Nu checker (Java and npm's vnu-jar).
+html-check: build
+	@command -v java >/dev/null || ./tools/install-deps.sh default-jre-headless
+	@command -v npm >/dev/null || ./tools/install-deps.sh npm
+	tools/check-html.sh $(CLI)
 
 # libFuzzer on the procedure and on batch input, FUZZ_SECONDS each (clang).
 FUZZ_SECONDS ?= 60
