@@ -535,8 +535,10 @@ TEST(CliBatch, EndlessInputEndsWithExit2AndFlatMemory)
             &status);
         EXPECT_EQ(status, 2) << c.name;
         EXPECT_NE(err.Contents().find(c.says), std::string::npos) << c.name << ": " << err.Contents();
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(__SANITIZE_ADDRESS__)  // ASan's shadow memory is no part of ours
         EXPECT_LT(peak, 64 * 1024) << c.name << ": peak " << peak << " KiB";
+#else
+        (void)peak;
 #endif
     }
 }
