@@ -8,7 +8,7 @@ CMAKE ?= cmake
 CTEST ?= ctest
 CLI := build/dev/cli/densimo-cli
 
-.PHONY: deps build run test test-asan bench bench-build sweep sweep-test html-check fuzz tidy package screenshots \
+.PHONY: deps build run test test-asan test-windows windows-build windows-zip bench bench-build sweep sweep-test html-check fuzz tidy package screenshots \
         table-screenshot \
         startup-time art \
         format format-check clean
@@ -38,6 +38,22 @@ test-asan: deps
 	$(CMAKE) --preset asan
 	$(CMAKE) --build --preset asan
 	$(CTEST) --preset asan
+
+# Windows: the core and densimo-cli cross-built with MinGW-w64 and every
+# non-window test run under Wine, beside the Linux build for comparison.
+WINDOWS_DEPS := g++-mingw-w64-x86-64-posix wine wine64 googletest zip
+windows-build: build
+	./tools/install-deps.sh $(WINDOWS_DEPS)
+	$(CMAKE) --preset windows -DDENSIMO_LINUX_CLI=$(CURDIR)/$(CLI)
+	$(CMAKE) --build --preset windows
+
+test-windows: windows-build
+	$(CTEST) --preset windows
+
+# densimo-cli.exe, README and licence in a reproducible zip under build/.
+windows-zip: windows-build
+	tools/windows-zip.sh build/windows/cli/densimo-cli.exe \
+	  $$(build/dev/cli/densimo-cli --version | cut -d' ' -f2) build
 
 bench-build: deps
 	$(CMAKE) --preset release

@@ -46,8 +46,7 @@ constexpr std::array<ColumnNames, kColumnCount> kColumnNames{{
     {"reading", {"読み値", "浮ひょう読み値", "ガラス製浮ひょう読み値"}},
     {"temperature", {"温度", "測定温度", "油温"}},
 }};
-constexpr std::string_view kNeed =
-    "need table, reading and temperature (or 油種, 読み値, 温度)";
+constexpr std::string_view kNeed = "need table, reading and temperature (or 油種, 読み値, 温度)";
 
 // A heading compared without case and blanks (ASCII and ideographic), and
 // without a unit in parentheses at its end: "Reading (g/cm3)", "測定温度(℃)".
@@ -65,8 +64,8 @@ std::string NormalName(std::string_view text)
         }
         name.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
     }
-    for (const auto& [open, close] : {std::pair<std::string_view, std::string_view>{"(", ")"},
-                                      {"（", "）"}}) {
+    for (const auto& [open, close] :
+         {std::pair<std::string_view, std::string_view>{"(", ")"}, {"（", "）"}}) {
         if (name.size() > close.size() &&
             name.compare(name.size() - close.size(), close.size(), close) == 0) {
             const std::size_t at = name.rfind(open);
@@ -133,16 +132,16 @@ Layout FindLayout(std::string_view header)
             layout.index[*column] = i;
         }
         if (!record.problem.empty() && layout.problem.empty()) {
-            layout.problem = std::string(record.problem.substr(record.problem.find(':') + 2)) +
-                             " in the header";
+            layout.problem =
+                std::string(record.problem.substr(record.problem.find(':') + 2)) + " in the header";
         }
         if (layout.problem.empty() && found[kTable] && found[kReading] && found[kTemperature]) {
             return layout;
         }
         if (layout.problem.empty()) {
             // Say what was there, as the separator that splits it most sees it.
-            std::string seen = std::to_string(count) + (count == 1 ? " column" : " columns") +
-                               " found";
+            std::string seen =
+                std::to_string(count) + (count == 1 ? " column" : " columns") + " found";
             for (std::size_t i = 0; i < count && i < 10; ++i) {
                 std::string name = CleanText(record.Field(i));
                 if (name.size() > 40) {
@@ -384,8 +383,9 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
             message = unknownTable;
         }
         if (message.empty()) {
-            const Outcome outcome = ConvertTexts(product->type, record.Field(layout.index[kReading]),
-                                                 record.Field(layout.index[kTemperature]));
+            const Outcome outcome =
+                ConvertTexts(product->type, record.Field(layout.index[kReading]),
+                             record.Field(layout.index[kTemperature]));
             if (outcome.converted) {
                 writer.Raw(outcome.Text());
                 if (outcome.result.unconverted) {

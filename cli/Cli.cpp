@@ -10,8 +10,8 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
-#include <new>
 #include <initializer_list>
+#include <new>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -243,8 +243,9 @@ int RunBatchCommand(const Arguments& args, std::FILE* in, std::FILE* out, std::F
         if (name == "--encoding") {
             options.encoding = EncodingFromName(value);
             if (!options.encoding) {
-                return UsageError(err, "--encoding " + std::string(value) + ": use utf-8, cp932 or utf-16",
-                                  "batch");
+                return UsageError(
+                    err, "--encoding " + std::string(value) + ": use utf-8, cp932 or utf-16",
+                    "batch");
             }
         }
     }
@@ -347,8 +348,9 @@ int RunCommand(int argc, const char* const* argv, std::FILE* in, std::FILE* out,
             ? ParseArguments(argc, argv, 2,
                              {"--readings", "--temperatures", "--format", "--output"})
             : ParseArguments(argc, argv, 2,
-                             which == Command::Batch ? std::initializer_list<std::string_view>{"--encoding"}
-                                                     : std::initializer_list<std::string_view>{});
+                             which == Command::Batch
+                                 ? std::initializer_list<std::string_view>{"--encoding"}
+                                 : std::initializer_list<std::string_view>{});
     if (args.help) {
         switch (which) {
             case Command::Convert:

@@ -70,7 +70,8 @@ long ReadSome(std::FILE* in, char* buffer, std::size_t size)
     }
     for (;;) {
 #ifdef _WIN32
-        const int n = _read(fd, buffer, static_cast<unsigned>(std::min<std::size_t>(size, 1 << 30)));
+        const int n =
+            _read(fd, buffer, static_cast<unsigned>(std::min<std::size_t>(size, 1 << 30)));
 #else
         const ssize_t n = read(fd, buffer, size);
 #endif

@@ -24,7 +24,7 @@ namespace densimo::cli {
 // Longest line kept (longer ones become one malformed row), most fields kept
 // of one line, and the line length at which the input is given up as not
 // being text at all.
-inline constexpr std::size_t kMaxLineBytes = std::size_t{1} << 20;   // 1 MiB
+inline constexpr std::size_t kMaxLineBytes = std::size_t{1} << 20;  // 1 MiB
 inline constexpr std::size_t kMaxFields = 1000;
 inline constexpr std::size_t kGiveUpLineBytes = std::size_t{64} << 20;  // 64 MiB
 

@@ -34,6 +34,17 @@ std::size_t Utf8Length(unsigned char lead)
     return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
 }
 
+// CP932 lead and trail byte ranges (Microsoft's code page 932 table).
+[[maybe_unused]] bool IsCp932LeadByte(unsigned char b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+[[maybe_unused]] bool IsCp932TrailByte(unsigned char b)
+{
+    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+}
+
 class PassThrough : public Converter {
 public:
     void Convert(std::string_view in, std::string& out, bool /*last*/) override { out.append(in); }
@@ -77,9 +88,17 @@ public:
                 pending.assign(from, fromLeft);  // cut by the end of this piece
                 break;
             }
-            // Not text in the source encoding (or cut at the very end).
+            // Not text in the source encoding (or cut at the very end). An
+            // unassigned CP932 double-byte code is one bad character, as the
+            // Windows converter counts it.
+            std::size_t unit = m_unit;
+            if (m_unit == 1 && fromLeft >= 2 &&
+                IsCp932LeadByte(static_cast<unsigned char>(from[0])) &&
+                IsCp932TrailByte(static_cast<unsigned char>(from[1]))) {
+                unit = 2;
+            }
             const std::size_t skip =
-                m_decoding ? std::min(m_unit, fromLeft)
+                m_decoding ? std::min(unit, fromLeft)
                            : std::min(Utf8Length(static_cast<unsigned char>(*from)), fromLeft);
             out.append(m_decoding ? "\xFF" : "?");
             from += skip;
@@ -138,7 +157,8 @@ public:
 private:
     static void AppendUtf8(std::string& out, const wchar_t* text, int length)
     {
-        const int size = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+        const int size =
+            WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
         const std::size_t at = out.size();
         out.resize(at + static_cast<std::size_t>(size));
         WideCharToMultiByte(CP_UTF8, 0, text, length, out.data() + at, size, nullptr, nullptr);
@@ -162,10 +182,11 @@ private:
                     break;
                 }
                 wchar_t wide[2];
-                const int got = i + n <= bytes.size()
-                                    ? MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, bytes.data() + i,
-                                                          static_cast<int>(n), wide, 2)
-                                    : 0;
+                const int got =
+                    i + n <= bytes.size()
+                        ? MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, bytes.data() + i,
+                                              static_cast<int>(n), wide, 2)
+                        : 0;
                 if (got > 0) {
                     AppendUtf8(out, wide, got);
                 } else {

@@ -20,6 +20,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Paths are UTF-8 throughout (on Windows the process's code page is UTF-8);
+// std::filesystem is told so, rather than left to guess from a locale.
+fs::path PathFromUtf8(const std::string& text)
+{
+    return fs::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string Utf8FromPath(const fs::path& path)
+{
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 void Say(std::FILE* err, std::string_view command, const std::string& path, std::string_view what)
 {
     std::string line = "densimo-cli: ";
@@ -101,7 +114,7 @@ std::string TemporaryName(const fs::path& directory)
     for (int i = 0; i < 8; ++i) {
         name.push_back(kLetters[random() % (sizeof kLetters - 1)]);
     }
-    return (directory / name).string();
+    return Utf8FromPath(directory / name);
 }
 
 // Where a path that names no file yet will be made: a dangling symbolic link
@@ -137,7 +150,8 @@ int WriteToPath(const std::string& path, const std::function<int(std::FILE*)>& w
     if (path == "-") {
         const int error = WriteStream(standardOutput, write);
         if (error != 0 && error != EPIPE) {
-            Say(err, command, "standard output", std::string("cannot write: ") + std::strerror(error));
+            Say(err, command, "standard output",
+                std::string("cannot write: ") + std::strerror(error));
         }
         return error == 0 ? 0 : 2;
     }
@@ -170,7 +184,8 @@ int WriteToPath(const std::string& path, const std::function<int(std::FILE*)>& w
     }
 
     std::error_code ec;
-    fs::path target = exists ? fs::canonical(path, ec) : NewFileTarget(path);
+    fs::path target =
+        exists ? fs::canonical(PathFromUtf8(path), ec) : NewFileTarget(PathFromUtf8(path));
     if (ec) {
         Say(err, command, path, "cannot resolve: " + ec.message());
         return 2;
@@ -179,7 +194,7 @@ int WriteToPath(const std::string& path, const std::function<int(std::FILE*)>& w
 #ifndef _WIN32
         // As the shell refuses it: no write permission, or (for root, whom
         // permissions do not stop) no write bit at all.
-        if (access(target.c_str(), W_OK) != 0 || (info.st_mode & 0222) == 0) {
+        if (access(Utf8FromPath(target).c_str(), W_OK) != 0 || (info.st_mode & 0222) == 0) {
             Say(err, command, path, "is write-protected; not replaced");
             return 2;
         }
@@ -251,7 +266,8 @@ int WriteToPath(const std::string& path, const std::function<int(std::FILE*)>& w
     }
 #endif
     if (stream == nullptr) {
-        Say(err, command, path, std::string("cannot create a file beside it: ") + std::strerror(error));
+        Say(err, command, path,
+            std::string("cannot create a file beside it: ") + std::strerror(error));
         return 2;
     }
     error = WriteStream(stream, write);
@@ -265,12 +281,13 @@ int WriteToPath(const std::string& path, const std::function<int(std::FILE*)>& w
     }
     if (error == 0) {
 #ifdef _WIN32
-        if (MoveFileExA(temporary.c_str(), target.string().c_str(),
+        // Replaces an existing file in one step, as rename does on POSIX.
+        if (MoveFileExW(PathFromUtf8(temporary).wstring().c_str(), target.wstring().c_str(),
                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
             error = EACCES;
         }
 #else
-        if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+        if (std::rename(temporary.c_str(), Utf8FromPath(target).c_str()) != 0) {
             error = errno;
         }
 #endif

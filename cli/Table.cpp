@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -99,7 +100,7 @@ std::optional<long long> SourceDateEpoch(std::string* error)
     if (epoch == nullptr) {
         return std::nullopt;
     }
-    constexpr long long kYear0 = -62167219200;     // 0000-01-01T00:00:00Z
+    constexpr long long kYear0 = -62167219200;      // 0000-01-01T00:00:00Z
     constexpr long long kYear10000 = 253402300800;  // 10000-01-01T00:00:00Z
     long long seconds = 0;
     const std::string_view text(epoch);
@@ -116,16 +117,27 @@ std::optional<long long> SourceDateEpoch(std::string* error)
 
 std::string DateText()
 {
-    std::time_t now = std::time(nullptr);
-    bool utc = false;
+    int year = 0;
+    int month = 0;
+    int day = 0;
     std::string error;
     if (const std::optional<long long> seconds = SourceDateEpoch(&error)) {
-        now = static_cast<std::time_t>(*seconds);
-        utc = true;
-    }
-    const std::tm* parts = utc ? std::gmtime(&now) : std::localtime(&now);
-    if (parts == nullptr) {
-        return {};
+        // The proleptic Gregorian calendar in UTC, for any year 0000-9999
+        // (gmtime on Windows stops at 1970 and 3000).
+        using namespace std::chrono;
+        const year_month_day date{floor<days>(sys_seconds{std::chrono::seconds{*seconds}})};
+        year = static_cast<int>(date.year());
+        month = static_cast<int>(static_cast<unsigned>(date.month()));
+        day = static_cast<int>(static_cast<unsigned>(date.day()));
+    } else {
+        const std::time_t now = std::time(nullptr);
+        const std::tm* parts = std::localtime(&now);
+        if (parts == nullptr) {
+            return {};
+        }
+        year = parts->tm_year + 1900;
+        month = parts->tm_mon + 1;
+        day = parts->tm_mday;
     }
     char text[16];
     // Integers only: locale-free.
@@ -135,11 +147,11 @@ std::string DateText()
             value /= 10;
         }
     };
-    put(text, parts->tm_year + 1900, 4);
+    put(text, year, 4);
     text[4] = '-';
-    put(text + 5, parts->tm_mon + 1, 2);
+    put(text + 5, month, 2);
     text[7] = '-';
-    put(text + 8, parts->tm_mday, 2);
+    put(text + 8, day, 2);
     return std::string(text, 10);
 }
 

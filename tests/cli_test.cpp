@@ -3,8 +3,8 @@
 #include "Cli.h"
 #include "Batch.h"
 #include "Csv.h"
-#include "Encoding.h"
 #include "DensimoVersion.h"
+#include "Encoding.h"
 #include "NumberText.h"
 #include "Table.h"
 #include "TemperatureTexts.h"
@@ -14,13 +14,15 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
 #include <random>
 #include <string>
@@ -61,6 +63,20 @@ struct CliRun {
     std::string out;
     std::string err;
 };
+
+// Sets (or with nullptr removes) an environment variable.
+void SetEnvironment(const char* name, const char* value)
+{
+#ifdef _WIN32
+    _putenv_s(name, value != nullptr ? value : "");
+#else
+    if (value != nullptr) {
+        setenv(name, value, 1);
+    } else {
+        unsetenv(name);
+    }
+#endif
+}
 
 std::string ReadFile(const std::string& path)
 {
@@ -178,8 +194,8 @@ TEST(Cli, TemperatureTextsWithoutANumberAreRefusedByConvertAndBatch)
         const std::string row = std::string("1A,") + densimo::test::kReading1A + "," + field;
         input += row + "\n";
         // A lone minus is echoed as a spreadsheet would not take it for a formula.
-        const std::string echoed = text == "-" ? std::string("1A,") + densimo::test::kReading1A + ",'-"
-                                               : row;
+        const std::string echoed =
+            text == "-" ? std::string("1A,") + densimo::test::kReading1A + ",'-" : row;
         expected += echoed + "," + (c.expected != nullptr ? c.expected : "") + "," +
                     (c.expected != nullptr ? "" : densimo::test::kTemperatureWarning1A) + "\n";
     }
@@ -303,10 +319,12 @@ TEST(CliBatch, AHeaderThatCannotBeUnderstoodIsAnInputErrorThatSaysWhatWasFound)
         const char* says;  // part of the message
     };
     const Case cases[] = {
-        {"", "empty input; the first line must be a header naming the columns table, reading "
-             "and temperature (or 油種, 読み値, 温度)"},
-        {"1A,0.8500,20\n", "3 columns found: 1A, 0.8500, 20; need table, reading and temperature "
-                           "(or 油種, 読み値, 温度)"},
+        {"",
+         "empty input; the first line must be a header naming the columns table, reading "
+         "and temperature (or 油種, 読み値, 温度)"},
+        {"1A,0.8500,20\n",
+         "3 columns found: 1A, 0.8500, 20; need table, reading and temperature "
+         "(or 油種, 読み値, 温度)"},
         {"日付,試料,値\n", "3 columns found: 日付, 試料, 値; need table"},
         {"table,reading\n1A,0.85\n", "2 columns found: table, reading; need"},
         {"table;reading;temp\n", "3 columns found: table, reading, temp; need"},
@@ -338,7 +356,8 @@ TEST(CliBatch, FindsItsColumnsByNameAndKeepsTheOthers)
          "油種,読み値,温度,備考,density15,message\n1A,0.8500,20,朝,0.8535,\n"},
         {"other Japanese names", "表,浮ひょう読み値,測定温度\n1A,0.8500,20\n",
          "表,浮ひょう読み値,測定温度,density15,message\n1A,0.8500,20,0.8535,\n"},
-        {"the window's labels", "油種の選択,ガラス製浮ひょう読み値(g/cm3),測定温度(℃)\n1A,0.8500,20\n",
+        {"the window's labels",
+         "油種の選択,ガラス製浮ひょう読み値(g/cm3),測定温度(℃)\n1A,0.8500,20\n",
          "油種の選択,ガラス製浮ひょう読み値(g/cm3),測定温度(℃),density15,message\n"
          "1A,0.8500,20,0.8535,\n"},
         {"blanks and ideographic space", " 油　種 , Read ing ,TEMPERATURE (degC)\n1A,0.8500,20\n",
@@ -443,17 +462,19 @@ TEST(CliBatch, ReadsAndWritesExcelsCp932AndUnicodeText)
 // Bytes that are not text in the file's encoding spoil only their own row.
 TEST(CliBatch, BadBytesInCp932AreReportedInTheirRow)
 {
-    // 0x85 0x40 is no CP932 character; the row after it converts.
-    const std::string input = "\x96\xFB\x8E\xED,reading,temperature\n"  // 油種
-                              "1A,0.8500,20\x85\x40\n"
-                              "1B,0.7800,25\n";
+    // 0x85 0x40 is no CP932 character (one bad character, as Windows counts
+    // it); the row after it converts.
+    const std::string input =
+        "\x96\xFB\x8E\xED,reading,temperature\n"  // 油種
+        "1A,0.8500,20\x85\x40\n"
+        "1B,0.7800,25\n";
     const CliRun run = RunWith({"batch"}, input);
     EXPECT_EQ(run.status, 1);
     std::string decoded;
     densimo::cli::OpenDecoder(densimo::cli::Encoding::Cp932)->Convert(run.out, decoded, true);
     EXPECT_EQ(decoded,
               "油種,reading,temperature,density15,message\n"
-              "1A,0.8500,20?@,,malformed row: not CP932 text (bad bytes shown as U+FFFD)\n"
+              "1A,0.8500,20?,,malformed row: not CP932 text (bad bytes shown as U+FFFD)\n"
               "1B,0.7800,25,0.7874,\n");
 }
 
@@ -534,7 +555,8 @@ TEST(CliBatch, EndlessInputEndsWithExit2AndFlatMemory)
             },
             &status);
         EXPECT_EQ(status, 2) << c.name;
-        EXPECT_NE(err.Contents().find(c.says), std::string::npos) << c.name << ": " << err.Contents();
+        EXPECT_NE(err.Contents().find(c.says), std::string::npos)
+            << c.name << ": " << err.Contents();
 #if !defined(__SANITIZE_ADDRESS__)  // ASan's shadow memory is no part of ours
         EXPECT_LT(peak, 64 * 1024) << c.name << ": peak " << peak << " KiB";
 #else
@@ -684,10 +706,10 @@ TEST(CliTable, WalksRangesInExactDecimalSteps)
 
 TEST(CliTable, ZerosBeyondTheLastDecimalAreTheSameStep)
 {
-    const CliRun plain = RunWith({"table", "1A", "--readings", "0.8500:0.8503:0.0001",
-                                  "--temperatures", "20:21:0.5"});
-    const CliRun zeros = RunWith({"table", "1A", "--readings", "0.850000:0.8503:0.00010",
-                                  "--temperatures", "20:21:0.5"});
+    const CliRun plain = RunWith(
+        {"table", "1A", "--readings", "0.8500:0.8503:0.0001", "--temperatures", "20:21:0.5"});
+    const CliRun zeros = RunWith(
+        {"table", "1A", "--readings", "0.850000:0.8503:0.00010", "--temperatures", "20:21:0.5"});
     EXPECT_EQ(zeros.status, 0) << zeros.err;
     EXPECT_EQ(zeros.out, plain.out);
 }
@@ -714,7 +736,12 @@ TEST(CliTable, SourceDateEpochMustBeADateInYears0000To9999)
     const char* saved = std::getenv("SOURCE_DATE_EPOCH");
     const std::string restore = saved != nullptr ? saved : "";
     for (const Case& c : cases) {
-        setenv("SOURCE_DATE_EPOCH", c.epoch, 1);
+        if (*c.epoch == '\0') {
+#ifdef _WIN32
+            continue;  // Windows cannot hold an empty variable: setting it removes it
+#endif
+        }
+        SetEnvironment("SOURCE_DATE_EPOCH", c.epoch);
         const CliRun run = RunWith({"table", "1A", "--readings", "0.85:0.85:0.001",
                                     "--temperatures", "20:20:1", "--format", "html"});
         if (c.date != nullptr) {
@@ -727,11 +754,7 @@ TEST(CliTable, SourceDateEpochMustBeADateInYears0000To9999)
             EXPECT_NE(run.err.find("SOURCE_DATE_EPOCH"), std::string::npos) << run.err;
         }
     }
-    if (saved != nullptr) {
-        setenv("SOURCE_DATE_EPOCH", restore.c_str(), 1);
-    } else {
-        unsetenv("SOURCE_DATE_EPOCH");
-    }
+    SetEnvironment("SOURCE_DATE_EPOCH", saved != nullptr ? restore.c_str() : nullptr);
 }
 
 TEST(CliTable, DefaultTablesCoverTheWholeRangeWithoutAnEmptyCell)

@@ -584,8 +584,12 @@ TEST(Procedure, IsTheSameUnderAGermanLocale)
 {
     const char* previous = std::setlocale(LC_ALL, nullptr);
     const std::string saved = previous != nullptr ? previous : "C";
-    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr)
-        << "the de_DE.UTF-8 locale is missing (make test installs it)";
+    // Its name on Linux, and on Windows.
+    bool german = false;
+    for (const char* name : {"de_DE.UTF-8", "German_Germany.1252", "de-DE"}) {
+        german = german || std::setlocale(LC_ALL, name) != nullptr;
+    }
+    ASSERT_TRUE(german) << "no German locale (make test installs de_DE.UTF-8)";
     ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     CheckProcedureCases();
     EXPECT_EQ(ParseDecimal("0.85"), 0.85);
