@@ -13,7 +13,9 @@
 #include "Conversion.h"
 #include "InputGrid.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -36,6 +38,8 @@ struct Figures {
     std::string slowestInput;
     std::uint64_t checksum = 14695981039346656037ULL;
     double seconds = 0.0;
+    double lowest = 1e9;    // g/cm3, the least density at 15 degC converted
+    double highest = -1e9;  // g/cm3, the greatest
 };
 
 void Hash(std::uint64_t& hash, std::string_view text)
@@ -73,6 +77,10 @@ Figures Sweep(const densimo::ProductInfo& g)
             Hash(f.checksum, outcome.Text());
             const densimo::SolverWork& work = outcome.result.work;
             f.unconverted += outcome.result.unconverted ? 1 : 0;
+            if (!outcome.result.unconverted) {
+                f.lowest = std::min(f.lowest, outcome.result.density);
+                f.highest = std::max(f.highest, outcome.result.density);
+            }
             f.fallbacks += work.fallbacks > 0 ? 1 : 0;
             if (work.passes > f.maxPasses) {
                 f.maxPasses = work.passes;
@@ -150,8 +158,23 @@ int main(int argc, char** argv)
                     f.maxPasses, f.maxPassesInput.c_str(), f.fallbacks);
         std::printf("  slowest conversion %.1f us (%s)\n", f.slowestSeconds * 1e6,
                     f.slowestInput.c_str());
+        std::printf("  densities at 15 degC from %.4f to %.4f g/cm3\n", f.lowest, f.highest);
         std::printf("  checksum %016llx\n", static_cast<unsigned long long>(f.checksum));
         Hash(all, std::to_string(f.checksum));
+        // The volume correction's accepted densities at 15 degC: every one the
+        // table gives, rounded outward to 0.0005 g/cm3, within 0.6-1.2 g/cm3.
+        const auto lowUnits =
+            std::max(6000L, static_cast<long>(std::floor(f.lowest * 2000.0 + 1e-9)) * 5);
+        const auto highUnits =
+            std::min(12000L, static_cast<long>(std::ceil(f.highest * 2000.0 - 1e-9)) * 5);
+        std::printf("  volume correction range %.4f to %.4f g/cm3 (product table: %.4f to %.4f)\n",
+                    static_cast<double>(lowUnits) / 10000.0,
+                    static_cast<double>(highUnits) / 10000.0, g.Density15Low(), g.Density15High());
+        if (!expectPath.empty() && (lowUnits != g.density15Low || highUnits != g.density15High)) {
+            std::printf(
+                "  MOVED: the product table's density-at-15 degC range is not the sweep's\n");
+            ++moved;
+        }
         const std::string line = FiguresLine(name, f);
         written.append(line).append("\n");
         if (!expectPath.empty()) {

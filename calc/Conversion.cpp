@@ -16,7 +16,6 @@ Validation ValidateTexts(int product, std::string_view reading,
         return v;
     }
     const double parsedReading = ParseDecimal(reading);
-    const double parsedTemperature = ParseDecimal(temperature);
     // Written as "not inside" so that a NaN could never pass.
     if (!(parsedReading >= info->ReadingLow() && parsedReading <= info->ReadingHigh())) {
         v.verdict = Verdict::ReadingRefused;
@@ -24,16 +23,28 @@ Validation ValidateTexts(int product, std::string_view reading,
         return v;
     }
     v.reading = parsedReading;
-    // A temperature that is no number would otherwise convert silently at 0 degC.
-    if (!StartsWithDecimal(temperature) || !(parsedTemperature >= info->TemperatureLow() &&
-                                             parsedTemperature <= info->TemperatureHigh())) {
+    if (!AcceptTemperature(*info, temperature, &v.temperature)) {
         v.verdict = Verdict::TemperatureRefused;
         v.message = info->temperatureMessage;
         return v;
     }
-    v.temperature = parsedTemperature;
     v.verdict = Verdict::Accepted;
     return v;
+}
+
+bool AcceptTemperature(const ProductInfo& product, std::string_view text, double* value) noexcept
+{
+    // A temperature that is no number would otherwise convert silently at 0 degC.
+    if (!StartsWithDecimal(text)) {
+        return false;
+    }
+    const double parsed = ParseDecimal(text);
+    // Written as "not inside" so that a NaN could never pass.
+    if (!(parsed >= product.TemperatureLow() && parsed <= product.TemperatureHigh())) {
+        return false;
+    }
+    *value = parsed;
+    return true;
 }
 
 double GlassCorrected(double reading, double temperature) noexcept

@@ -39,6 +39,11 @@ struct Validation {
 Validation ValidateTexts(int product, std::string_view reading,
                          std::string_view temperature) noexcept;
 
+// The temperature rule shared by every procedure: `text` (degC) is accepted
+// when a decimal number begins it and that number lies within the product's
+// temperature limits; `value` then holds it.
+bool AcceptTemperature(const ProductInfo& product, std::string_view text, double* value) noexcept;
+
 // Hydrometer reading (g/cm3) corrected for the glass's thermal expansion at
 // `temperature` (degC): reading * ((1 - dt * 2.3e-5) - dt^2 * 2e-8), dt = t - 15.
 double GlassCorrected(double reading, double temperature) noexcept;

@@ -101,13 +101,10 @@ double CDensityCalc::Convert(int productType, float temperature, double density,
     double result = density;
     switch (productType) {
         case PRODUCT_CRUDE:
-        case PRODUCT_LUBE: {
-            const CoefficientRow& row = productType == PRODUCT_CRUDE ? kCrudeRow : kLubeRow;
-            m_dK0 = scale == BASE_60F ? row.k0_60f : row.k0_15c;
-            m_dK1 = scale == BASE_60F ? row.k1_60f : row.k1_15c;
+        case PRODUCT_LUBE:
+            SelectCoefficients(productType, density, scale);
             result = Solve(temperature, density, scale);
             break;
-        }
         case PRODUCT_FUEL: {
             // The first band comes from the observed density, later ones from the
             // computed base density; every solve starts from the observed density.
@@ -159,6 +156,11 @@ int CDensityCalc::SelectBand(double density, int scale)
 // bit, and a reordered or fused expression moves some of them.
 double CDensityCalc::Predict(double base, double dt) const
 {
+    return CorrectionFactor(base, dt) * base;
+}
+
+double CDensityCalc::CorrectionFactor(double base, double dt) const
+{
     const double alpha =
         m_bTransition == 1 ? m_dK0 / (base * base) + m_dK1 : m_dK0 / (base * base) + m_dK1 / base;
     double x = alpha * dt;
@@ -166,7 +168,26 @@ double CDensityCalc::Predict(double base, double dt) const
     x = x + 1.0;
     x = x * alpha;
     x = x * dt;
-    return std::exp(-x) * base;
+    return std::exp(-x);
+}
+
+bool CDensityCalc::SelectCoefficients(int productType, double density, int scale)
+{
+    switch (productType) {
+        case PRODUCT_CRUDE:
+        case PRODUCT_LUBE: {
+            const CoefficientRow& row = productType == PRODUCT_CRUDE ? kCrudeRow : kLubeRow;
+            m_bTransition = 0;
+            m_dK0 = scale == BASE_60F ? row.k0_60f : row.k0_15c;
+            m_dK1 = scale == BASE_60F ? row.k1_60f : row.k1_15c;
+            return true;
+        }
+        case PRODUCT_FUEL:
+            SelectBand(density, scale);
+            return true;
+        default:
+            return false;
+    }
 }
 
 // Successive approximation R <- R * P / Q(R) from R = P. It settles for

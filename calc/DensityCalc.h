@@ -50,6 +50,17 @@ public:
     // the observed `density` in g/cm3 at `temperature` (degC or degF).
     double Solve(float temperature, double density, int scale);
 
+    // Loads the coefficients of `productType` for a base density `density`
+    // (g/cm3): the product's row, or for fuel oils the band of that density
+    // (SelectBand). False, loading nothing, for any other product.
+    bool SelectCoefficients(int productType, double density, int scale);
+
+    // Volume correction factor exp(-alpha * dt * (1 + 0.8 * alpha * dt)) for
+    // the coefficients now held: the volume at the base temperature of one
+    // unit of volume observed `dt` degrees (degC or degF) from it, for a base
+    // density `base` in kg/m3 (alpha per degree). Unrounded.
+    double CorrectionFactor(double base, double dt) const;
+
     // Solver work done by the last Convert (for diagnostics and benchmarks):
     // passes of the successive approximation plus evaluations made by the
     // bracketing fallback, and how many solves needed that fallback.

@@ -43,6 +43,81 @@ long long DecimalOrder(std::string_view mantissa, long long exponent)
     return position + exponent;
 }
 
+// Most decimals FixedDecimals writes, and room for any finite double with
+// them: sign, 309 integer digits and a carry, point, decimals.
+constexpr int kMaxDecimals = 9;
+constexpr std::size_t kMaxFixedLength = 1 + 310 + 1 + kMaxDecimals + 8;
+
+// Writes the finite `value` with `decimals` decimals, right-aligned in at
+// least `width` characters, into `out` (room for kMaxFixedLength); returns
+// the length. The decimals come from the value's 17-significant-digit
+// decimal form rounded half up at the last decimal kept, as printf's %f
+// does with the digits it is given.
+std::size_t WriteFixed(double value, int decimals, std::size_t width, char* out)
+{
+    char* const begin = out;
+    // 17 significant digits d0.d1...d16 x 10^exp10, correctly rounded.
+    char sci[40];
+    const auto result =
+        std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific, 16);
+    char digits[17];
+    digits[0] = sci[0];
+    for (int k = 1; k < 17; ++k) {
+        digits[k] = sci[k + 1];  // skip the point
+    }
+    int exp10 = 0;
+    const char* exponent = sci + 19;  // after "d.dddddddddddddddde"
+    if (*exponent == '+') {
+        ++exponent;  // from_chars takes no plus sign
+    }
+    std::from_chars(exponent, result.ptr, exp10);
+
+    // Digit of the decimal place 10^place, place from exp10 down.
+    auto digitAt = [&](int place) -> int {
+        const int index = exp10 - place;
+        return index >= 0 && index < 17 ? digits[index] - '0' : 0;
+    };
+    const int top = exp10 > 0 ? exp10 : 0;  // highest integer place written
+    // Places top..-decimals with one spare in front for a carry.
+    int places[kMaxFixedLength];
+    int count = 0;
+    for (int place = top; place >= -decimals; --place) {
+        places[count++] = digitAt(place);
+    }
+    if (digitAt(-decimals - 1) >= 5) {  // half up on the 17-digit decimal form
+        int k = count - 1;
+        while (k >= 0 && places[k] == 9) {
+            places[k--] = 0;
+        }
+        if (k >= 0) {
+            ++places[k];
+        } else {
+            for (int m = count; m > 0; --m) {
+                places[m] = places[m - 1];
+            }
+            places[0] = 1;
+            ++count;
+        }
+    }
+
+    const int integerDigits = count - decimals;
+    const std::size_t length = static_cast<std::size_t>(count) + (decimals > 0 ? 1U : 0U) +
+                               (std::signbit(value) ? 1U : 0U);
+    for (std::size_t pad = length; pad < width; ++pad) {
+        *out++ = ' ';
+    }
+    if (std::signbit(value)) {
+        *out++ = '-';
+    }
+    for (int k = 0; k < count; ++k) {
+        if (k == integerDigits) {
+            *out++ = '.';
+        }
+        *out++ = static_cast<char>('0' + places[k]);
+    }
+    return static_cast<std::size_t>(out - begin);
+}
+
 }  // namespace
 
 bool StartsWithDecimal(std::string_view text) noexcept
@@ -171,66 +246,22 @@ FixedText::FixedText(double value) noexcept
         }
     }
 
-    // 17 significant digits d0.d1...d16 x 10^exp10, correctly rounded.
-    char sci[40];
-    const auto result =
-        std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific, 16);
-    char digits[17];
-    digits[0] = sci[0];
-    for (int k = 1; k < 17; ++k) {
-        digits[k] = sci[k + 1];  // skip the point
-    }
-    int exp10 = 0;
-    const char* exponent = sci + 19;  // after "d.dddddddddddddddde"
-    if (*exponent == '+') {
-        ++exponent;  // from_chars takes no plus sign
-    }
-    std::from_chars(exponent, result.ptr, exp10);
+    m_size = WriteFixed(value, 4, 6, out);
+}
 
-    // Digit of the decimal place 10^place, place from exp10 down to -5.
-    auto digitAt = [&](int place) -> int {
-        const int index = exp10 - place;
-        return index >= 0 && index < 17 ? digits[index] - '0' : 0;
-    };
-    const int top = exp10 > 0 ? exp10 : 0;  // highest integer place written
-    // Places top..-4 with one spare in front for a carry: at most 309 + 4 + 1.
-    int places[316];
-    int count = 0;
-    for (int place = top; place >= -4; --place) {
-        places[count++] = digitAt(place);
+std::string FixedDecimals(double value, int decimals)
+{
+    if (decimals < 0) {
+        decimals = 0;
     }
-    if (digitAt(-5) >= 5) {  // half up on the 17-digit decimal form
-        int k = count - 1;
-        while (k >= 0 && places[k] == 9) {
-            places[k--] = 0;
-        }
-        if (k >= 0) {
-            ++places[k];
-        } else {
-            for (int m = count; m > 0; --m) {
-                places[m] = places[m - 1];
-            }
-            places[0] = 1;
-            ++count;
-        }
+    if (decimals > kMaxDecimals) {
+        decimals = kMaxDecimals;
     }
-
-    const int integerDigits = count - 4;
-    const std::size_t length =
-        static_cast<std::size_t>(count + 1) + (std::signbit(value) ? 1U : 0U);
-    for (std::size_t pad = length; pad < 6; ++pad) {
-        *out++ = ' ';
+    if (std::isnan(value) || std::isinf(value)) {
+        return std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf");
     }
-    if (std::signbit(value)) {
-        *out++ = '-';
-    }
-    for (int k = 0; k < count; ++k) {
-        if (k == integerDigits) {
-            *out++ = '.';
-        }
-        *out++ = static_cast<char>('0' + places[k]);
-    }
-    m_size = static_cast<std::size_t>(out - m_text);
+    char text[kMaxFixedLength];
+    return std::string(text, WriteFixed(value, decimals, 0, text));
 }
 
 }  // namespace densimo

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace densimo {
@@ -23,6 +24,11 @@ double ParseDecimal(std::string_view text) noexcept;
 // Full-width digits, U+2212 minus, an ideographic space, "nan" or "inf" are
 // no such beginning.
 bool StartsWithDecimal(std::string_view text) noexcept;
+
+// Text of `value` with `decimals` decimals (0-9), by the same rule as
+// FixedText (17 significant digits, half up), without padding: for volumes
+// and masses, whose decimals the caller chooses.
+std::string FixedDecimals(double value, int decimals);
 
 // Text of `value` as "%6.4lf" writes it: at least six characters, four
 // decimals. The decimals come from the value's 17-significant-digit decimal

@@ -35,6 +35,14 @@ struct ProductInfo {
     // the 1D temperature message writes its bounds without decimals).
     std::string_view readingMessage;
     std::string_view temperatureMessage;
+    // Volume correction: the accepted density at 15 degC, 0.0001 g/cm3,
+    // bounds included. It covers every density at 15 degC that the product's
+    // density table gives within its limits (found by the exhaustive sweep,
+    // which checks it), rounded outward to 0.0005 g/cm3 and kept within the
+    // calculator's 0.6-1.2 g/cm3.
+    int density15Low, density15High;
+    std::string_view density15Message;
+    std::string_view vcfHeading;  // heading of a printed volume-correction table
 
     // Bounds in g/cm3 and degC.
     constexpr double ReadingLow() const { return readingLow / double{kReadingUnitsPerGram}; }
@@ -47,6 +55,8 @@ struct ProductInfo {
     {
         return temperatureHigh / double{kTemperatureUnitsPerDegree};
     }
+    constexpr double Density15Low() const { return density15Low / double{kReadingUnitsPerGram}; }
+    constexpr double Density15High() const { return density15High / double{kReadingUnitsPerGram}; }
 };
 
 // Limits: the readings and temperatures that the printed JIS K 2249 tables
@@ -55,11 +65,14 @@ struct ProductInfo {
 // clang-format off
 inline constexpr std::array<ProductInfo, 3> kProducts{{
     {PRODUCT_CRUDE, "1A", "crude oils", "1A (原油)", "表1A 原油", 6120, 10740, -180, 1500,
-     "密度範囲は 0.6120 ～ 1.0740 です", "温度範囲は -18.00 ～ 150.00 です"},
+     "密度範囲は 0.6120 ～ 1.0740 です", "温度範囲は -18.00 ～ 150.00 です",
+     6000, 11440, "15℃密度範囲は 0.6000 ～ 1.1440 です", "表2A 原油"},
     {PRODUCT_FUEL, "1B", "fuel oils", "1B (燃料油)", "表1B 燃料油", 6530, 10730, -180, 1500,
-     "密度範囲は 0.6530～1.0730 です", "温度範囲は -18.00 ～ 150.00 です"},
+     "密度範囲は 0.6530～1.0730 です", "温度範囲は -18.00 ～ 150.00 です",
+     6210, 11585, "15℃密度範囲は 0.6210 ～ 1.1585 です", "表2B 燃料油"},
     {PRODUCT_LUBE, "1D", "lubricating oils", "1D (潤滑油)", "表1D 潤滑油", 2080, 11640, -200, 1500,
-     "密度範囲は 0.2080 ～ 1.1640 です", "温度範囲は -20 ～ 150 です"},
+     "密度範囲は 0.2080 ～ 1.1640 です", "温度範囲は -20 ～ 150 です",
+     6000, 12000, "15℃密度範囲は 0.6000 ～ 1.2000 です", "表2D 潤滑油"},
 }};
 // clang-format on
 

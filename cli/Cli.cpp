@@ -4,6 +4,7 @@
 #include "Conversion.h"
 #include "DensimoVersion.h"
 #include "OutputFile.h"
+#include "Volume.h"
 #include "Table.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <exception>
 #include <initializer_list>
+#include <optional>
 #include <new>
 #include <string>
 #include <string_view>
@@ -33,6 +35,9 @@ std::string MainHelp()
            "  convert TABLE READING TEMPERATURE   convert one reading\n"
            "  batch [FILE]                        convert every row of a CSV file\n"
            "  table TABLE [OPTIONS]               write a printable conversion table\n"
+           "  vcf TABLE DENSITY15 TEMPERATURE     the volume correction factor to 15 degC\n"
+           "  volume TABLE DENSITY15 TEMPERATURE VOLUME [OPTIONS]\n"
+           "                                      volume at 15 degC, mass and weight\n"
            "\n"
            "Options:\n"
            "  --help      show this help (also after a command)\n"
@@ -78,18 +83,45 @@ constexpr std::string_view kBatchHelp =
     "Exit status 0 when every row converted, 1 when any did not, 2 for\n"
     "usage, input or output errors.\n";
 
+std::string VcfHelp()
+{
+    return "Usage: densimo-cli vcf TABLE DENSITY15 TEMPERATURE\n"
+           "  TABLE        " +
+           ProductNames(" or ", true) +
+           "\n"
+           "  DENSITY15    density at 15 degC in g/cm3, e.g. 0.8535\n"
+           "  TEMPERATURE  the oil's temperature in degC\n"
+           "Prints the volume correction factor to 15 degC with four decimals (the 1980\n"
+           "tables 54A, 54B, 54D on the calculator's model). A value outside the\n"
+           "product's range prints its warning on standard error and exits with 1.\n";
+}
+
+std::string VolumeHelp()
+{
+    return "Usage: densimo-cli volume TABLE DENSITY15 TEMPERATURE VOLUME\n"
+           "                          [--unit L|kL|m3] [--decimals N] [--csv]\n"
+           "Prints the volume correction factor, the volume at 15 degC (VOLUME x VCF,\n"
+           "in VOLUME's unit), the mass in vacuum (volume15 x density15) and the weight\n"
+           "in air (volume15 x (density15 - 0.0011 g/cm3)): kg for litres, t for kL or\n"
+           "m3. VOLUME is a plain number >= 0 (no thousands separators). --decimals sets\n"
+           "the decimals of volume and mass (default 0 for L, 3 for kL and m3); --csv\n"
+           "prints a header line and one CSV line instead of labelled lines.\n";
+}
+
 std::string TableHelp()
 {
     return "Usage: densimo-cli table TABLE [--readings FROM:TO:STEP]\n"
            "                         [--temperatures FROM:TO:STEP] [--format csv|html]\n"
-           "                         [--output FILE]\n"
+           "                         [--kind density|vcf] [--output FILE]\n"
            "Writes a conversion table: readings across, temperatures down, every cell the\n"
-           "density at 15 degC that the window shows for that reading at that temperature.\n"
+           "density at 15 degC that the window shows for that reading at that temperature;\n"
+           "with --kind vcf, densities at 15 degC across and every cell the volume\n"
+           "correction factor (tables 2A, 2B, 2D).\n"
            "  TABLE           " +
            ProductNames(" or ", false) +
            "\n"
-           "  --readings      g/cm3, at most four decimals (default: the table's whole\n"
-           "                  range, step 0.0010)\n"
+           "  --readings      g/cm3 (densities at 15 degC for --kind vcf), at most four\n"
+           "                  decimals (default: the table's whole range, step 0.0010)\n"
            "  --temperatures  degC, at most two decimals (default: the whole range, step 0.5)\n"
            "  --format        csv (default) or html, a printable A4 landscape page\n"
            "  --output        write to FILE (- for standard output): a regular file is\n"
@@ -156,7 +188,8 @@ struct Arguments {
 };
 
 Arguments ParseArguments(int argc, const char* const* argv, int first,
-                         std::initializer_list<std::string_view> valueOptions)
+                         const std::vector<std::string_view>& valueOptions,
+                         const std::vector<std::string_view>& flags)
 {
     Arguments parsed;
     bool optionsEnded = false;
@@ -184,6 +217,10 @@ Arguments ParseArguments(int argc, const char* const* argv, int first,
         if (inlineValue) {
             value = arg.substr(equals + 1);
             arg = arg.substr(0, equals);
+        }
+        if (!inlineValue && std::find(flags.begin(), flags.end(), arg) != flags.end()) {
+            parsed.options.emplace_back(arg, std::string_view());
+            continue;
         }
         const bool known =
             std::find(valueOptions.begin(), valueOptions.end(), arg) != valueOptions.end();
@@ -236,6 +273,111 @@ int RunConvert(const Arguments& args, std::FILE* out, std::FILE* err)
     return kExitOk;
 }
 
+// The volume correction's operands: TABLE DENSITY15 TEMPERATURE; writes the
+// refusal and returns false when they are not accepted.
+bool AcceptVcfOperands(const Arguments& args, std::string_view command, const ProductInfo** product,
+                       Validation* v, std::FILE* err, int* status)
+{
+    *product = FindProduct(args.operands[0]);
+    if (*product == nullptr) {
+        *status = UsageError(err, UnknownTable(args.operands[0]), command);
+        return false;
+    }
+    *v = ValidateVcfTexts((*product)->type, args.operands[1], args.operands[2]);
+    if (v->verdict != Verdict::Accepted) {
+        Write(err, v->message);
+        Write(err, "\n");
+        *status = kExitRefused;
+        return false;
+    }
+    return true;
+}
+
+int WriteResult(std::FILE* out, std::FILE* err, std::string_view text)
+{
+    Write(out, text);
+    if (std::fflush(out) != 0 || std::ferror(out)) {
+        ReportWriteError(err, errno);
+        return kExitUsage;
+    }
+    return kExitOk;
+}
+
+int RunVcf(const Arguments& args, std::FILE* out, std::FILE* err)
+{
+    if (args.operands.size() != 3) {
+        return UsageError(err, "vcf needs TABLE DENSITY15 TEMPERATURE", "vcf");
+    }
+    const ProductInfo* product = nullptr;
+    Validation v;
+    int status = kExitOk;
+    if (!AcceptVcfOperands(args, "vcf", &product, &v, err, &status)) {
+        return status;
+    }
+    const FixedText vcf(VolumeCorrectionFactor(product->type, v.reading, v.temperature));
+    return WriteResult(out, err, std::string(vcf.view()) + "\n");
+}
+
+int RunVolume(const Arguments& args, std::FILE* out, std::FILE* err)
+{
+    if (args.operands.size() != 4) {
+        return UsageError(err, "volume needs TABLE DENSITY15 TEMPERATURE VOLUME", "volume");
+    }
+    // Units: the volume's, and the mass's that follows (1 L x 1 g/cm3 = 1 kg).
+    std::string_view unit = "L";
+    std::string_view massUnit = "kg";
+    std::optional<int> decimals;
+    bool csv = false;
+    for (const auto& [name, value] : args.options) {
+        if (name == "--unit") {
+            if (value == "L" || value == "l") {
+                unit = "L";
+                massUnit = "kg";
+            } else if (value == "kL" || value == "kl" || value == "m3") {
+                unit = value == "m3" ? "m3" : "kL";
+                massUnit = "t";
+            } else {
+                return UsageError(err, "--unit " + std::string(value) + ": use L, kL or m3", "volume");
+            }
+        } else if (name == "--decimals") {
+            if (value.size() != 1 || value[0] < '0' || value[0] > '9') {
+                return UsageError(err, "--decimals " + std::string(value) + ": use 0 to 9", "volume");
+            }
+            decimals = value[0] - '0';
+        } else if (name == "--csv") {
+            csv = true;
+        }
+    }
+    const ProductInfo* product = nullptr;
+    Validation v;
+    int status = kExitOk;
+    if (!AcceptVcfOperands(args, "volume", &product, &v, err, &status)) {
+        return status;
+    }
+    const std::optional<double> volume = ParseVolume(args.operands[3]);
+    if (!volume) {
+        Write(err, kVolumeMessage);
+        Write(err, "\n");
+        return kExitRefused;
+    }
+    const QuantityTexts q = FormatQuantities(
+        ComputeQuantities(product->type, v.reading, v.temperature, *volume),
+        decimals.value_or(massUnit == "kg" ? 0 : 3));
+    std::string text;
+    if (csv) {
+        text.append("vcf,volume15,mass_vacuum,weight_air,volume_unit,mass_unit\n");
+        text.append(q.vcf.view()).append(",").append(q.volume15).append(",");
+        text.append(q.massVacuum).append(",").append(q.weightAir).append(",");
+        text.append(unit).append(",").append(massUnit).append("\n");
+    } else {
+        text.append("vcf          ").append(q.vcf.view()).append("\n");
+        text.append("volume15     ").append(q.volume15).append(" ").append(unit).append("\n");
+        text.append("mass_vacuum  ").append(q.massVacuum).append(" ").append(massUnit).append("\n");
+        text.append("weight_air   ").append(q.weightAir).append(" ").append(massUnit).append("\n");
+    }
+    return WriteResult(out, err, text);
+}
+
 int RunBatchCommand(const Arguments& args, std::FILE* in, std::FILE* out, std::FILE* err)
 {
     BatchOptions options;
@@ -284,6 +426,14 @@ int RunTableCommand(const Arguments& args, std::FILE* out, std::FILE* err)
             } else {
                 error = "use csv or html";
             }
+        } else if (name == "--kind") {
+            if (value == "density") {
+                request.kind = TableKind::Density;
+            } else if (value == "vcf") {
+                request.kind = TableKind::Vcf;
+            } else {
+                error = "use density or vcf";
+            }
         } else if (name == "--output") {
             output = value;
             if (output.empty()) {
@@ -320,6 +470,29 @@ int RunTableCommand(const Arguments& args, std::FILE* out, std::FILE* err)
     return kExitOk;
 }
 
+// Every command: its name, options and help, and what runs it.
+struct CommandSpec {
+    std::string_view name;
+    std::vector<std::string_view> valueOptions;  // --name VALUE
+    std::vector<std::string_view> flags;         // --name
+    std::string (*help)();
+    int (*run)(const Arguments& args, std::FILE* in, std::FILE* out, std::FILE* err);
+};
+
+const CommandSpec kCommands[] = {
+    {"convert", {}, {}, ConvertHelp,
+     [](const Arguments& a, std::FILE*, std::FILE* o, std::FILE* e) { return RunConvert(a, o, e); }},
+    {"batch", {"--encoding"}, {}, [] { return std::string(kBatchHelp); }, RunBatchCommand},
+    {"table", {"--readings", "--temperatures", "--format", "--output", "--kind"}, {}, TableHelp,
+     [](const Arguments& a, std::FILE*, std::FILE* o, std::FILE* e) {
+         return RunTableCommand(a, o, e);
+     }},
+    {"vcf", {}, {}, VcfHelp,
+     [](const Arguments& a, std::FILE*, std::FILE* o, std::FILE* e) { return RunVcf(a, o, e); }},
+    {"volume", {"--unit", "--decimals"}, {"--csv"}, VolumeHelp,
+     [](const Arguments& a, std::FILE*, std::FILE* o, std::FILE* e) { return RunVolume(a, o, e); }},
+};
+
 int RunCommand(int argc, const char* const* argv, std::FILE* in, std::FILE* out, std::FILE* err)
 {
     if (argc < 2) {
@@ -332,48 +505,20 @@ int RunCommand(int argc, const char* const* argv, std::FILE* in, std::FILE* out,
     if (command == "--version") {
         return WriteText(out, err, "densimo-cli " DENSIMO_VERSION "\n");
     }
-    enum class Command { Convert, Batch, Table };
-    Command which = Command::Convert;
-    if (command == "convert") {
-        which = Command::Convert;
-    } else if (command == "batch") {
-        which = Command::Batch;
-    } else if (command == "table") {
-        which = Command::Table;
-    } else {
-        return UsageError(err, "unknown command '" + std::string(command) + "'", {});
-    }
-    const Arguments args =
-        which == Command::Table
-            ? ParseArguments(argc, argv, 2,
-                             {"--readings", "--temperatures", "--format", "--output"})
-            : ParseArguments(argc, argv, 2,
-                             which == Command::Batch
-                                 ? std::initializer_list<std::string_view>{"--encoding"}
-                                 : std::initializer_list<std::string_view>{});
-    if (args.help) {
-        switch (which) {
-            case Command::Convert:
-                return WriteText(out, err, ConvertHelp());
-            case Command::Batch:
-                return WriteText(out, err, kBatchHelp);
-            case Command::Table:
-                break;
+    for (const CommandSpec& spec : kCommands) {
+        if (spec.name != command) {
+            continue;
         }
-        return WriteText(out, err, TableHelp());
+        const Arguments args = ParseArguments(argc, argv, 2, spec.valueOptions, spec.flags);
+        if (args.help) {
+            return WriteText(out, err, spec.help());
+        }
+        if (!args.error.empty()) {
+            return UsageError(err, args.error, command);
+        }
+        return spec.run(args, in, out, err);
     }
-    if (!args.error.empty()) {
-        return UsageError(err, args.error, command);
-    }
-    switch (which) {
-        case Command::Convert:
-            return RunConvert(args, out, err);
-        case Command::Batch:
-            return RunBatchCommand(args, in, out, err);
-        case Command::Table:
-            break;
-    }
-    return RunTableCommand(args, out, err);
+    return UsageError(err, "unknown command '" + std::string(command) + "'", {});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "Conversion.h"
 #include "Csv.h"
+#include "Volume.h"
 #include "DensimoVersion.h"
 
 #include <algorithm>
@@ -29,6 +30,38 @@ constexpr std::string_view kUnconvertedNote =
     "そのまま示したものです（15℃の密度ではありません）。</p>\n";
 static_assert(CDensityCalc::kDensityMin == 0.6 && CDensityCalc::kDensityMax == 1.2,
               "the note states the calculator's range");
+
+// The words and limits of each kind of table.
+struct KindText {
+    std::string_view title;       // after the table's heading, in the title
+    std::string_view caption;     // of the title row: what the cells are
+    std::string_view across;      // heading over the columns
+    std::string_view acrossName;  // in messages and the footer
+};
+constexpr KindText kDensityText{"15℃換算密度表", "15℃換算密度 (g/cm³)",
+                                "ガラス製浮ひょう読み値 (g/cm³)", "読み値"};
+constexpr KindText kVcfText{"容量換算係数表", "容量換算係数", "15℃密度 (g/cm³)", "15℃密度"};
+
+const KindText& TextOf(TableKind kind)
+{
+    return kind == TableKind::Vcf ? kVcfText : kDensityText;
+}
+
+std::string_view HeadingOf(const TableRequest& r)
+{
+    const ProductInfo* info = FindProduct(r.product);
+    return r.kind == TableKind::Vcf ? info->vcfHeading : info->heading;
+}
+
+std::string CellOf(const TableRequest& r, std::string_view across, std::string_view temperature,
+                   bool* unconverted)
+{
+    if (r.kind == TableKind::Vcf) {
+        *unconverted = false;
+        return VcfCell(r.product, across, temperature);
+    }
+    return TableCell(r.product, across, temperature, unconverted);
+}
 
 // Decimals of the product table's limits: readings in 0.0001 g/cm3,
 // temperatures in 0.1 degC.
@@ -204,7 +237,8 @@ void WriteCsv(const TableRequest& r, OutputBuffer& out)
         out.Raw(temperature);
         for (const std::string& reading : readings) {
             out.Char(',');
-            out.Raw(TableCell(r.product, reading, temperature));
+            bool unconverted = false;
+            out.Raw(CellOf(r, reading, temperature, &unconverted));
         }
         out.EndLine("\n");
     }
@@ -214,7 +248,8 @@ void WriteHtml(const TableRequest& r, OutputBuffer& out)
 {
     const std::vector<std::string> readings = ReadingTexts(*r.readings);
     const DecimalRange& temperatures = *r.temperatures;
-    const std::string_view heading = FindProduct(r.product)->heading;
+    const std::string_view heading = HeadingOf(r);
+    const KindText& words = TextOf(r.kind);
     const auto columns = static_cast<long long>(readings.size());
     const long long pages = (columns + kColumnsPerPage - 1) / kColumnsPerPage;
     const std::string date = DateText();
@@ -223,8 +258,10 @@ void WriteHtml(const TableRequest& r, OutputBuffer& out)
         "<!DOCTYPE html>\n"
         "<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\"/>\n<title>");
     out.Raw(heading);
+    out.Raw(" ");
+    out.Raw(words.title);
     out.Raw(
-        " 15℃換算密度表</title>\n"
+        "</title>\n"
         "<style>\n"
         "@page { size: A4 landscape; margin: 12mm 10mm; }\n"
         "body { font-family: \"IPAPGothic\", \"MS PGothic\", sans-serif; font-size: 9pt;"
@@ -254,10 +291,14 @@ void WriteHtml(const TableRequest& r, OutputBuffer& out)
         out.Raw(span);
         out.Raw("\">JIS K 2249 ");
         out.Raw(heading);
-        out.Raw("　15℃換算密度 (g/cm³)</th></tr>\n<tr><th rowspan=\"2\">測定温度<br/>(℃)</th>");
+        out.Raw("　");
+        out.Raw(words.caption);
+        out.Raw("</th></tr>\n<tr><th rowspan=\"2\">測定温度<br/>(℃)</th>");
         out.Raw("<th colspan=\"");
         out.Raw(std::to_string(last - first + 1));
-        out.Raw("\">ガラス製浮ひょう読み値 (g/cm³)</th></tr>\n<tr>");
+        out.Raw("\">");
+        out.Raw(words.across);
+        out.Raw("</th></tr>\n<tr>");
         for (long long i = first; i <= last; ++i) {
             out.Raw("<th>");
             out.Raw(readings[static_cast<std::size_t>(i)]);
@@ -272,8 +313,8 @@ void WriteHtml(const TableRequest& r, OutputBuffer& out)
             out.Raw("</th>");
             for (long long i = first; i <= last; ++i) {
                 bool unconverted = false;
-                const std::string cell = TableCell(r.product, readings[static_cast<std::size_t>(i)],
-                                                   temperature, &unconverted);
+                const std::string cell =
+                    CellOf(r, readings[static_cast<std::size_t>(i)], temperature, &unconverted);
                 out.Raw(unconverted ? "<td class=\"unconverted\">" : "<td>");
                 out.Raw(cell);
                 out.Raw(unconverted ? "*</td>" : "</td>");
@@ -283,9 +324,11 @@ void WriteHtml(const TableRequest& r, OutputBuffer& out)
         }
         out.Raw("</tbody>\n<tfoot>\n<tr><td colspan=\"");
         out.Raw(span);
-        out.Raw("\">Densimo " DENSIMO_VERSION " · 表");
-        out.Raw(FindProduct(r.product)->name);
-        out.Raw(" · 読み値 ");
+        out.Raw("\">Densimo " DENSIMO_VERSION " · ");
+        out.Raw(heading.substr(0, heading.find(' ')));
+        out.Raw(" · ");
+        out.Raw(words.acrossName);
+        out.Raw(" ");
         out.Raw(readings[static_cast<std::size_t>(first)]);
         out.Raw("～");
         out.Raw(readings[static_cast<std::size_t>(last)]);
@@ -369,9 +412,12 @@ std::string CheckTableRequest(TableRequest& request)
     if (info == nullptr) {
         return "unknown table";
     }
+    const bool vcf = request.kind == TableKind::Vcf;
+    const long long acrossLow = vcf ? info->density15Low : info->readingLow;
+    const long long acrossHigh = vcf ? info->density15High : info->readingHigh;
     if (!request.readings) {
-        request.readings = DecimalRange{info->readingLow, info->readingHigh, kDefaultReadingStep,
-                                        kReadingLimitPlaces};
+        request.readings =
+            DecimalRange{acrossLow, acrossHigh, kDefaultReadingStep, kReadingLimitPlaces};
     }
     if (!request.temperatures) {
         request.temperatures = DecimalRange{info->temperatureLow, info->temperatureHigh,
@@ -384,13 +430,14 @@ std::string CheckTableRequest(TableRequest& request)
     const long long lastReading = readings.Value(readings.Count() - 1);
     const int readingPlaces = std::max(readings.places, kReadingLimitPlaces);
     if (Rescaled(readings.from, readings.places, readingPlaces) <
-            Rescaled(info->readingLow, kReadingLimitPlaces, readingPlaces) ||
+            Rescaled(acrossLow, kReadingLimitPlaces, readingPlaces) ||
         Rescaled(lastReading, readings.places, readingPlaces) >
-            Rescaled(info->readingHigh, kReadingLimitPlaces, readingPlaces)) {
-        return "readings " + readings.Text(0, readings.places) + " to " +
+            Rescaled(acrossHigh, kReadingLimitPlaces, readingPlaces)) {
+        return std::string(vcf ? "densities at 15 degC " : "readings ") +
+               readings.Text(0, readings.places) + " to " +
                readings.Text(readings.Count() - 1, readings.places) + " leave table " + table +
-               "'s range " + LimitText(info->readingLow, kReadingLimitPlaces, 4, false) + " to " +
-               LimitText(info->readingHigh, kReadingLimitPlaces, 4, false) + " g/cm3";
+               "'s range " + LimitText(acrossLow, kReadingLimitPlaces, 4, false) + " to " +
+               LimitText(acrossHigh, kReadingLimitPlaces, 4, false) + " g/cm3";
     }
     const long long lastTemperature = temperatures.Value(temperatures.Count() - 1);
     const int temperaturePlaces = std::max(temperatures.places, kTemperatureLimitPlaces);
@@ -423,6 +470,15 @@ std::string TableCell(int product, std::string_view reading, std::string_view te
         *unconverted = outcome.converted && outcome.result.unconverted;
     }
     return outcome.converted ? std::string(outcome.Text()) : std::string();
+}
+
+std::string VcfCell(int product, std::string_view density15, std::string_view temperature)
+{
+    const Validation v = ValidateVcfTexts(product, density15, temperature);
+    if (v.verdict != Verdict::Accepted) {
+        return {};
+    }
+    return std::string(FixedText(VolumeCorrectionFactor(product, v.reading, v.temperature)).view());
 }
 
 int WriteTable(const TableRequest& request, std::FILE* out)

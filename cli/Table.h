@@ -31,9 +31,16 @@ std::optional<DecimalRange> ParseRange(std::string_view text, int maxPlaces, std
 
 enum class TableFormat { Csv, Html };
 
+// What a table gives: densities at 15 degC for hydrometer readings across,
+// or volume correction factors for densities at 15 degC across.
+enum class TableKind { Density, Vcf };
+
 struct TableRequest {
     int product = 0;
-    std::optional<DecimalRange> readings;      // g/cm3; whole table range when absent
+    TableKind kind = TableKind::Density;
+    // Across: readings (g/cm3), or for VCF tables densities at 15 degC
+    // (g/cm3); the product's whole range when absent.
+    std::optional<DecimalRange> readings;
     std::optional<DecimalRange> temperatures;  // degC; whole table range when absent
     TableFormat format = TableFormat::Csv;
 };
@@ -50,6 +57,10 @@ int WriteTable(const TableRequest& request, std::FILE* out);
 // glass-corrected reading left unconverted (outside the calculator's range).
 std::string TableCell(int product, std::string_view reading, std::string_view temperature,
                       bool* unconverted = nullptr);
+
+// The text of one VCF table cell: the factor with four decimals, or empty
+// when the pair is refused.
+std::string VcfCell(int product, std::string_view density15, std::string_view temperature);
 
 // Most cells one table may have.
 inline constexpr long long kMaxTableCells = 5'000'000;

@@ -6,9 +6,11 @@
 #include "Products.h"
 #include "RoundOff.h"
 #include "TemperatureTexts.h"
+#include "Volume.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <clocale>
 #include <cmath>
@@ -576,6 +578,153 @@ TEST(Products, EveryMessageStatesTheLimitsThatAreChecked)
         EXPECT_GE(p.TemperatureLow(), CDensityCalc::kCelsiusMin);
         EXPECT_LE(p.TemperatureHigh(), CDensityCalc::kCelsiusMax);
     }
+}
+
+// ------------------------------------------------------ volume correction
+
+// Against the 1980 model evaluated by hand from the published coefficients
+// (exp(-a dt (1 + 0.8 a dt)), a = K0/rho^2 + K1/rho or A + B/rho^2), rounded
+// to four places; the 1B cases straddle each band edge.
+TEST(Volume, CorrectionFactorsFollowTheModelAndTheBandEdges)
+{
+    struct Case {
+        int product;
+        double density15;  // g/cm3
+        double temperature;
+        double vcf;
+    };
+    const Case cases[] = {
+        {PRODUCT_CRUDE, 0.85, 20.0, 0.9957},
+        {PRODUCT_CRUDE, 0.85, 150.0, 0.8823},
+        {PRODUCT_CRUDE, 0.85, -18.0, 1.0278},
+        {PRODUCT_FUEL, 0.839, 40.0, 0.9787},   // band 1 from its edge
+        {PRODUCT_FUEL, 0.8389, 40.0, 0.9788},  // band 2 just below
+        {PRODUCT_FUEL, 0.788, 40.0, 0.9759},   // band 2 from its edge
+        {PRODUCT_FUEL, 0.7879, 40.0, 0.9760},  // transition band just below
+        {PRODUCT_FUEL, 0.77, 40.0, 0.9709},    // gasoline band up to its edge
+        {PRODUCT_FUEL, 0.7874, 25.0, 0.9904},
+        {PRODUCT_LUBE, 0.9, 40.0, 0.9825},
+        {PRODUCT_LUBE, 1.2, 150.0, 0.9281},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(densimo::VolumeCorrectionFactor(c.product, c.density15, c.temperature), c.vcf)
+            << c.product << " " << c.density15 << " at " << c.temperature;
+    }
+    for (int product = 0; product < 3; ++product) {
+        for (double rho : {0.6, 0.85, 1.2}) {
+            EXPECT_EQ(densimo::VolumeCorrectionFactor(product, rho, 15.0), 1.0);  // dt = 0
+        }
+    }
+}
+
+// The two directions agree. Unrounded, the factor at the base density the
+// solver finds gives back the observed density within the solver's own
+// tolerance (0.01 kg/m3), with the coefficients chosen from that base
+// density as the volume correction chooses them; rounded, the figures agree
+// to within two units of the fourth decimal (each is rounded to four places,
+// and at large temperature differences the factor moves with the density).
+TEST(Volume, CorrectionFactorTimesBaseDensityGivesTheObservedDensity)
+{
+    for (const densimo::ProductInfo& p : densimo::kProducts) {
+        for (int r = std::max(p.readingLow, 6000); r <= p.readingHigh; r += 97) {
+            for (int t = p.temperatureLow; t <= p.temperatureHigh; t += 53) {
+                const double observed = r / 10000.0;  // g/cm3, at t
+                const auto temperature = static_cast<float>(t / 10.0);
+                CDensityCalc calc;
+                double base = observed;
+                for (int pass = 0; pass < 10; ++pass) {  // until the band holds
+                    calc.SelectCoefficients(p.type, base, BASE_15C);
+                    base = calc.Solve(temperature, observed, BASE_15C);
+                }
+                calc.SelectCoefficients(p.type, base, BASE_15C);
+                const double back =
+                    calc.CorrectionFactor(base * 1000.0, static_cast<double>(temperature) - 15.0) *
+                    base * 1000.0;
+                if (calc.LastFallbacks() == 0) {
+                    ASSERT_LT(std::fabs(back - observed * 1000.0), 0.01)
+                        << p.name << " " << observed << " at " << temperature;
+                }
+
+                const densimo::Result result =
+                    densimo::ConvertAccepted(p.type, observed, t / 10.0);
+                if (result.unconverted) {
+                    continue;
+                }
+                const CRoundOff roundOff;
+                const double corrected =
+                    roundOff.Round(densimo::GlassCorrected(observed, t / 10.0), 5);
+                const double vcf = densimo::VolumeCorrectionFactor(p.type, result.density, t / 10.0);
+                ASSERT_NEAR(vcf * result.density, corrected, 0.0002)
+                    << p.name << " " << observed << " at " << t / 10.0;
+            }
+        }
+    }
+}
+
+TEST(Volume, RangesAndTextsAreRefusedWithTheirMessages)
+{
+    struct Case {
+        int product;
+        const char* density15;
+        const char* temperature;
+        const char* message;  // nullptr: accepted
+    };
+    const Case cases[] = {
+        {0, "0.6000", "20", nullptr},
+        {0, "1.1440", "150", nullptr},
+        {0, "0.5999", "20", "15℃密度範囲は 0.6000 ～ 1.1440 です"},
+        {0, "1.1441", "20", "15℃密度範囲は 0.6000 ～ 1.1440 です"},
+        {1, "0.6210", "-18", nullptr},
+        {1, "1.1585", "20", nullptr},
+        {1, "0.6209", "20", "15℃密度範囲は 0.6210 ～ 1.1585 です"},
+        {2, "1.2000", "-20", nullptr},
+        {2, "1.2001", "20", "15℃密度範囲は 0.6000 ～ 1.2000 です"},
+        {0, "0.8535", "-18.01", "温度範囲は -18.00 ～ 150.00 です"},
+        {0, "0.8535", "２０", "温度範囲は -18.00 ～ 150.00 です"},  // the temperature rule
+        {2, "0.9000", "", "温度範囲は -20 ～ 150 です"},
+        {0, "", "", "15℃密度範囲は 0.6000 ～ 1.1440 です"},  // density first
+    };
+    for (const Case& c : cases) {
+        const densimo::Validation v = densimo::ValidateVcfTexts(c.product, c.density15, c.temperature);
+        if (c.message == nullptr) {
+            EXPECT_EQ(v.verdict, densimo::Verdict::Accepted) << c.density15 << " " << v.message;
+        } else {
+            EXPECT_EQ(v.message, c.message) << c.density15 << " at " << c.temperature;
+        }
+    }
+    struct VolumeCase {
+        const char* text;
+        std::optional<double> value;
+    };
+    const VolumeCase volumes[] = {
+        {"10000", 10000.0}, {" 12.5 ", 12.5},       {"1e4", 10000.0},    {"0", 0.0},
+        {".5", 0.5},        {"10,000", std::nullopt}, {"-5", std::nullopt}, {"12 kL", std::nullopt},
+        {"", std::nullopt}, {"１０", std::nullopt},   {"1e999", std::nullopt}, {"nan", std::nullopt},
+    };
+    for (const VolumeCase& c : volumes) {
+        EXPECT_EQ(densimo::ParseVolume(c.text), c.value) << '"' << c.text << '"';
+    }
+}
+
+TEST(Volume, QuantitiesFollowFromTheRoundedFactor)
+{
+    // 10,000 L of 1B at 25 degC, 0.7874 g/cm3 at 15 degC: VCF 0.9904.
+    const densimo::Quantities q = densimo::ComputeQuantities(PRODUCT_FUEL, 0.7874, 25.0, 10000.0);
+    EXPECT_EQ(q.vcf, 0.9904);
+    const densimo::QuantityTexts litres = densimo::FormatQuantities(q, 0);
+    EXPECT_EQ(litres.vcf.view(), "0.9904");
+    EXPECT_EQ(litres.volume15, "9904");        // L
+    EXPECT_EQ(litres.massVacuum, "7798");      // kg: 9904 x 0.7874 = 7798.4
+    EXPECT_EQ(litres.weightAir, "7788");       // kg: 9904 x 0.7863 = 7787.5
+    const densimo::QuantityTexts kilolitres = densimo::FormatQuantities(
+        densimo::ComputeQuantities(PRODUCT_FUEL, 0.7874, 25.0, 10.0), 3);
+    EXPECT_EQ(kilolitres.volume15, "9.904");    // kL
+    EXPECT_EQ(kilolitres.massVacuum, "7.798");  // t
+    EXPECT_EQ(kilolitres.weightAir, "7.788");
+    EXPECT_EQ(densimo::FixedDecimals(2.5, 0), "3");  // half up, as FixedText
+    EXPECT_EQ(densimo::FixedDecimals(-0.0005, 3), "-0.001");
+    EXPECT_EQ(densimo::FixedDecimals(0.0625, 3), "0.063");  // exact tie: up, not to even
+    EXPECT_EQ(densimo::FixedDecimals(1234567.25, 1), "1234567.3");
 }
 
 // Qt and users set the process locale from the environment; a German locale

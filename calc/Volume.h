@@ -1,0 +1,70 @@
+// Volume correction to 15 degC, beside the density procedure: the volume
+// correction factor (VCF) of the 1980 petroleum measurement tables (Tables
+// 54A, 54B and 54D, which pair with the density tables 53A, 53B and 53D) on
+// the calculator's own model and coefficients, and the quantities that follow
+// from it: the volume at 15 degC, the mass in vacuum and the weight in air.
+//
+// For a density at 15 degC rho (kg/m3) and a temperature t (degC),
+// dt = t - 15: alpha = K0 / rho^2 + K1 / rho, or A + B / rho^2 in the fuel-oil
+// transition band (for 1B the band is chosen from rho, with the calculator's
+// edges), and VCF = exp(-alpha * dt * (1 + 0.8 * alpha * dt)), the expression
+// the calculator's solver evaluates, rounded half away from zero to 4 places
+// as the printed volume tables give it. The temperature enters narrowed to
+// float, as it does in the density conversion, so that both directions agree.
+#pragma once
+
+#include "Conversion.h"
+#include "NumberText.h"
+#include "Products.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace densimo {
+
+// Refusal of a volume that is not a plain non-negative decimal number.
+inline constexpr std::string_view kVolumeMessage = "油量は 0 以上の数値で入力してください";
+
+// Air-buoyancy allowance of the weight in air: the customary 1.1 kg/m3,
+// in g/cm3.
+inline constexpr double kAirBuoyancy = 0.0011;
+
+// Parses the density at 15 degC (g/cm3, ParseDecimal's rule, as a reading is
+// read) and the temperature (degC, the shared temperature rule) and checks
+// them against the product's limits, density first. Validation::reading
+// holds the density at 15 degC.
+Validation ValidateVcfTexts(int product, std::string_view density15,
+                            std::string_view temperature) noexcept;
+
+// VCF (4 places) of an accepted density at 15 degC `density15` (g/cm3) at
+// `temperature` (degC) for product `product` (0-2); 1.0 at 15 degC.
+double VolumeCorrectionFactor(int product, double density15, double temperature) noexcept;
+
+// A volume text: the whole text, blanks around it aside, must be a plain
+// decimal number >= 0 ("10000", "12.5", "1e4"); "10,000" (a thousands
+// separator), "-5", "12 kL" and "" are refused rather than misread.
+std::optional<double> ParseVolume(std::string_view text) noexcept;
+
+// The quantities of an observed volume `volume` (any unit, >= 0) of the
+// product at `temperature` (degC) with density at 15 degC `density15` (g/cm3):
+struct Quantities {
+    double vcf = 1.0;         // rounded to 4 places
+    double volume15 = 0.0;    // volume at 15 degC = volume * vcf, in the volume's unit
+    double massVacuum = 0.0;  // volume15 * rho: kg per litre, t per kilolitre or m3
+    double weightAir = 0.0;   // volume15 * (rho - 0.0011 g/cm3), in the mass's unit
+};
+Quantities ComputeQuantities(int product, double density15, double temperature,
+                             double volume) noexcept;
+
+// Texts of the quantities: the VCF with 4 decimals, the others with
+// `decimals` (0-9) decimals.
+struct QuantityTexts {
+    FixedText vcf;
+    std::string volume15;
+    std::string massVacuum;
+    std::string weightAir;
+};
+QuantityTexts FormatQuantities(const Quantities& q, int decimals);
+
+}  // namespace densimo
