@@ -8,11 +8,13 @@
 #include "InputGrid.h"
 #include "RoundOff.h"
 #include "Table.h"
+#include "Volume.h"
 
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -115,12 +117,28 @@ long PeakResidentKiB()
     return usage.ru_maxrss;
 }
 
-// 1,000,000 rows cycling through the three tables' grids.
-std::string BatchFile()
+// The files batch reads in the benchmark: 1,000,000 rows cycling through the
+// three tables' grids.
+enum class BatchInput {
+    Utf8,        // plain UTF-8, LF
+    Cp932,       // as Excel writes it on Japanese Windows: CP932, Japanese
+                 // headings and a remarks column in Japanese, CR LF
+    Utf8Volume,  // UTF-8 with a volume column: density and volume correction
+};
+
+std::string BatchFile(BatchInput kind)
 {
-    std::string path = "/tmp/densimo_bench_batch.csv";
+    const bool excel = kind == BatchInput::Cp932;
+    const bool volume = kind == BatchInput::Utf8Volume;
+    const std::string path =
+        "/tmp/densimo_bench_batch_" + std::to_string(static_cast<int>(kind)) + ".csv";
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    std::string text = "table,reading,temperature\n";
+    const std::unique_ptr<densimo::cli::Converter> encoder = densimo::cli::OpenEncoder(
+        excel ? densimo::cli::Encoding::Cp932 : densimo::cli::Encoding::Utf8);
+    std::string text = excel    ? "油種,読み値,温度,備考\r\n"
+                       : volume ? "table,reading,temperature,volume\n"
+                                : "table,reading,temperature\n";
+    std::string bytes;
     const Grid grid = MakeGrid(3);
     for (std::size_t row = 0; row < 1'000'000; ++row) {
         const std::size_t at = row % grid.inputs.size();
@@ -128,21 +146,30 @@ std::string BatchFile()
         text.append(kProducts[static_cast<std::size_t>(grid.products[at])].name)
             .append(",")
             .append(in.reading)
-            .append(",");
-        text.append(in.temperature).append("\n");
+            .append(",")
+            .append(in.temperature);
+        text.append(excel ? ",第２タンク　朝\r\n" : volume ? ",12345.6\n" : "\n");
         if (text.size() > (1 << 20)) {
-            std::fwrite(text.data(), 1, text.size(), file);
+            bytes.clear();
+            encoder->Convert(text, bytes, true);
+            std::fwrite(bytes.data(), 1, bytes.size(), file);
             text.clear();
         }
     }
-    std::fwrite(text.data(), 1, text.size(), file);
+    bytes.clear();
+    encoder->Convert(text, bytes, true);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
     return path;
 }
 
 void BM_Batch(benchmark::State& state)
 {
-    const std::string path = BatchFile();
+    const auto kind = static_cast<BatchInput>(state.range(0));
+    const std::string path = BatchFile(kind);
+    state.SetLabel(kind == BatchInput::Utf8    ? "UTF-8"
+                   : kind == BatchInput::Cp932 ? "CP932 (Excel)"
+                                               : "UTF-8 with volume");
     std::FILE* sink = std::fopen("/dev/null", "wb");
     const long before = PeakResidentKiB();
     for (auto _ : state) {
@@ -155,11 +182,22 @@ void BM_Batch(benchmark::State& state)
     std::fclose(sink);
     std::remove(path.c_str());
 }
-BENCHMARK(BM_Batch)
-    ->Arg(static_cast<int>(densimo::cli::Encoding::Utf8))
-    ->Arg(static_cast<int>(densimo::cli::Encoding::Cp932))
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+BENCHMARK(BM_Batch)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Volume correction factors from accepted densities at 15 degC.
+void BM_Vcf(benchmark::State& state)
+{
+    const Grid grid = MakeGrid(3);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const Input& in = grid.inputs[i];
+        benchmark::DoNotOptimize(densimo::VolumeCorrectionFactor(
+            grid.products[i], std::max(in.corrected, 0.6), in.temperatureF));
+        i = i + 1 == grid.inputs.size() ? 0 : i + 1;
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+BENCHMARK(BM_Vcf);
 
 // The default printable tables, CSV and HTML, written to /dev/null.
 void BM_Table(benchmark::State& state)

@@ -3,6 +3,7 @@
 #include "Conversion.h"
 #include "Csv.h"
 #include "Utf8.h"
+#include "Volume.h"
 
 #include <sys/stat.h>
 
@@ -36,7 +37,7 @@ constexpr std::size_t kSampleBytes = std::size_t{1} << 20;
 
 // The columns the conversion needs and the headings that name them: English,
 // and the Japanese that lab sheets use (the window's labels among them).
-enum Column : std::size_t { kTable, kReading, kTemperature, kColumnCount };
+enum Column : std::size_t { kTable, kReading, kTemperature, kDensity15, kVolume, kColumnCount };
 struct ColumnNames {
     std::string_view english;
     std::array<std::string_view, 3> japanese;
@@ -45,8 +46,15 @@ constexpr std::array<ColumnNames, kColumnCount> kColumnNames{{
     {"table", {"油種", "表", "油種の選択"}},
     {"reading", {"読み値", "浮ひょう読み値", "ガラス製浮ひょう読み値"}},
     {"temperature", {"温度", "測定温度", "油温"}},
+    {"density15", {"15℃密度", "15℃換算密度", "密度15"}},
+    {"volume", {"油量", "容量", "体積"}},
 }};
-constexpr std::string_view kNeed = "need table, reading and temperature (or 油種, 読み値, 温度)";
+constexpr std::string_view kNeed =
+    "need table, reading and temperature (or 油種, 読み値, 温度), or density15 (15℃密度) in "
+    "place of reading";
+
+// Decimals of the volume and the masses in batch output (any unit).
+constexpr int kQuantityDecimals = 3;
 
 // A heading compared without case and blanks (ASCII and ideographic), and
 // without a unit in parentheses at its end: "Reading (g/cm3)", "測定温度(℃)".
@@ -99,6 +107,7 @@ struct Layout {
     char separator = ',';
     std::size_t columns = 0;  // columns of the header, less empty ones at its end
     std::array<std::size_t, kColumnCount> index{};
+    std::array<bool, kColumnCount> found{};
     std::string problem;  // empty when the header was understood
 };
 
@@ -116,7 +125,7 @@ Layout FindLayout(std::string_view header)
         Layout layout;
         layout.separator = separator;
         layout.columns = count;
-        std::array<bool, kColumnCount> found{};
+        std::array<bool, kColumnCount>& found = layout.found;
         for (std::size_t i = 0; i < count && layout.problem.empty(); ++i) {
             const std::optional<Column> column = ColumnOf(record.Field(i));
             if (!column) {
@@ -135,7 +144,13 @@ Layout FindLayout(std::string_view header)
             layout.problem =
                 std::string(record.problem.substr(record.problem.find(':') + 2)) + " in the header";
         }
-        if (layout.problem.empty() && found[kTable] && found[kReading] && found[kTemperature]) {
+        if (layout.problem.empty() && found[kReading] && found[kDensity15]) {
+            layout.problem =
+                "both reading and density15 are given: keep one (reading converts "
+                "the density; density15 is used as it is)";
+        }
+        if (layout.problem.empty() && found[kTable] && found[kTemperature] &&
+            (found[kReading] || found[kDensity15])) {
             return layout;
         }
         if (layout.problem.empty()) {
@@ -336,6 +351,12 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
     writer.Raw("density15");
     writer.Separator();
     writer.Raw("message");
+    if (layout.found[kVolume]) {
+        for (std::string_view name : {"vcf", "volume15", "mass_vacuum", "weight_air"}) {
+            writer.Separator();
+            writer.Raw(name);
+        }
+    }
     writer.EndLine(outEnd);
 
     const std::string columns = std::to_string(layout.columns);
@@ -382,7 +403,10 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
         if (message.empty() && product == nullptr) {
             message = unknownTable;
         }
-        if (message.empty()) {
+        // The density at 15 degC: converted from the reading, or as given.
+        std::optional<double> density15;
+        double temperature = 0.0;
+        if (message.empty() && layout.found[kReading]) {
             const Outcome outcome =
                 ConvertTexts(product->type, record.Field(layout.index[kReading]),
                              record.Field(layout.index[kTemperature]));
@@ -390,15 +414,55 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
                 writer.Raw(outcome.Text());
                 if (outcome.result.unconverted) {
                     message = kUnconvertedMessage;
+                } else {
+                    density15 = outcome.result.density;
+                    AcceptTemperature(*product, record.Field(layout.index[kTemperature]),
+                                      &temperature);
                 }
             } else {
                 message = outcome.message;
+            }
+        } else if (message.empty()) {
+            const Validation v =
+                ValidateVcfTexts(product->type, record.Field(layout.index[kDensity15]),
+                                 record.Field(layout.index[kTemperature]));
+            if (v.verdict == Verdict::Accepted) {
+                density15 = v.reading;
+                temperature = v.temperature;
+                writer.Raw(FixedText(v.reading).view());
+            } else {
+                message = v.message;
+            }
+        }
+        // The volume at 15 degC and what follows from it, at the same temperature.
+        std::optional<QuantityTexts> quantities;
+        if (layout.found[kVolume] && density15) {
+            const std::optional<double> volume = ParseVolume(record.Field(layout.index[kVolume]));
+            if (!(*density15 >= product->Density15Low() &&
+                  *density15 <= product->Density15High())) {
+                message = product->density15Message;
+            } else if (!volume) {
+                message = kVolumeMessage;
+            } else {
+                quantities = FormatQuantities(
+                    ComputeQuantities(product->type, *density15, temperature, *volume),
+                    kQuantityDecimals);
             }
         }
         writer.Separator();  // density15 | message
         if (!message.empty()) {
             writer.Field(message);
             status = kExitRefused;
+        }
+        if (layout.found[kVolume]) {
+            for (std::string_view text :
+                 {quantities ? quantities->vcf.view() : std::string_view(),
+                  quantities ? std::string_view(quantities->volume15) : std::string_view(),
+                  quantities ? std::string_view(quantities->massVacuum) : std::string_view(),
+                  quantities ? std::string_view(quantities->weightAir) : std::string_view()}) {
+                writer.Separator();
+                writer.Raw(text);
+            }
         }
         writer.EndLine(outEnd);
     }

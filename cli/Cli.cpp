@@ -4,16 +4,16 @@
 #include "Conversion.h"
 #include "DensimoVersion.h"
 #include "OutputFile.h"
-#include "Volume.h"
 #include "Table.h"
+#include "Volume.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
 #include <initializer_list>
-#include <optional>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -337,11 +337,13 @@ int RunVolume(const Arguments& args, std::FILE* out, std::FILE* err)
                 unit = value == "m3" ? "m3" : "kL";
                 massUnit = "t";
             } else {
-                return UsageError(err, "--unit " + std::string(value) + ": use L, kL or m3", "volume");
+                return UsageError(err, "--unit " + std::string(value) + ": use L, kL or m3",
+                                  "volume");
             }
         } else if (name == "--decimals") {
             if (value.size() != 1 || value[0] < '0' || value[0] > '9') {
-                return UsageError(err, "--decimals " + std::string(value) + ": use 0 to 9", "volume");
+                return UsageError(err, "--decimals " + std::string(value) + ": use 0 to 9",
+                                  "volume");
             }
             decimals = value[0] - '0';
         } else if (name == "--csv") {
@@ -360,9 +362,9 @@ int RunVolume(const Arguments& args, std::FILE* out, std::FILE* err)
         Write(err, "\n");
         return kExitRefused;
     }
-    const QuantityTexts q = FormatQuantities(
-        ComputeQuantities(product->type, v.reading, v.temperature, *volume),
-        decimals.value_or(massUnit == "kg" ? 0 : 3));
+    const QuantityTexts q =
+        FormatQuantities(ComputeQuantities(product->type, v.reading, v.temperature, *volume),
+                         decimals.value_or(massUnit == "kg" ? 0 : 3));
     std::string text;
     if (csv) {
         text.append("vcf,volume15,mass_vacuum,weight_air,volume_unit,mass_unit\n");
@@ -480,16 +482,30 @@ struct CommandSpec {
 };
 
 const CommandSpec kCommands[] = {
-    {"convert", {}, {}, ConvertHelp,
-     [](const Arguments& a, std::FILE*, std::FILE* o, std::FILE* e) { return RunConvert(a, o, e); }},
+    {"convert",
+     {},
+     {},
+     ConvertHelp,
+     [](const Arguments& a, std::FILE*, std::FILE* o, std::FILE* e) {
+         return RunConvert(a, o, e);
+     }},
     {"batch", {"--encoding"}, {}, [] { return std::string(kBatchHelp); }, RunBatchCommand},
-    {"table", {"--readings", "--temperatures", "--format", "--output", "--kind"}, {}, TableHelp,
+    {"table",
+     {"--readings", "--temperatures", "--format", "--output", "--kind"},
+     {},
+     TableHelp,
      [](const Arguments& a, std::FILE*, std::FILE* o, std::FILE* e) {
          return RunTableCommand(a, o, e);
      }},
-    {"vcf", {}, {}, VcfHelp,
+    {"vcf",
+     {},
+     {},
+     VcfHelp,
      [](const Arguments& a, std::FILE*, std::FILE* o, std::FILE* e) { return RunVcf(a, o, e); }},
-    {"volume", {"--unit", "--decimals"}, {"--csv"}, VolumeHelp,
+    {"volume",
+     {"--unit", "--decimals"},
+     {"--csv"},
+     VolumeHelp,
      [](const Arguments& a, std::FILE*, std::FILE* o, std::FILE* e) { return RunVolume(a, o, e); }},
 };
 

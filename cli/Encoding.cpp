@@ -133,7 +133,8 @@ std::unique_ptr<Converter> OpenIconv(Encoding encoding, bool decoding)
 {
     const char* name = IconvName(encoding);
     iconv_t cd = decoding ? iconv_open("UTF-8", name) : iconv_open(name, "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
+    // iconv_open reports failure as (iconv_t)-1, a pointer made from -1.
+    if (cd == reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr)
         return nullptr;
     }
     const std::size_t unit = encoding == Encoding::Cp932 ? 1 : 2;

@@ -2,8 +2,8 @@
 
 #include "Conversion.h"
 #include "Csv.h"
-#include "Volume.h"
 #include "DensimoVersion.h"
+#include "Volume.h"
 
 #include <algorithm>
 #include <charconv>

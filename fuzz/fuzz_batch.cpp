@@ -47,26 +47,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         Check(densimo::cli::IsCleanText(output));
         std::rewind(out);
-        // The separator is the one the header line of the output uses.
+        // The separator is the one after the appended density15 column.
         const std::size_t headerEnd = output.find_first_of("\r\n");
         const std::string_view header = std::string_view(output).substr(0, headerEnd);
-        const char separator = header.size() > 9 ? header[header.size() - 8] : ',';
+        const std::size_t appended = header.rfind("density15");
+        Check(appended != std::string_view::npos && appended + 9 < header.size());
+        const char separator = header[appended + 9];
         densimo::cli::CsvReader reader(out, separator);
         densimo::cli::CsvRecord record;
         std::size_t rows = 0;
         std::size_t fields = 0;
+        std::size_t message = 0;  // index of the message column
         bool allConverted = true;
         while (reader.Next(record)) {
             Check(record.problem.empty());
             if (rows == 0) {
                 fields = record.count;
-                Check(fields >= 5 && record.Field(fields - 2) == "density15" &&
-                      record.Field(fields - 1) == "message");
+                for (message = fields; message > 0 && record.Field(message - 1) != "message";) {
+                    --message;
+                }
+                Check(message >= 2 && record.Field(message - 2) == "density15");
+                --message;
             } else {
                 Check(record.count == fields);
                 // A row without a message has its result.
-                Check(!record.Field(fields - 1).empty() || !record.Field(fields - 2).empty());
-                allConverted = allConverted && record.Field(fields - 1).empty();
+                Check(!record.Field(message).empty() || !record.Field(message - 1).empty());
+                allConverted = allConverted && record.Field(message).empty();
             }
             ++rows;
         }

@@ -853,4 +853,108 @@ TEST(CliTable, RefusesBadRangesAndLeavesTheOutputFileAlone)
     EXPECT_NE(missingDir.err.find("cannot create"), std::string::npos);
 }
 
+// ------------------------------------------------------ volume correction
+
+TEST(CliVolume, VcfAndVolumePrintOrRefuse)
+{
+    struct Case {
+        std::initializer_list<const char*> args;
+        int status;
+        const char* out;
+        const char* err;
+    };
+    const Case cases[] = {
+        {{"vcf", "1A", "0.8535", "20"}, 0, "0.9958\n", ""},
+        {{"vcf", "1D", "0.9000", "15"}, 0, "1.0000\n", ""},
+        {{"vcf", "1B", "0.6210", "-18"}, 0, "1.0520\n", ""},  // gasoline band, by hand
+        {{"vcf", "1B", "0.6209", "20"}, 1, "", "15℃密度範囲は 0.6210 ～ 1.1585 です\n"},
+        {{"vcf", "1A", "0.8535", "２０"}, 1, "", "温度範囲は -18.00 ～ 150.00 です\n"},
+        {{"volume", "1B", "0.7874", "25", "10000", "--unit", "L"},
+         0,
+         "vcf          0.9904\nvolume15     9904 L\nmass_vacuum  7798 kg\nweight_air   7788 kg\n",
+         ""},
+        {{"volume", "1B", "0.7874", "25", "10", "--unit", "kL", "--csv"},
+         0,
+         "vcf,volume15,mass_vacuum,weight_air,volume_unit,mass_unit\n"
+         "0.9904,9.904,7.798,7.788,kL,t\n",
+         ""},
+        {{"volume", "1B", "0.7874", "25", "10000", "--decimals", "1"},
+         0,
+         "vcf          0.9904\nvolume15     9904.0 L\nmass_vacuum  7798.4 kg\nweight_air   7787.5 "
+         "kg\n",
+         ""},
+        {{"volume", "1B", "0.7874", "25", "10,000"},
+         1,
+         "",
+         "油量は 0 以上の数値で入力してください\n"},
+        {{"volume", "1B", "1.2", "25", "1"}, 1, "", "15℃密度範囲は 0.6210 ～ 1.1585 です\n"},
+        {{"volume", "1B", "0.7874", "25", "1", "--unit", "gal"}, 2, "", nullptr},
+        {{"volume", "1B", "0.7874", "25"}, 2, "", nullptr},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = RunWith(c.args);
+        const std::string what = *(c.args.begin() + 1);
+        EXPECT_EQ(run.status, c.status) << what << " " << run.err;
+        EXPECT_EQ(run.out, c.out) << what;
+        if (c.err != nullptr) {
+            EXPECT_EQ(run.err, c.err) << what;
+        }
+    }
+}
+
+TEST(CliVolume, BatchCorrectsVolumesFromReadingsOrDensities)
+{
+    const CliRun fromReadings = RunWith({"batch"},
+                                        "table,reading,temperature,volume\n"
+                                        "1B,0.7800,25,10000\n"
+                                        "1B,0.7800,25,\"10,000\"\n"
+                                        "1D,0.5000,20,100\n");
+    EXPECT_EQ(fromReadings.status, 1);
+    EXPECT_EQ(fromReadings.out,
+              "table,reading,temperature,volume,density15,message,vcf,volume15,mass_vacuum,"
+              "weight_air\n"
+              "1B,0.7800,25,10000,0.7874,,0.9904,9904.000,7798.410,7787.515\n"
+              "1B,0.7800,25,\"10,000\",0.7874,油量は 0 以上の数値で入力してください,,,,\n"
+              "1D,0.5000,20,100,0.4999,not converted: the glass-corrected reading is outside the "
+              "conversion range 0.6000 to 1.2000 g/cm3; density15 shows the corrected reading "
+              "itself,,,,\n");
+    const CliRun fromDensities = RunWith({"batch"},
+                                         "油種,15℃密度,油温,油量\n"
+                                         "1B,0.7874,25,10000\n"
+                                         "1A,0.5,20,1\n");
+    EXPECT_EQ(fromDensities.out,
+              "油種,15℃密度,油温,油量,density15,message,vcf,volume15,mass_vacuum,weight_air\n"
+              "1B,0.7874,25,10000,0.7874,,0.9904,9904.000,7798.410,7787.515\n"
+              "1A,0.5,20,1,,15℃密度範囲は 0.6000 ～ 1.1440 です,,,,\n");
+    // A density conversion alone, from densities: density15 as read.
+    EXPECT_EQ(RunWith({"batch"}, "table,density15,temperature\n1A,0.85,20\n").out,
+              "table,density15,temperature,density15,message\n1A,0.85,20,0.8500,\n");
+    EXPECT_EQ(RunWith({"batch"}, "table,density15,reading,temperature\n").status, 2);
+}
+
+TEST(CliVolume, VcfTablesHaveNoEmptyCellWithinTheirRange)
+{
+    const CliRun run = RunWith({"table", "1B", "--kind", "vcf", "--readings",
+                                "0.6530:1.0750:0.0010", "--temperatures", "-18:150:1"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    bool wellFormed = false;
+    const auto rows = ParseCsv(run.out, &wellFormed);
+    ASSERT_EQ(rows.size(), 1U + 169U);
+    ASSERT_EQ(rows[0].size(), 1U + 423U);
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        for (std::size_t c = 1; c < rows[r].size(); ++c) {
+            ASSERT_EQ(
+                rows[r][c],
+                RunWith({"vcf", "1B", rows[0][c].c_str(), rows[r][0].c_str()}).out.substr(0, 6))
+                << rows[0][c] << " at " << rows[r][0];
+            c += 40;  // a sample of each row through the command as well
+        }
+        for (const std::string& cell : rows[r]) {
+            ASSERT_FALSE(cell.empty()) << "row " << r;
+        }
+    }
+    EXPECT_EQ(RunWith({"table", "1B", "--kind", "vcf", "--readings", "0.6:0.7:0.01"}).status, 2);
+    EXPECT_EQ(RunWith({"table", "1B", "--kind", "mass"}).status, 2);
+}
+
 }  // namespace

@@ -645,15 +645,15 @@ TEST(Volume, CorrectionFactorTimesBaseDensityGivesTheObservedDensity)
                         << p.name << " " << observed << " at " << temperature;
                 }
 
-                const densimo::Result result =
-                    densimo::ConvertAccepted(p.type, observed, t / 10.0);
+                const densimo::Result result = densimo::ConvertAccepted(p.type, observed, t / 10.0);
                 if (result.unconverted) {
                     continue;
                 }
                 const CRoundOff roundOff;
                 const double corrected =
                     roundOff.Round(densimo::GlassCorrected(observed, t / 10.0), 5);
-                const double vcf = densimo::VolumeCorrectionFactor(p.type, result.density, t / 10.0);
+                const double vcf =
+                    densimo::VolumeCorrectionFactor(p.type, result.density, t / 10.0);
                 ASSERT_NEAR(vcf * result.density, corrected, 0.0002)
                     << p.name << " " << observed << " at " << t / 10.0;
             }
@@ -685,7 +685,8 @@ TEST(Volume, RangesAndTextsAreRefusedWithTheirMessages)
         {0, "", "", "15℃密度範囲は 0.6000 ～ 1.1440 です"},  // density first
     };
     for (const Case& c : cases) {
-        const densimo::Validation v = densimo::ValidateVcfTexts(c.product, c.density15, c.temperature);
+        const densimo::Validation v =
+            densimo::ValidateVcfTexts(c.product, c.density15, c.temperature);
         if (c.message == nullptr) {
             EXPECT_EQ(v.verdict, densimo::Verdict::Accepted) << c.density15 << " " << v.message;
         } else {
@@ -697,9 +698,18 @@ TEST(Volume, RangesAndTextsAreRefusedWithTheirMessages)
         std::optional<double> value;
     };
     const VolumeCase volumes[] = {
-        {"10000", 10000.0}, {" 12.5 ", 12.5},       {"1e4", 10000.0},    {"0", 0.0},
-        {".5", 0.5},        {"10,000", std::nullopt}, {"-5", std::nullopt}, {"12 kL", std::nullopt},
-        {"", std::nullopt}, {"１０", std::nullopt},   {"1e999", std::nullopt}, {"nan", std::nullopt},
+        {"10000", 10000.0},
+        {" 12.5 ", 12.5},
+        {"1e4", 10000.0},
+        {"0", 0.0},
+        {".5", 0.5},
+        {"10,000", std::nullopt},
+        {"-5", std::nullopt},
+        {"12 kL", std::nullopt},
+        {"", std::nullopt},
+        {"１０", std::nullopt},
+        {"1e999", std::nullopt},
+        {"nan", std::nullopt},
     };
     for (const VolumeCase& c : volumes) {
         EXPECT_EQ(densimo::ParseVolume(c.text), c.value) << '"' << c.text << '"';
@@ -713,11 +723,11 @@ TEST(Volume, QuantitiesFollowFromTheRoundedFactor)
     EXPECT_EQ(q.vcf, 0.9904);
     const densimo::QuantityTexts litres = densimo::FormatQuantities(q, 0);
     EXPECT_EQ(litres.vcf.view(), "0.9904");
-    EXPECT_EQ(litres.volume15, "9904");        // L
-    EXPECT_EQ(litres.massVacuum, "7798");      // kg: 9904 x 0.7874 = 7798.4
-    EXPECT_EQ(litres.weightAir, "7788");       // kg: 9904 x 0.7863 = 7787.5
-    const densimo::QuantityTexts kilolitres = densimo::FormatQuantities(
-        densimo::ComputeQuantities(PRODUCT_FUEL, 0.7874, 25.0, 10.0), 3);
+    EXPECT_EQ(litres.volume15, "9904");    // L
+    EXPECT_EQ(litres.massVacuum, "7798");  // kg: 9904 x 0.7874 = 7798.4
+    EXPECT_EQ(litres.weightAir, "7788");   // kg: 9904 x 0.7863 = 7787.5
+    const densimo::QuantityTexts kilolitres =
+        densimo::FormatQuantities(densimo::ComputeQuantities(PRODUCT_FUEL, 0.7874, 25.0, 10.0), 3);
     EXPECT_EQ(kilolitres.volume15, "9.904");    // kL
     EXPECT_EQ(kilolitres.massVacuum, "7.798");  // t
     EXPECT_EQ(kilolitres.weightAir, "7.788");

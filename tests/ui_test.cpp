@@ -9,6 +9,7 @@
 #include "Look.h"
 #include "Shell.h"
 #include "TemperatureTexts.h"
+#include "VolumeDlg.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -423,15 +424,16 @@ private slots:
     {
         std::unique_ptr<QMenu> menu(m_dlg->CreateContextMenu());
         QList<QAction*> actions = menu->actions();
-        QCOMPARE(actions.size(), 2);  // no result: separator and About
+        QCOMPARE(actions.size(), 3);  // no result: separator, volume window, About
         QVERIFY(actions[0]->isSeparator());
-        QCOMPARE(actions[1]->text(), QStringLiteral("Densimo のﾊﾞｰｼﾞｮﾝ情報(&A)..."));
+        QCOMPARE(actions[1]->text(), QStringLiteral("容量換算(&V)..."));
+        QCOMPARE(actions[2]->text(), QStringLiteral("Densimo のﾊﾞｰｼﾞｮﾝ情報(&A)..."));
 
         Enter(1, QStringLiteral("0.7800"), QStringLiteral("25"));
         Convert();
         menu.reset(m_dlg->CreateContextMenu());
         actions = menu->actions();
-        QCOMPARE(actions.size(), 3);
+        QCOMPARE(actions.size(), 4);
         QCOMPARE(actions[0]->text(), QStringLiteral("結果をコピー"));
         QVERIFY(actions[1]->isSeparator());
         QGuiApplication::clipboard()->clear();
@@ -615,6 +617,98 @@ private slots:
         QTest::keyClick(Temperature(), Qt::Key_Backspace);
         QTest::keyClick(Temperature(), Qt::Key_5);
         QCOMPARE(shell::BeepCount(), before + 2);
+    }
+
+    // Ctrl+T opens the volume window with the product and the shown result;
+    // it converts, refuses with the warnings and clears stale results.
+    void theVolumeWindowCorrectsAVolume()
+    {
+        Enter(1, QStringLiteral("0.7800"), QStringLiteral("25"));
+        Convert();
+        QString prefilled;
+        QString vcf;
+        QStringList results;
+        QString copied;
+        m_watchdog->Expect([&](QWidget* modal) {
+            auto* volume = qobject_cast<CVolumeDlg*>(modal);
+            if (volume == nullptr) {
+                modal->close();
+                return;
+            }
+            auto* density15 = static_cast<QLineEdit*>(volume->Control(IDC_VOL_DENSITY15));
+            auto* temperature = static_cast<QLineEdit*>(volume->Control(IDC_VOL_TEMPERATURE));
+            auto* amount = static_cast<QLineEdit*>(volume->Control(IDC_VOL_VOLUME));
+            auto* product = static_cast<QComboBox*>(volume->Control(IDC_VOL_PRODUCT));
+            prefilled = product->currentText() + QLatin1Char(' ') + density15->text();
+            QVERIFY(!temperature->testAttribute(Qt::WA_InputMethodEnabled));
+            temperature->setFocus();
+            QTest::keyClicks(temperature, QStringLiteral("25"));
+            amount->setFocus();
+            QTest::keyClicks(amount, QStringLiteral("10000"));
+            QTest::mouseClick(static_cast<QPushButton*>(volume->Control(IDC_VOL_CONVERT)),
+                              Qt::LeftButton);
+            for (int id : {IDC_VOL_VCF, IDC_VOL_VOLUME15, IDC_VOL_MASS, IDC_VOL_WEIGHT}) {
+                results << static_cast<QLabel*>(volume->Control(id))->text();
+            }
+            results << static_cast<QLabel*>(volume->Control(IDC_VOL_MASS_UNIT))->text();
+            std::unique_ptr<QMenu> menu(volume->CreateContextMenu());
+            menu->actions().at(0)->trigger();
+            copied = QGuiApplication::clipboard()->text();
+            // Any change clears the results.
+            QTest::keyClick(amount, Qt::Key_Backspace);
+            vcf = static_cast<QLabel*>(volume->Control(IDC_VOL_VCF))->text();
+            volume->reject();
+        });
+        QTest::keyClick(m_dlg.get(), Qt::Key_T, Qt::ControlModifier);
+        QCOMPARE(prefilled, QStringLiteral("1B (燃料油) 0.7874"));
+        QCOMPARE(results, (QStringList{QStringLiteral("0.9904"), QStringLiteral("9904"),
+                                       QStringLiteral("7798"), QStringLiteral("7788"),
+                                       QStringLiteral("kg")}));
+        QCOMPARE(copied, QStringLiteral("0.9904\t9904\t7798\t7788"));
+        QVERIFY(vcf.isEmpty());
+        QCOMPARE(m_dlg->ResultText(), QStringLiteral("0.7874"));  // the main window unchanged
+    }
+
+    void theVolumeWindowRefusesWhatItCannotRead_data()
+    {
+        QTest::addColumn<QString>("density15");
+        QTest::addColumn<QString>("temperature");
+        QTest::addColumn<QString>("volume");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("density below the range") << "0.6209"
+                                                 << "20"
+                                                 << "1"
+                                                 << "15℃密度範囲は 0.6210 ～ 1.1585 です";
+        QTest::newRow("full-width temperature") << "0.7874"
+                                                << "２０"
+                                                << "1"
+                                                << "温度範囲は -18.00 ～ 150.00 です";
+        QTest::newRow("thousands separator") << "0.7874"
+                                             << "25"
+                                             << "10,000"
+                                             << "油量は 0 以上の数値で入力してください";
+        QTest::newRow("no volume") << "0.7874"
+                                   << "25"
+                                   << ""
+                                   << "油量は 0 以上の数値で入力してください";
+    }
+
+    void theVolumeWindowRefusesWhatItCannotRead()
+    {
+        QFETCH(QString, density15);
+        QFETCH(QString, temperature);
+        QFETCH(QString, volume);
+        QFETCH(QString, warning);
+        CVolumeDlg dialog(1, density15);
+        dialog.show();
+        Type(static_cast<QLineEdit*>(dialog.Control(IDC_VOL_TEMPERATURE)), temperature);
+        Type(static_cast<QLineEdit*>(dialog.Control(IDC_VOL_VOLUME)), volume);
+        const Seen seen = ExpectWarning([&dialog] {
+            QTest::mouseClick(static_cast<QPushButton*>(dialog.Control(IDC_VOL_CONVERT)),
+                              Qt::LeftButton);
+        });
+        QCOMPARE(seen.text, warning);
+        QVERIFY(static_cast<QLabel*>(dialog.Control(IDC_VOL_VCF))->text().isEmpty());
     }
 
     void screenReadersHearTheLabelsAndTheFigure()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the real program under Xvfb, converts 1B 0.7800 at 25 degC with the
 # keyboard, and writes PNG pictures of the main window with its result, of a
-# warning box and of the About box; then the same on a dark desktop (GTK's
+# warning box, of the volume window and of the About box; then the same on a dark desktop (GTK's
 # Adwaita dark through Qt's GTK platform theme), as *-dark.png.
 # Usage: screenshots.sh PROGRAM OUTPUT_DIR
 set -euo pipefail
@@ -46,6 +46,15 @@ session() {
     xdotool type --delay 60 25
     keys Tab space                          # the convert button
     shoot "$main" "main-window$tag.png"
+
+    keys ctrl+t                             # the volume window, prefilled
+    volume=$(window '容量換算' '容量換算')
+    xdotool type --delay 60 25              # the oil's temperature
+    keys Tab
+    xdotool type --delay 60 10000           # litres
+    keys Tab Tab space                      # past the unit list to 換算
+    shoot "$volume" "volume-window$tag.png"
+    keys Escape
 
     keys shift+Tab ctrl+a                   # temperature 500 is out of range
     xdotool type --delay 60 500

@@ -7,6 +7,7 @@
 #include "Products.h"
 #include "ResultDisplay.h"
 #include "Shell.h"
+#include "VolumeDlg.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -309,6 +310,13 @@ void CDensimoDlg::keyPressEvent(QKeyEvent* event)
         case Qt::Key_F1:
             event->accept();  // no help file ships
             return;
+        case Qt::Key_T:
+            if (event->modifiers() == Qt::ControlModifier) {
+                event->accept();
+                OnVolume();
+                return;
+            }
+            break;
         case Qt::Key_F10:
             if (event->modifiers() == Qt::ShiftModifier) {
                 QWidget* at = focusWidget() != nullptr ? focusWidget() : this;
@@ -330,10 +338,12 @@ QMenu* CDensimoDlg::CreateContextMenu()
     if (!ResultText().isEmpty()) {
         menu->addAction(QStringLiteral("結果をコピー"), this, &CDensimoDlg::CopyResult);
     }
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("容量換算(&V)..."), this, &CDensimoDlg::OnVolume)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
 #ifndef Q_OS_WIN
     // Window managers own the system menu here: the About item comes in the
-    // window's own menu, after a separator, as it ends the system menu on Windows.
-    menu->addSeparator();
+    // window's own menu, last, as it ends the system menu on Windows.
     menu->addAction(shell::AboutItemText(), this, [this] { OnSysCommand(IDM_ABOUTBOX); });
 #endif
     return menu;
@@ -349,6 +359,12 @@ void CDensimoDlg::contextMenuEvent(QContextMenuEvent* event)
     }
     menu->popup(event->globalPos());
     event->accept();
+}
+
+void CDensimoDlg::OnVolume()
+{
+    CVolumeDlg volume(m_comboProduct->currentIndex(), ResultText(), this);
+    volume.DoModal();
 }
 
 void CDensimoDlg::CopyResult()

@@ -11,6 +11,7 @@
 //                             stale-result clearing, context menu
 //             DensimoDlgConvert  ValidateInputs and OnConvert (the convert button)
 //             AboutDlg        CAboutDlg, the version box
+//             VolumeDlg       CVolumeDlg, the volume correction window (Ctrl+T)
 //             Shell           title, warning box, About item text
 //             DialogTemplate  both dialogs' controls built from a table
 //             DialogUnits     dialog units to pixels
@@ -107,6 +108,8 @@ private:
     void OnExit();
     void OnCtlColor();
     void CopyResult();
+    // The volume correction window, with the product and the shown result.
+    void OnVolume();
     void ShowWarning(const QString& message);
     void AddAboutToSystemMenu();
 

@@ -1,0 +1,304 @@
+#include "VolumeDlg.h"
+
+#include "DialogTemplate.h"
+#include "Look.h"
+#include "Products.h"
+#include "ResultDisplay.h"
+#include "Shell.h"
+#include "Volume.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+namespace {
+
+// Units of the observed volume and what the masses come out in
+// (1 L x 1 g/cm3 = 1 kg; 1 kL x 1 g/cm3 = 1 t), and their decimals.
+struct VolumeUnit {
+    const char* volume;
+    const char* mass;
+    int decimals;
+};
+constexpr VolumeUnit kUnits[] = {{"L", "kg", 0}, {"kL", "t", 3}};
+
+// clang-format off
+constexpr ControlSpec kControls[] = {
+    {0, "", ControlKind::Static, "油種の選択", 10, 12, 80, 9, IDC_VOL_PRODUCT},
+    {0, "", ControlKind::Static, "15℃密度(g/cm3)", 10, 32, 80, 9, IDC_VOL_DENSITY15},
+    {0, "", ControlKind::Static, "油温(℃)", 10, 52, 80, 9, IDC_VOL_TEMPERATURE},
+    {0, "", ControlKind::Static, "油量", 10, 72, 80, 9, IDC_VOL_VOLUME},
+    {IDC_VOL_PRODUCT, "IDC_VOL_PRODUCT", ControlKind::List, nullptr, 96, 10, 64, 60},
+    {IDC_VOL_DENSITY15, "IDC_VOL_DENSITY15", ControlKind::NumberEdit, nullptr, 96, 30, 64, 12},
+    {IDC_VOL_TEMPERATURE, "IDC_VOL_TEMPERATURE", ControlKind::NumberEdit, nullptr, 96, 50, 64, 12},
+    {IDC_VOL_VOLUME, "IDC_VOL_VOLUME", ControlKind::NumberEdit, nullptr, 96, 70, 64, 12},
+    {IDC_VOL_UNIT, "IDC_VOL_UNIT", ControlKind::List, nullptr, 164, 70, 36, 40},
+    {IDC_VOL_CONVERT, "IDC_VOL_CONVERT", ControlKind::Button, "換算", 164, 92, 36, 15},
+    {0, "", ControlKind::Static, "容量換算係数", 10, 114, 80, 9, IDC_VOL_VCF},
+    {0, "", ControlKind::Static, "15℃油量", 10, 134, 80, 9, IDC_VOL_VOLUME15},
+    {0, "", ControlKind::Static, "真空中質量", 10, 154, 80, 9, IDC_VOL_MASS},
+    {0, "", ControlKind::Static, "空気中重量", 10, 174, 80, 9, IDC_VOL_WEIGHT},
+    {IDC_VOL_VCF, "IDC_VOL_VCF", ControlKind::Result, nullptr, 96, 111, 64, 15},
+    {IDC_VOL_VOLUME15, "IDC_VOL_VOLUME15", ControlKind::Result, nullptr, 96, 131, 64, 15},
+    {IDC_VOL_MASS, "IDC_VOL_MASS", ControlKind::Result, nullptr, 96, 151, 64, 15},
+    {IDC_VOL_WEIGHT, "IDC_VOL_WEIGHT", ControlKind::Result, nullptr, 96, 171, 64, 15},
+    {IDC_VOL_VOLUME15_UNIT, "IDC_VOL_VOLUME15_UNIT", ControlKind::Static, "L", 164, 134, 30, 9},
+    {IDC_VOL_MASS_UNIT, "IDC_VOL_MASS_UNIT", ControlKind::Static, "kg", 164, 154, 30, 9},
+    {IDC_VOL_WEIGHT_UNIT, "IDC_VOL_WEIGHT_UNIT", ControlKind::Static, "kg", 164, 174, 30, 9},
+};
+// clang-format on
+
+constexpr int kDialogWidth = 210;   // dialog units
+constexpr int kDialogHeight = 196;  // dialog units
+constexpr int kResultPixels = 18;   // result font, a fixed cell height as the main window's
+
+QString FromView(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QByteArray Utf8(const QString& text)
+{
+    return text.toUtf8();
+}
+
+std::string_view View(const QByteArray& bytes)
+{
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+}  // namespace
+
+CVolumeDlg::CVolumeDlg(int product, const QString& density15, QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("IDD_VOLUME"));
+    setWindowTitle(QStringLiteral("容量換算"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    QFont dialogFont(look::kDialogFace);
+    dialogFont.setPointSize(12);
+    setFont(dialogFont);
+    m_baseUnits = DialogBaseUnits::ForFont(dialogFont);
+    look::ApplyDialogColours(this);
+    BuildControls(this, kControls, m_baseUnits);
+
+    m_comboProduct = qobject_cast<QComboBox*>(Control(IDC_VOL_PRODUCT));
+    m_comboUnit = qobject_cast<QComboBox*>(Control(IDC_VOL_UNIT));
+    m_editDensity15 = qobject_cast<QLineEdit*>(Control(IDC_VOL_DENSITY15));
+    m_editTemperature = qobject_cast<QLineEdit*>(Control(IDC_VOL_TEMPERATURE));
+    m_editVolume = qobject_cast<QLineEdit*>(Control(IDC_VOL_VOLUME));
+    const int resultIds[] = {IDC_VOL_VCF, IDC_VOL_VOLUME15, IDC_VOL_MASS, IDC_VOL_WEIGHT};
+    for (std::size_t i = 0; i < m_results.size(); ++i) {
+        m_results[i] = qobject_cast<CResultDisplay*>(Control(resultIds[i]));
+        m_results[i]->setFont(look::PixelFont(look::kDialogFace, kResultPixels, 500));
+        m_results[i]->setContextMenuPolicy(Qt::NoContextMenu);  // the window's menu instead
+    }
+    const int unitIds[] = {IDC_VOL_VOLUME15_UNIT, IDC_VOL_MASS_UNIT, IDC_VOL_WEIGHT_UNIT};
+    for (std::size_t i = 0; i < m_unitLabels.size(); ++i) {
+        m_unitLabels[i] = qobject_cast<QLabel*>(Control(unitIds[i]));
+    }
+    for (const densimo::ProductInfo& info : densimo::kProducts) {
+        m_comboProduct->addItem(FromView(info.listLabel));
+    }
+    for (const VolumeUnit& unit : kUnits) {
+        m_comboUnit->addItem(QString::fromLatin1(unit.volume));
+    }
+    auto* convert = qobject_cast<QPushButton*>(Control(IDC_VOL_CONVERT));
+    connect(convert, &QPushButton::clicked, this, &CVolumeDlg::OnConvert);
+    for (QLineEdit* edit : {m_editDensity15, m_editTemperature, m_editVolume}) {
+        connect(edit, &QLineEdit::textChanged, this, &CVolumeDlg::OnInputChanged);
+    }
+    for (QComboBox* list : {m_comboProduct, m_comboUnit}) {
+        connect(list, &QComboBox::currentIndexChanged, this, &CVolumeDlg::OnInputChanged);
+    }
+    setFixedSize(m_baseUnits.ToPixels(kDialogWidth, kDialogHeight));
+
+    m_nProduct = densimo::FindProduct(product) != nullptr ? product : 0;
+    m_strDensity15 = density15.trimmed();
+    UpdateData(false);
+    OnCtlColor();
+    ShowUnits();
+    (m_strDensity15.isEmpty() ? m_editDensity15 : m_editTemperature)->setFocus();
+}
+
+CVolumeDlg::~CVolumeDlg() = default;
+
+QWidget* CVolumeDlg::Control(int id) const
+{
+    for (const ControlSpec& spec : kControls) {
+        if (spec.id == id && id != 0) {
+            return findChild<QWidget*>(QLatin1String(spec.name), Qt::FindDirectChildrenOnly);
+        }
+    }
+    return nullptr;
+}
+
+void CVolumeDlg::UpdateData(bool saveAndValidate)
+{
+    if (saveAndValidate) {
+        m_nProduct = m_comboProduct->currentIndex();
+        m_nUnit = m_comboUnit->currentIndex();
+        m_strDensity15 = m_editDensity15->text();
+        m_strTemperature = m_editTemperature->text();
+        m_strVolume = m_editVolume->text();
+        return;
+    }
+    m_bExchanging = true;
+    m_comboProduct->setCurrentIndex(m_nProduct);
+    m_comboUnit->setCurrentIndex(m_nUnit);
+    m_editDensity15->setText(m_strDensity15);
+    m_editTemperature->setText(m_strTemperature);
+    m_editVolume->setText(m_strVolume);
+    m_bExchanging = false;
+}
+
+// Density at 15 degC first, then the temperature, then the volume: the first
+// refused value gets the warning.
+int CVolumeDlg::ValidateInputs()
+{
+    const QByteArray density15 = Utf8(m_strDensity15);
+    const QByteArray temperature = Utf8(m_strTemperature);
+    const densimo::Validation v =
+        densimo::ValidateVcfTexts(m_nProduct, View(density15), View(temperature));
+    if (v.verdict == densimo::Verdict::NoSuchProduct) {
+        return 1;
+    }
+    if (v.verdict != densimo::Verdict::Accepted) {
+        shell::WarningBox(this, FromView(v.message));
+        return 1;
+    }
+    const QByteArray volumeText = Utf8(m_strVolume);
+    const std::optional<double> volume = densimo::ParseVolume(View(volumeText));
+    if (!volume) {
+        shell::WarningBox(this, FromView(densimo::kVolumeMessage));
+        return 1;
+    }
+    m_dDensity15 = v.reading;
+    m_dTemperature = v.temperature;
+    m_dVolume = *volume;
+    return 0;
+}
+
+void CVolumeDlg::OnConvert()
+{
+    UpdateData(true);
+    if (ValidateInputs() != 0) {
+        return;
+    }
+    const VolumeUnit& unit = kUnits[m_nUnit == 1 ? 1 : 0];
+    const densimo::QuantityTexts q = densimo::FormatQuantities(
+        densimo::ComputeQuantities(m_nProduct, m_dDensity15, m_dTemperature, m_dVolume),
+        unit.decimals);
+    m_results[0]->setText(FromView(q.vcf.view()));
+    m_results[1]->setText(QString::fromStdString(q.volume15));
+    m_results[2]->setText(QString::fromStdString(q.massVacuum));
+    m_results[3]->setText(QString::fromStdString(q.weightAir));
+}
+
+void CVolumeDlg::OnInputChanged()
+{
+    if (m_bExchanging) {
+        return;
+    }
+    for (CResultDisplay* result : m_results) {
+        result->setText(QString());
+    }
+    ShowUnits();
+}
+
+void CVolumeDlg::ShowUnits()
+{
+    const VolumeUnit& unit = kUnits[m_comboUnit->currentIndex() == 1 ? 1 : 0];
+    m_unitLabels[0]->setText(QString::fromLatin1(unit.volume));
+    m_unitLabels[1]->setText(QString::fromLatin1(unit.mass));
+    m_unitLabels[2]->setText(QString::fromLatin1(unit.mass));
+}
+
+// The main window's colours: light-yellow fields and results, the figures in
+// blue, field text readable on the yellow whatever the desktop's palette.
+void CVolumeDlg::OnCtlColor()
+{
+    const QPalette system = QApplication::palette();
+    const QColor fieldText = look::ReadableOn(look::kInputYellow, system.color(QPalette::Text));
+    for (QLineEdit* edit : {m_editDensity15, m_editTemperature, m_editVolume}) {
+        QPalette palette = edit->palette();
+        palette.setColor(QPalette::Base, look::kInputYellow);
+        palette.setColor(QPalette::Text, fieldText);
+        edit->setPalette(palette);
+    }
+    for (QComboBox* list : {m_comboProduct, m_comboUnit}) {
+        QPalette palette = list->palette();
+        palette.setColor(QPalette::Base, look::kInputYellow);
+        palette.setColor(QPalette::Button, look::kInputYellow);
+        palette.setColor(QPalette::Text, fieldText);
+        palette.setColor(QPalette::ButtonText,
+                         look::ReadableOn(look::kInputYellow, system.color(QPalette::ButtonText)));
+        list->setPalette(palette);
+    }
+    for (CResultDisplay* result : m_results) {
+        QPalette palette = result->palette();
+        palette.setColor(QPalette::Window, look::kInputYellow);
+        palette.setColor(QPalette::WindowText, look::kBlue);
+        result->setPalette(palette);
+        result->setAutoFillBackground(true);
+    }
+}
+
+void CVolumeDlg::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ApplicationPaletteChange && m_results[0] != nullptr) {
+        OnCtlColor();
+    }
+}
+
+QString CVolumeDlg::ResultsText() const
+{
+    QStringList figures;
+    for (const CResultDisplay* result : m_results) {
+        figures << result->text();
+    }
+    return figures.join(QLatin1Char('\t'));
+}
+
+QMenu* CVolumeDlg::CreateContextMenu()
+{
+    auto* menu = new QMenu(this);
+    if (!m_results[0]->text().isEmpty()) {
+        menu->addAction(QStringLiteral("結果をコピー"), this,
+                        [this] { QGuiApplication::clipboard()->setText(ResultsText()); });
+    }
+    return menu;
+}
+
+void CVolumeDlg::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = CreateContextMenu();
+    if (menu->isEmpty()) {
+        delete menu;
+        return;
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+    event->accept();
+}
+
+void CVolumeDlg::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Enter || event->key() == Qt::Key_Return) {
+        // No default button: Enter presses a focused button and nothing else.
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+            button->click();
+        }
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

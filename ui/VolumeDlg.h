@@ -1,0 +1,91 @@
+// CVolumeDlg: the volume correction window (容量換算). From a density at
+// 15 degC, the oil's temperature and an observed volume it shows the volume
+// correction factor, the volume at 15 degC, the mass in vacuum and the weight
+// in air, in the main window's style: a fixed-size dialog laid out in dialog
+// units from a table, blue figures on light yellow, warning boxes for refused
+// values, no default button, results cleared by any change of the inputs.
+// The calculation is the core's (calc/Volume.h).
+#pragma once
+
+#include "DialogUnits.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <array>
+
+class CResultDisplay;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+
+// Control ids of the volume window; each control's objectName is its id name.
+enum : int {
+    IDC_VOL_PRODUCT = 1100,
+    IDC_VOL_DENSITY15 = 1101,
+    IDC_VOL_TEMPERATURE = 1102,
+    IDC_VOL_VOLUME = 1103,
+    IDC_VOL_UNIT = 1104,
+    IDC_VOL_CONVERT = 1105,
+    IDC_VOL_VCF = 1110,
+    IDC_VOL_VOLUME15 = 1111,
+    IDC_VOL_MASS = 1112,
+    IDC_VOL_WEIGHT = 1113,
+    IDC_VOL_VOLUME15_UNIT = 1121,
+    IDC_VOL_MASS_UNIT = 1122,
+    IDC_VOL_WEIGHT_UNIT = 1123,
+};
+
+class CVolumeDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    // `product` (0-2) and `density15` (the main window's shown result, or
+    // empty) are the starting values.
+    explicit CVolumeDlg(int product = 0, const QString& density15 = {}, QWidget* parent = nullptr);
+    ~CVolumeDlg() override;
+
+    int DoModal() { return exec(); }
+
+    // Copies the controls into the members (true) or back (false).
+    void UpdateData(bool saveAndValidate);
+    // 0 when the inputs are accepted, 1 after a warning box.
+    int ValidateInputs();
+    void OnConvert();
+
+    QWidget* Control(int id) const;
+    // The four results, tab-separated, as the context menu copies them.
+    QString ResultsText() const;
+    QMenu* CreateContextMenu();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void OnInputChanged();
+    void OnCtlColor();
+    void ShowUnits();
+
+    int m_nProduct = 0;
+    int m_nUnit = 0;  // 0 L, 1 kL
+    QString m_strDensity15;
+    QString m_strTemperature;
+    QString m_strVolume;
+    double m_dDensity15 = 0.0;    // g/cm3, accepted
+    double m_dTemperature = 0.0;  // degC, accepted
+    double m_dVolume = 0.0;       // L or kL, accepted
+
+    QComboBox* m_comboProduct = nullptr;
+    QComboBox* m_comboUnit = nullptr;
+    QLineEdit* m_editDensity15 = nullptr;
+    QLineEdit* m_editTemperature = nullptr;
+    QLineEdit* m_editVolume = nullptr;
+    std::array<CResultDisplay*, 4> m_results{};
+    std::array<QLabel*, 3> m_unitLabels{};
+    DialogBaseUnits m_baseUnits;
+    bool m_bExchanging = false;
+};
