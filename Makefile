@@ -93,6 +93,7 @@ tidy: build
 
 # A Debian package with computed dependencies, checked.
 package: build
+	./tools/install-deps.sh lintian
 	rm -f build/dev/densimo_*.deb
 	cd build/dev && cpack -G DEB
 	tools/check-package.sh build/dev/densimo_*.deb

@@ -130,7 +130,7 @@ std::string BatchFile(BatchInput kind)
 {
     const bool excel = kind == BatchInput::Cp932;
     const bool volume = kind == BatchInput::Utf8Volume;
-    const std::string path =
+    std::string path =
         "/tmp/densimo_bench_batch_" + std::to_string(static_cast<int>(kind)) + ".csv";
     std::FILE* file = std::fopen(path.c_str(), "wb");
     const std::unique_ptr<densimo::cli::Converter> encoder = densimo::cli::OpenEncoder(

@@ -844,7 +844,7 @@ TEST(CliTable, RefusesBadRangesAndLeavesTheOutputFileAlone)
     reread = std::fopen(path.c_str(), "rb");
     ASSERT_NE(reread, nullptr);
     std::fill(std::begin(text), std::end(text), '\0');
-    std::fread(text, 1, sizeof text - 1, reread);
+    EXPECT_GT(std::fread(text, 1, sizeof text - 1, reread), 0U);
     std::fclose(reread);
     EXPECT_STREQ(text, "temperature,0.8000,0.8010\n15,0.8000,0.8010\n");
     std::remove(path.c_str());

@@ -20,6 +20,7 @@
 #include <QFontInfo>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -709,6 +710,22 @@ private slots:
         });
         QCOMPARE(seen.text, warning);
         QVERIFY(static_cast<QLabel*>(dialog.Control(IDC_VOL_VCF))->text().isEmpty());
+    }
+
+    // Qt's own texts speak Japanese, as the rest of the window.
+    void theFieldsContextMenuIsInJapanese()
+    {
+        const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+        if (!QFile::exists(translations + QStringLiteral("/qtbase_ja.qm"))) {
+            QSKIP("qt6-translations-l10n is not installed");
+        }
+        std::unique_ptr<QMenu> menu(Reading()->createStandardContextMenu());
+        QStringList texts;
+        for (const QAction* action : menu->actions()) {
+            texts << action->text();
+        }
+        QVERIFY2(texts.join(QLatin1Char(' ')).contains(QStringLiteral("元に戻す")),
+                 qPrintable(texts.join(QStringLiteral(", "))));
     }
 
     void screenReadersHearTheLabelsAndTheFigure()

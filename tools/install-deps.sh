@@ -5,7 +5,8 @@
 set -euo pipefail
 
 packages=(build-essential cmake qt6-base-dev libgtest-dev libbenchmark-dev
-          fonts-ipafont-gothic locales desktop-file-utils appstream "$@")
+          fonts-ipafont-gothic locales desktop-file-utils appstream qt6-translations-l10n
+          scdoc "$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -236,6 +236,10 @@ void CDensimoDlg::OnCtlColor()
         edit->setPalette(palette);
     }
 
+    // The selection field flat light yellow, as a Windows list draws it,
+    // rather than the style's gradient button.
+    m_comboProduct->setStyleSheet(
+        QStringLiteral("QComboBox { background-color: %1; }").arg(m_brushInput.color().name()));
     QPalette list = m_comboProduct->palette();
     list.setBrush(QPalette::Base, m_brushInput);
     list.setBrush(QPalette::Button, m_brushInput);

@@ -45,7 +45,15 @@ CResultDisplay::CResultDisplay(QWidget* parent) : QLabel(parent)
     }();
     (void)installed;
     setAlignment(Qt::AlignCenter);
+    // A sunken client edge as Windows draws it, all four sides: dark grey
+    // above and left, light grey below and right (a white light edge, as
+    // some styles use, would vanish on the white dialog).
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(2);
+    QPalette edges = palette();
+    edges.setColor(QPalette::Light, QColor(192, 192, 192));
+    edges.setColor(QPalette::Dark, QColor(128, 128, 128));
+    setPalette(edges);
     setTextFormat(Qt::PlainText);
     setTextInteractionFlags(Qt::TextSelectableByMouse);
     setFocusPolicy(Qt::ClickFocus);  // Ctrl+C after a click; not in the tab order
