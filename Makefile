@@ -8,7 +8,7 @@ CMAKE ?= cmake
 CTEST ?= ctest
 CLI := build/dev/cli/densimo-cli
 
-.PHONY: deps build run test test-asan test-windows windows-build windows-zip bench bench-build sweep sweep-test html-check fuzz tidy package screenshots \
+.PHONY: font-screenshots deps build run test test-asan test-windows windows-build windows-zip bench bench-build sweep sweep-test html-check fuzz tidy package screenshots \
         table-screenshot \
         startup-time art \
         format format-check clean
@@ -25,8 +25,9 @@ run: build
 	@if [ -z "$${DISPLAY:-}" ] && [ -z "$${WAYLAND_DISPLAY:-}" ]; then \
 	  echo "make run: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)."; \
 	  echo "  On a desktop, run it from a terminal inside the desktop session."; \
-	  echo "  On a server, use a virtual display: apt-get install xvfb, then xvfb-run -a make run"; \
-	  echo "  (or see the window in pictures: make screenshots)."; \
+	  echo "  On a server: see the window in pictures with make screenshots,"; \
+	  echo "  or forward it to your own desktop (ssh -X server, then make run),"; \
+	  echo "  or use a virtual desktop you can see (README: Without a display)."; \
 	  exit 1; \
 	fi
 	build/dev/ui/densimo
@@ -102,6 +103,11 @@ package: build
 screenshots: build
 	./tools/install-deps.sh xvfb xauth xdotool imagemagick qt6-gtk-platformtheme
 	tools/screenshots.sh build/dev/ui/densimo build/screenshots
+
+# The window with IPAPGothic hidden and each stand-in face, in build/screenshots/fonts/.
+font-screenshots: build
+	./tools/install-deps.sh xvfb xauth xdotool imagemagick
+	tools/font-screenshots.sh build/dev/ui/densimo build/screenshots
 
 # The printable 1B table through Chromium's print to PDF: PNGs of its first pages.
 table-screenshot: build

@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -820,7 +821,17 @@ private slots:
         QCOMPARE(units.y, QFontMetrics(m_dlg->font()).height());
         QVERIFY(units.x > 4 && units.x < 16);
         for (const Place& p : places) {
-            QCOMPARE(m_dlg->Control(p.id)->geometry(), units.ToPixels(p.x, p.y, p.width, p.height));
+            const QRect placed = m_dlg->Control(p.id)->geometry();
+            const QRect planned = units.ToPixels(p.x, p.y, p.width, p.height);
+            if (p.id == IDC_DESCRIPTION || p.id == IDC_BASIS) {
+                // The notes may grow downwards to show their last line whole.
+                QCOMPARE(placed.topLeft(), planned.topLeft());
+                QCOMPARE(placed.width(), planned.width());
+                QVERIFY(placed.height() >= planned.height());
+                QVERIFY(placed.height() <= planned.height() + units.ToPixelsY(9));
+            } else {
+                QCOMPARE(placed, planned);
+            }
         }
         const QRect list = Product()->geometry();
         QCOMPARE(list.topLeft(), units.ToPixels(149, 68, 59, 67).topLeft());
@@ -864,6 +875,40 @@ private slots:
         QCOMPARE(m_dlg->Control(IDC_RESULT)->font().weight(), QFont::Medium);
         QCOMPARE(QFontInfo(m_dlg->font()).family(), QStringLiteral("IPAPGothic"));
         QCOMPARE(QFontInfo(Reading()->font()).family(), QStringLiteral("IPAPGothic"));
+    }
+
+    // Without the dialog face and IPAPGothic, any installed Japanese
+    // proportional face stands in, and the notes' last lines are never cut.
+    void everyStandInFaceShowsTheWholeNotes_data()
+    {
+        QTest::addColumn<QString>("face");
+        for (const QString& face : look::kStandInFaces) {
+            QTest::newRow(qPrintable(face)) << face;
+        }
+    }
+
+    void everyStandInFaceShowsTheWholeNotes()
+    {
+        QFETCH(QString, face);
+        if (!QFontDatabase::families().contains(face)) {
+            QSKIP("face not installed");
+        }
+        QFont::removeSubstitutions(look::kDialogFace);
+        QFont::insertSubstitution(look::kDialogFace, face);
+        m_dlg = std::make_unique<CDensimoDlg>();
+        m_dlg->show();
+        for (int id : {IDC_DESCRIPTION, IDC_BASIS}) {
+            auto* label = static_cast<QLabel*>(m_dlg->Control(id));
+            QCOMPARE(QFontInfo(label->font()).family(), face);
+            QVERIFY2(label->heightForWidth(label->width()) <= label->height(),
+                     qPrintable(QStringLiteral("%1: %2 px of text in %3 px")
+                                    .arg(label->objectName())
+                                    .arg(label->heightForWidth(label->width()))
+                                    .arg(label->height())));
+            QVERIFY(label->geometry().bottom() < m_dlg->height());
+        }
+        QFont::removeSubstitutions(look::kDialogFace);
+        CDensimoApp::InitLook();
     }
 
     void coloursAsTheProgramPaintsThem()

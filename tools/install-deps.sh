@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Installs what building, testing and running Densimo need on Debian 12,
+# Installs what building, testing and running Densimo need on Debian 12
+# (the Japanese faces beyond IPA are the stand-ins the window is tested with),
 # skipping what is already there. Run as root (or with sudo available).
 # Usage: install-deps.sh [extra package ...]
 set -euo pipefail
 
 packages=(build-essential cmake qt6-base-dev libgtest-dev libbenchmark-dev
           fonts-ipafont-gothic locales desktop-file-utils appstream qt6-translations-l10n
-          scdoc "$@")
+          scdoc fonts-ipaexfont-gothic fonts-vlgothic fonts-takao-gothic
+          fonts-droid-fallback fonts-noto-cjk "$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -66,9 +66,30 @@ QString IconSvg()
           << (i % 2 == 0 ? "#000000" : "#ffffff")
           << "\" stroke=\"#000000\" stroke-width=\"0.8\"/>\n";
     }
-    s << "  <text x=\"" << kTextX << "\" y=\"" << kTextBaseline << "\" font-family=\"IPAPGothic, "
-      << "sans-serif\" font-size=\"" << kTextPixels << "\" font-weight=\"bold\" fill=\""
-      << kRed.name() << "\">" << kText << "</text>\n";
+    // The text as outlines, so that the icon looks the same where IPAPGothic
+    // is not installed: traced at 100 times the size, written in icon units.
+    QFont font(QStringLiteral("IPAPGothic"));
+    font.setPixelSize(static_cast<int>(kTextPixels * 100));
+    font.setBold(true);
+    QPainterPath outline;
+    outline.addText(QPointF(kTextX * 100, kTextBaseline * 100), font, kText);
+    s << "  <path fill=\"" << kRed.name() << "\" d=\"";
+    const auto at = [](double v) { return QString::number(v / 100.0, 'f', 3); };
+    for (int i = 0; i < outline.elementCount(); ++i) {
+        const QPainterPath::Element e = outline.elementAt(i);
+        if (e.isMoveTo()) {
+            s << (i > 0 ? "Z" : "") << "M" << at(e.x) << " " << at(e.y);
+        } else if (e.isLineTo()) {
+            s << "L" << at(e.x) << " " << at(e.y);
+        } else if (e.isCurveTo()) {
+            const QPainterPath::Element c2 = outline.elementAt(i + 1);
+            const QPainterPath::Element end = outline.elementAt(i + 2);
+            s << "C" << at(e.x) << " " << at(e.y) << " " << at(c2.x) << " " << at(c2.y) << " "
+              << at(end.x) << " " << at(end.y);
+            i += 2;
+        }
+    }
+    s << "Z\"><title>" << kText << "</title></path>\n";
     s << "</svg>\n";
     return svg;
 }

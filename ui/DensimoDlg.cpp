@@ -192,6 +192,9 @@ void CDensimoDlg::OnInitDialog()
     m_staticResult->setFont(*m_pFontResult);
     m_staticDescription->setFont(*m_pFontText);
     m_staticBasis->setFont(*m_pFontText);
+    // Room below each: the next control's top, or the dialog's bottom edge.
+    look::FitTextToHeight(m_staticDescription, m_comboProduct->y());
+    look::FitTextToHeight(m_staticBasis, height() - m_baseUnits.ToPixelsY(2));
 
     UpdateData(false);
     m_brushInput = QBrush(look::kInputYellow);

@@ -1,8 +1,13 @@
 #include "Look.h"
 
+#include <QApplication>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QLabel>
+
 #include <QPalette>
 #include <QWidget>
+#include <algorithm>
 
 #include <algorithm>
 #include <cmath>
@@ -11,11 +16,29 @@ namespace look {
 
 void InstallFontSubstitutions()
 {
-    const QString standIn = QStringLiteral("IPAPGothic");
     for (const QString& face : {kDialogFace, QStringLiteral("MS PGothic")}) {
         if (!QFontDatabase::families().contains(face)) {
-            QFont::insertSubstitution(face, standIn);
+            QFont::insertSubstitutions(face, kStandInFaces);
         }
+    }
+    QFont application(kDialogFace);
+    application.setPointSizeF(QApplication::font().pointSizeF());
+    QApplication::setFont(application);
+}
+
+void FitTextToHeight(QLabel* label, int maxBottom)
+{
+    // First the room below the label, up to `maxBottom`; then a smaller font.
+    const int needed = label->heightForWidth(label->width());
+    if (needed > label->height()) {
+        label->resize(label->width(), std::min(needed, maxBottom - label->y()));
+    }
+    QFont font = label->font();
+    int pixels = QFontInfo(font).pixelSize();
+    constexpr int kSmallest = 8;
+    while (label->heightForWidth(label->width()) > label->height() && pixels > kSmallest) {
+        font.setPixelSize(--pixels);
+        label->setFont(font);
     }
 }
 

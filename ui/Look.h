@@ -5,7 +5,9 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
+class QLabel;
 class QWidget;
 
 namespace look {
@@ -14,9 +16,25 @@ inline constexpr QColor kInputYellow{250, 250, 200};  // fields and result
 inline constexpr QColor kBlue{0, 0, 255};             // result and maker's name
 inline const QString kDialogFace = QStringLiteral("ＭＳ Ｐゴシック");
 
-// Where the dialog face is missing, IPAPGothic (fonts-ipafont-gothic) stands
-// in for it under both its Japanese and its Latin name.
+// Japanese proportional faces that stand in for the dialog face where it is
+// missing, in order of preference: the first one installed is used.
+inline const QStringList kStandInFaces = {
+    QStringLiteral("IPAPGothic"),       QStringLiteral("IPAexGothic"),
+    QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic"),
+    QStringLiteral("TakaoPGothic"),     QStringLiteral("Droid Sans Fallback"),
+};
+
+// Where the dialog face is missing, the stand-ins take its place under both
+// its Japanese and its Latin name; the application's font (warning boxes,
+// menus) becomes the same proportional face rather than the desktop's Latin
+// one with a fixed-pitch Japanese fallback.
 void InstallFontSubstitutions();
+
+// Makes the text of a word-wrapped `label` fit: a stand-in face with taller
+// lines must not cut off the last line. The label first grows downwards, as
+// far as `maxBottom` (pixels, in its parent), then its font shrinks a pixel at
+// a time. Nothing changes where the text already fits.
+void FitTextToHeight(QLabel* label, int maxBottom);
 
 // White background, static texts and button surroundings with black text.
 // Child windows (message boxes, popup lists) keep the system colours.
