@@ -122,6 +122,13 @@ tail -1 "$work/out" | grep -q '^1B,0.7800,25,0.7874,$' || fail "10 MB line: the 
 [ "$(sed -n 2p "$work/out")" == ",,,,malformed row: line longer than 1 MiB" ] ||
     fail "10 MB line: its own message"
 
+# Help and version that cannot be written (a full disk) are no success.
+for args in "--help" "--version" "table --help" "batch --help"; do
+    # shellcheck disable=SC2086
+    "$cli" $args >/dev/full 2>"$work/err"
+    [ $? -eq 2 ] && grep -q "cannot write" "$work/err" || fail "$args to a full disk: not exit 2"
+done
+
 # batch f.csv >> f.csv would read its own output without end: refused first.
 cp "$data/examples.csv" "$work/self.csv"
 before=$(cat "$work/self.csv")
