@@ -10,22 +10,31 @@ namespace densimo {
 Validation ValidateTexts(int product, std::string_view reading,
                          std::string_view temperature) noexcept
 {
-    Validation v;
     const ProductInfo* info = FindProduct(product);
     if (info == nullptr) {
-        return v;
+        return {};
     }
-    const double parsedReading = ParseDecimal(reading);
+    // The reading is tested as read, before the glass correction.
+    return ValidateDensityAndTemperature(*info, info->ReadingLow(), info->ReadingHigh(),
+                                         info->readingMessage, reading, temperature);
+}
+
+Validation ValidateDensityAndTemperature(const ProductInfo& product, double low, double high,
+                                         std::string_view densityMessage, std::string_view density,
+                                         std::string_view temperature) noexcept
+{
+    Validation v;
+    const double parsed = ParseDecimal(density);
     // Written as "not inside" so that a NaN could never pass.
-    if (!(parsedReading >= info->ReadingLow() && parsedReading <= info->ReadingHigh())) {
+    if (!(parsed >= low && parsed <= high)) {
         v.verdict = Verdict::ReadingRefused;
-        v.message = info->readingMessage;
+        v.message = densityMessage;
         return v;
     }
-    v.reading = parsedReading;
-    if (!AcceptTemperature(*info, temperature, &v.temperature)) {
+    v.reading = parsed;
+    if (!AcceptTemperature(product, temperature, &v.temperature)) {
         v.verdict = Verdict::TemperatureRefused;
-        v.message = info->temperatureMessage;
+        v.message = product.temperatureMessage;
         return v;
     }
     v.verdict = Verdict::Accepted;

@@ -39,6 +39,14 @@ struct Validation {
 Validation ValidateTexts(int product, std::string_view reading,
                          std::string_view temperature) noexcept;
 
+// The check both procedures make: a density text (ParseDecimal's rule)
+// within [low, high] g/cm3, refused with `densityMessage`, then the
+// temperature by AcceptTemperature, refused with the product's message.
+// Validation::reading holds the density.
+Validation ValidateDensityAndTemperature(const ProductInfo& product, double low, double high,
+                                         std::string_view densityMessage, std::string_view density,
+                                         std::string_view temperature) noexcept;
+
 // The temperature rule shared by every procedure: `text` (degC) is accepted
 // when a decimal number begins it and that number lies within the product's
 // temperature limits; `value` then holds it.

@@ -11,25 +11,12 @@ namespace densimo {
 Validation ValidateVcfTexts(int product, std::string_view density15,
                             std::string_view temperature) noexcept
 {
-    Validation v;
     const ProductInfo* info = FindProduct(product);
     if (info == nullptr) {
-        return v;
+        return {};
     }
-    const double parsed = ParseDecimal(density15);
-    if (!(parsed >= info->Density15Low() && parsed <= info->Density15High())) {
-        v.verdict = Verdict::ReadingRefused;
-        v.message = info->density15Message;
-        return v;
-    }
-    v.reading = parsed;
-    if (!AcceptTemperature(*info, temperature, &v.temperature)) {
-        v.verdict = Verdict::TemperatureRefused;
-        v.message = info->temperatureMessage;
-        return v;
-    }
-    v.verdict = Verdict::Accepted;
-    return v;
+    return ValidateDensityAndTemperature(*info, info->Density15Low(), info->Density15High(),
+                                         info->density15Message, density15, temperature);
 }
 
 double VolumeCorrectionFactor(int product, double density15, double temperature) noexcept

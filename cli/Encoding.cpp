@@ -114,24 +114,10 @@ private:
     std::string m_carry;
 };
 
-const char* IconvName(Encoding encoding)
-{
-    switch (encoding) {
-        case Encoding::Cp932:
-            return "CP932";
-        case Encoding::Utf16Le:
-            return "UTF-16LE";
-        case Encoding::Utf16Be:
-            return "UTF-16BE";
-        case Encoding::Utf8:
-            break;
-    }
-    return "UTF-8";
-}
-
 std::unique_ptr<Converter> OpenIconv(Encoding encoding, bool decoding)
 {
-    const char* name = IconvName(encoding);
+    // The display names are iconv's names too (and literals, so terminated).
+    const char* name = EncodingName(encoding).data();
     iconv_t cd = decoding ? iconv_open("UTF-8", name) : iconv_open(name, "UTF-8");
     // iconv_open reports failure as (iconv_t)-1, a pointer made from -1.
     if (cd == reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr)

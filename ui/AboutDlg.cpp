@@ -27,11 +27,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Densimoのﾊﾞｰｼﾞｮﾝ情報"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    QFont dialogFont(look::kDialogFace);
-    dialogFont.setPointSize(9);
-    setFont(dialogFont);
-    look::ApplyDialogColours(this);
-    const DialogBaseUnits units = DialogBaseUnits::ForFont(dialogFont);
+    const DialogBaseUnits units = SetUpDialog(this, 9);
     BuildControls(this, kAboutControls, units);
     auto* ok = findChild<QPushButton*>(QStringLiteral("IDOK"));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

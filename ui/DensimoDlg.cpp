@@ -125,11 +125,7 @@ CDensimoDlg::CDensimoDlg(QWidget* parent) : QDialog(parent)
         m_hIcon.addFile(QStringLiteral(":/icons/densimo-%1.png").arg(size), QSize(size, size));
     }
     // The dialog font: 12 point "ＭＳ Ｐゴシック".
-    QFont dialogFont(look::kDialogFace);
-    dialogFont.setPointSize(12);
-    setFont(dialogFont);
-    m_baseUnits = DialogBaseUnits::ForFont(dialogFont);
-    look::ApplyDialogColours(this);
+    m_baseUnits = SetUpDialog(this, 12);
 
     BuildControls(this, kControls, m_baseUnits);
     m_comboProduct = Child<QComboBox>(IDC_PRODUCT);
@@ -224,46 +220,13 @@ void CDensimoDlg::UpdateData(bool saveAndValidate)
 // near-white text).
 void CDensimoDlg::OnCtlColor()
 {
-    const QPalette system = QApplication::palette();
-    const QColor yellow = m_brushInput.color();
-    const QColor fieldText = look::ReadableOn(yellow, system.color(QPalette::Text));
-
     QPalette maker = m_staticMaker->palette();
     maker.setColor(QPalette::WindowText, look::kBlue);
     m_staticMaker->setPalette(maker);
-
-    for (QLineEdit* edit : {m_editReading, m_editTemperature}) {
-        QPalette palette = edit->palette();
-        palette.setBrush(QPalette::Base, m_brushInput);
-        palette.setColor(QPalette::Text, fieldText);
-        edit->setPalette(palette);
-    }
-
-    // The selection field flat light yellow, as a Windows list draws it,
-    // rather than the style's gradient button.
-    m_comboProduct->setStyleSheet(
-        QStringLiteral("QComboBox { background-color: %1; }").arg(m_brushInput.color().name()));
-    QPalette list = m_comboProduct->palette();
-    list.setBrush(QPalette::Base, m_brushInput);
-    list.setBrush(QPalette::Button, m_brushInput);
-    list.setColor(QPalette::Text, fieldText);
-    list.setColor(QPalette::ButtonText,
-                  look::ReadableOn(yellow, system.color(QPalette::ButtonText)));
-    list.setColor(QPalette::WindowText, fieldText);
-    m_comboProduct->setPalette(list);
-    // The open list keeps the system colours.
-    QPalette popup = system;
-    for (QPalette::ColorRole role : {QPalette::Base, QPalette::Button, QPalette::Window,
-                                     QPalette::Text, QPalette::WindowText}) {
-        popup.setBrush(role, system.brush(role));
-    }
-    m_comboProduct->view()->setPalette(popup);
-
-    QPalette result = m_staticResult->palette();
-    result.setBrush(QPalette::Window, m_brushInput);
-    result.setColor(QPalette::WindowText, look::kBlue);
-    m_staticResult->setPalette(result);
-    m_staticResult->setAutoFillBackground(true);
+    look::ApplyInputColours(m_editReading, m_brushInput);
+    look::ApplyInputColours(m_editTemperature, m_brushInput);
+    look::ApplyInputColours(m_comboProduct, m_brushInput);
+    look::ApplyResultColours(m_staticResult, m_brushInput);
 }
 
 void CDensimoDlg::changeEvent(QEvent* event)

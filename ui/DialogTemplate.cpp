@@ -1,5 +1,6 @@
 #include "DialogTemplate.h"
 
+#include "Look.h"
 #include "NumberEdit.h"
 #include "ResultDisplay.h"
 
@@ -30,6 +31,15 @@ QPushButton* PushButton(const QString& text, bool isDefault, QWidget* parent)
 }
 
 }  // namespace
+
+DialogBaseUnits SetUpDialog(QWidget* dialog, int points)
+{
+    QFont font(look::kDialogFace);
+    font.setPointSize(points);
+    dialog->setFont(font);
+    look::ApplyDialogColours(dialog);
+    return DialogBaseUnits::ForFont(font);
+}
 
 void BuildControls(QWidget* dialog, std::span<const ControlSpec> specs,
                    const DialogBaseUnits& units)

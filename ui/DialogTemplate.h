@@ -32,6 +32,10 @@ struct ControlSpec {
     int labelFor = 0;         // a label: the id of the control it names (its accessible name)
 };
 
+// Gives `dialog` the dialog face at `points` points and the white dialog
+// colours; returns the base units of that font, which place the controls.
+DialogBaseUnits SetUpDialog(QWidget* dialog, int points);
+
 // Creates the controls of `specs` as children of `dialog`, in order, placed
 // by `units`; a label with `labelFor` becomes the buddy and the accessible
 // name of that control, so a screen reader says the label, not "edit text".

@@ -1,6 +1,9 @@
 #include "Look.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QBrush>
+#include <QComboBox>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
@@ -84,6 +87,38 @@ QColor ReadableOn(const QColor& background, const QColor& preferred)
     const QColor black(Qt::black);
     const QColor white(Qt::white);
     return ContrastRatio(black, background) >= ContrastRatio(white, background) ? black : white;
+}
+
+void ApplyInputColours(QWidget* input, const QBrush& ground)
+{
+    const QPalette system = QApplication::palette();
+    const QColor text = ReadableOn(ground.color(), system.color(QPalette::Text));
+    QPalette palette = input->palette();
+    palette.setBrush(QPalette::Base, ground);
+    palette.setColor(QPalette::Text, text);
+    if (auto* list = qobject_cast<QComboBox*>(input)) {
+        // The selection field flat, as a Windows list draws it, rather than
+        // the style's gradient button.
+        list->setStyleSheet(
+            QStringLiteral("QComboBox { background-color: %1; }").arg(ground.color().name()));
+        palette.setBrush(QPalette::Button, ground);
+        palette.setColor(QPalette::ButtonText,
+                         ReadableOn(ground.color(), system.color(QPalette::ButtonText)));
+        palette.setColor(QPalette::WindowText, text);
+        list->setPalette(palette);
+        list->view()->setPalette(system);  // the open list keeps the system colours
+        return;
+    }
+    input->setPalette(palette);
+}
+
+void ApplyResultColours(QWidget* result, const QBrush& ground)
+{
+    QPalette palette = result->palette();
+    palette.setBrush(QPalette::Window, ground);
+    palette.setColor(QPalette::WindowText, kBlue);
+    result->setPalette(palette);
+    result->setAutoFillBackground(true);
 }
 
 QFont PixelFont(const QString& face, int pixels, int weight)

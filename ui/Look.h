@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+class QBrush;
 class QLabel;
 class QWidget;
 
@@ -48,6 +49,14 @@ double ContrastRatio(const QColor& a, const QColor& b);
 // at least 4.5 : 1 (WCAG AA for text), else black or white, whichever
 // contrasts more. On the usual light desktop the system's colour stays.
 QColor ReadableOn(const QColor& background, const QColor& preferred);
+
+// The input look: an edit field or a list on `ground` (the light yellow),
+// its text in the system's colour where that is readable on it, else black
+// or white; a list's field flat, its open list in the system's colours.
+void ApplyInputColours(QWidget* input, const QBrush& ground);
+
+// The result look: blue figures on `ground`.
+void ApplyResultColours(QWidget* result, const QBrush& ground);
 
 // A font of `face` with a height in pixels (a cell height, as the dialogs'
 // fixed-size fonts are given) and a weight on the 100-900 scale.

@@ -18,6 +18,8 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include <initializer_list>
+
 namespace {
 
 // Units of the observed volume and what the masses come out in
@@ -82,11 +84,7 @@ CVolumeDlg::CVolumeDlg(int product, const QString& density15, QWidget* parent) :
     setWindowTitle(QStringLiteral("容量換算"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    QFont dialogFont(look::kDialogFace);
-    dialogFont.setPointSize(12);
-    setFont(dialogFont);
-    m_baseUnits = DialogBaseUnits::ForFont(dialogFont);
-    look::ApplyDialogColours(this);
+    m_baseUnits = SetUpDialog(this, 12);
     BuildControls(this, kControls, m_baseUnits);
 
     m_comboProduct = qobject_cast<QComboBox*>(Control(IDC_VOL_PRODUCT));
@@ -225,29 +223,13 @@ void CVolumeDlg::ShowUnits()
 // blue, field text readable on the yellow whatever the desktop's palette.
 void CVolumeDlg::OnCtlColor()
 {
-    const QPalette system = QApplication::palette();
-    const QColor fieldText = look::ReadableOn(look::kInputYellow, system.color(QPalette::Text));
-    for (QLineEdit* edit : {m_editDensity15, m_editTemperature, m_editVolume}) {
-        QPalette palette = edit->palette();
-        palette.setColor(QPalette::Base, look::kInputYellow);
-        palette.setColor(QPalette::Text, fieldText);
-        edit->setPalette(palette);
-    }
-    for (QComboBox* list : {m_comboProduct, m_comboUnit}) {
-        QPalette palette = list->palette();
-        palette.setColor(QPalette::Base, look::kInputYellow);
-        palette.setColor(QPalette::Button, look::kInputYellow);
-        palette.setColor(QPalette::Text, fieldText);
-        palette.setColor(QPalette::ButtonText,
-                         look::ReadableOn(look::kInputYellow, system.color(QPalette::ButtonText)));
-        list->setPalette(palette);
+    const QBrush yellow(look::kInputYellow);
+    for (QWidget* input : std::initializer_list<QWidget*>{
+             m_comboProduct, m_editDensity15, m_editTemperature, m_editVolume, m_comboUnit}) {
+        look::ApplyInputColours(input, yellow);
     }
     for (CResultDisplay* result : m_results) {
-        QPalette palette = result->palette();
-        palette.setColor(QPalette::Window, look::kInputYellow);
-        palette.setColor(QPalette::WindowText, look::kBlue);
-        result->setPalette(palette);
-        result->setAutoFillBackground(true);
+        look::ApplyResultColours(result, yellow);
     }
 }
 
