@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks the printable HTML tables with the W3C Nu HTML checker (npm's
-# vnu-jar, run by Java): the default 1A and 1B tables and a 1D table with
+# vnu-jar, run by Java): the default 1A and 1B tables, the 1B volume
+# correction table, and a 1D table with
 # unconverted cells and their note. Installs vnu-jar under build/tools when
 # it is missing. Usage: check-html.sh DENSIMO_CLI
 set -euo pipefail
@@ -17,6 +18,7 @@ trap 'rm -rf "$work"' EXIT
 export SOURCE_DATE_EPOCH=0
 "$cli" table 1A --format html --output "$work/1A.html"
 "$cli" table 1B --format html --output "$work/1B.html"
+"$cli" table 1B --kind vcf --readings 0.6530:1.0750:0.0010 --format html --output "$work/2B.html"
 "$cli" table 1D --readings 0.5000:0.6400:0.0100 --temperatures 80:100:5 --format html \
     --output "$work/1D.html"
 grep -q 'class="unconverted"' "$work/1D.html" || { echo "no unconverted cell to check" >&2; exit 1; }
