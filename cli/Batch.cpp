@@ -407,20 +407,21 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
         std::optional<double> density15;
         double temperature = 0.0;
         if (message.empty() && layout.found[kReading]) {
-            const Outcome outcome =
-                ConvertTexts(product->type, record.Field(layout.index[kReading]),
-                             record.Field(layout.index[kTemperature]));
-            if (outcome.converted) {
-                writer.Raw(outcome.Text());
-                if (outcome.result.unconverted) {
+            // The procedure's two steps, so that the accepted temperature is
+            // at hand for the volume without parsing it again.
+            const Validation v = ValidateTexts(product->type, record.Field(layout.index[kReading]),
+                                               record.Field(layout.index[kTemperature]));
+            if (v.verdict == Verdict::Accepted) {
+                const Result result = ConvertAccepted(product->type, v.reading, v.temperature);
+                writer.Raw(result.Text());
+                if (result.unconverted) {
                     message = kUnconvertedMessage;
                 } else {
-                    density15 = outcome.result.density;
-                    AcceptTemperature(*product, record.Field(layout.index[kTemperature]),
-                                      &temperature);
+                    density15 = result.density;
+                    temperature = v.temperature;
                 }
             } else {
-                message = outcome.message;
+                message = v.message;
             }
         } else if (message.empty()) {
             const Validation v =
