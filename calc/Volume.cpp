@@ -30,6 +30,21 @@ double VolumeCorrectionFactor(int product, double density15, double temperature)
     return roundOff.Round(calc.CorrectionFactor(density15 * 1000.0, dt), 4);
 }
 
+const VolumeUnit* FindVolumeUnit(std::string_view name) noexcept
+{
+    for (const VolumeUnit& unit : kVolumeUnits) {
+        // The litre's L is also written l; nothing else differs in case.
+        bool same = name.size() == unit.volume.size();
+        for (std::size_t i = 0; same && i < name.size(); ++i) {
+            same = name[i] == unit.volume[i] || (unit.volume[i] == 'L' && name[i] == 'l');
+        }
+        if (same) {
+            return &unit;
+        }
+    }
+    return nullptr;
+}
+
 std::optional<double> ParseVolume(std::string_view text) noexcept
 {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {

@@ -17,6 +17,7 @@
 #include "NumberText.h"
 #include "Products.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,24 @@ inline constexpr std::string_view kVolumeMessage = "油量は 0 以上の数値�
 // Air-buoyancy allowance of the weight in air: the customary 1.1 kg/m3,
 // in g/cm3.
 inline constexpr double kAirBuoyancy = 0.0011;
+
+// Units of the observed volume, the unit the masses come out in (1 L of
+// 1 g/cm3 is 1 kg; 1 kL or 1 m3 is 1 t) and the decimals volumes and masses
+// are shown with unless asked otherwise.
+struct VolumeUnit {
+    std::string_view volume;  // "L", "kL", "m3"
+    std::string_view mass;    // "kg", "t"
+    int decimals;
+};
+inline constexpr std::array<VolumeUnit, 3> kVolumeUnits{{
+    {"L", "kg", 0},
+    {"kL", "t", 3},
+    {"m3", "t", 3},
+}};
+
+// The unit of a name as users write it ("L" or "l", "kL" or "kl", "m3");
+// nullptr for anything else.
+const VolumeUnit* FindVolumeUnit(std::string_view name) noexcept;
 
 // Parses the density at 15 degC (g/cm3, ParseDecimal's rule, as a reading is
 // read) and the temperature (degC, the shared temperature rule) and checks

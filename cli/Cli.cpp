@@ -324,19 +324,13 @@ int RunVolume(const Arguments& args, std::FILE* out, std::FILE* err)
         return UsageError(err, "volume needs TABLE DENSITY15 TEMPERATURE VOLUME", "volume");
     }
     // Units: the volume's, and the mass's that follows (1 L x 1 g/cm3 = 1 kg).
-    std::string_view unit = "L";
-    std::string_view massUnit = "kg";
+    const VolumeUnit* unit = &kVolumeUnits[0];
     std::optional<int> decimals;
     bool csv = false;
     for (const auto& [name, value] : args.options) {
         if (name == "--unit") {
-            if (value == "L" || value == "l") {
-                unit = "L";
-                massUnit = "kg";
-            } else if (value == "kL" || value == "kl" || value == "m3") {
-                unit = value == "m3" ? "m3" : "kL";
-                massUnit = "t";
-            } else {
+            unit = FindVolumeUnit(value);
+            if (unit == nullptr) {
                 return UsageError(err, "--unit " + std::string(value) + ": use L, kL or m3",
                                   "volume");
             }
@@ -364,18 +358,19 @@ int RunVolume(const Arguments& args, std::FILE* out, std::FILE* err)
     }
     const QuantityTexts q =
         FormatQuantities(ComputeQuantities(product->type, v.reading, v.temperature, *volume),
-                         decimals.value_or(massUnit == "kg" ? 0 : 3));
+                         decimals.value_or(unit->decimals));
     std::string text;
     if (csv) {
         text.append("vcf,volume15,mass_vacuum,weight_air,volume_unit,mass_unit\n");
         text.append(q.vcf.view()).append(",").append(q.volume15).append(",");
         text.append(q.massVacuum).append(",").append(q.weightAir).append(",");
-        text.append(unit).append(",").append(massUnit).append("\n");
+        text.append(unit->volume).append(",").append(unit->mass).append("\n");
     } else {
         text.append("vcf          ").append(q.vcf.view()).append("\n");
-        text.append("volume15     ").append(q.volume15).append(" ").append(unit).append("\n");
-        text.append("mass_vacuum  ").append(q.massVacuum).append(" ").append(massUnit).append("\n");
-        text.append("weight_air   ").append(q.weightAir).append(" ").append(massUnit).append("\n");
+        text.append("volume15     ").append(q.volume15).append(" ").append(unit->volume);
+        text.append("\nmass_vacuum  ").append(q.massVacuum).append(" ").append(unit->mass);
+        text.append("\nweight_air   ").append(q.weightAir).append(" ").append(unit->mass);
+        text.append("\n");
     }
     return WriteResult(out, err, text);
 }

@@ -22,14 +22,13 @@
 
 namespace {
 
-// Units of the observed volume and what the masses come out in
-// (1 L x 1 g/cm3 = 1 kg; 1 kL x 1 g/cm3 = 1 t), and their decimals.
-struct VolumeUnit {
-    const char* volume;
-    const char* mass;
-    int decimals;
-};
-constexpr VolumeUnit kUnits[] = {{"L", "kg", 0}, {"kL", "t", 3}};
+// The unit list offers litres and kilolitres, the first two of the core's units.
+constexpr std::size_t kUnitChoices = 2;
+
+const densimo::VolumeUnit& UnitAt(int index)
+{
+    return densimo::kVolumeUnits[index == 1 ? 1 : 0];
+}
 
 // clang-format off
 constexpr ControlSpec kControls[] = {
@@ -105,8 +104,8 @@ CVolumeDlg::CVolumeDlg(int product, const QString& density15, QWidget* parent) :
     for (const densimo::ProductInfo& info : densimo::kProducts) {
         m_comboProduct->addItem(FromView(info.listLabel));
     }
-    for (const VolumeUnit& unit : kUnits) {
-        m_comboUnit->addItem(QString::fromLatin1(unit.volume));
+    for (std::size_t i = 0; i < kUnitChoices; ++i) {
+        m_comboUnit->addItem(FromView(densimo::kVolumeUnits[i].volume));
     }
     auto* convert = qobject_cast<QPushButton*>(Control(IDC_VOL_CONVERT));
     connect(convert, &QPushButton::clicked, this, &CVolumeDlg::OnConvert);
@@ -190,7 +189,7 @@ void CVolumeDlg::OnConvert()
     if (ValidateInputs() != 0) {
         return;
     }
-    const VolumeUnit& unit = kUnits[m_nUnit == 1 ? 1 : 0];
+    const densimo::VolumeUnit& unit = UnitAt(m_nUnit);
     const densimo::QuantityTexts q = densimo::FormatQuantities(
         densimo::ComputeQuantities(m_nProduct, m_dDensity15, m_dTemperature, m_dVolume),
         unit.decimals);
@@ -213,10 +212,10 @@ void CVolumeDlg::OnInputChanged()
 
 void CVolumeDlg::ShowUnits()
 {
-    const VolumeUnit& unit = kUnits[m_comboUnit->currentIndex() == 1 ? 1 : 0];
-    m_unitLabels[0]->setText(QString::fromLatin1(unit.volume));
-    m_unitLabels[1]->setText(QString::fromLatin1(unit.mass));
-    m_unitLabels[2]->setText(QString::fromLatin1(unit.mass));
+    const densimo::VolumeUnit& unit = UnitAt(m_comboUnit->currentIndex());
+    m_unitLabels[0]->setText(FromView(unit.volume));
+    m_unitLabels[1]->setText(FromView(unit.mass));
+    m_unitLabels[2]->setText(FromView(unit.mass));
 }
 
 // The main window's colours: light-yellow fields and results, the figures in
