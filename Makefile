@@ -48,7 +48,12 @@ windows-build: build
 	$(CMAKE) --preset windows -DDENSIMO_LINUX_CLI=$(CURDIR)/$(CLI)
 	$(CMAKE) --build --preset windows
 
+# The Wine prefix is made once before the tests start: two programs starting
+# together in a new prefix race each other to create it.
+WINE_ENV := WINEPREFIX=$(CURDIR)/build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 test-windows: windows-build
+	$(WINE_ENV) wineboot --init
+	$(WINE_ENV) wineserver --wait
 	$(CTEST) --preset windows
 
 # densimo-cli.exe, README and licence in a reproducible zip under build/.
