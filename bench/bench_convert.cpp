@@ -5,7 +5,8 @@
 #include "Conversion.h"
 #include "DensityCalc.h"
 #include "Encoding.h"
-#include "InputGrid.h"
+#include "NumberText.h"
+#include "Products.h"
 #include "RoundOff.h"
 #include "Table.h"
 #include "Volume.h"
@@ -22,8 +23,10 @@
 
 namespace {
 
+using densimo::DecimalText;
 using densimo::kProducts;
-using densimo::bench::DecimalText;
+using densimo::kReadingPlaces;
+using densimo::kTemperaturePlaces;
 
 // A fixed grid over the table's whole range: every 7th reading step
 // (0.0007 g/cm3) times every 13th temperature step (1.3 degC).
@@ -40,7 +43,7 @@ std::vector<Input> TableGrid(int table)
     std::vector<Input> inputs;
     for (int r = g.readingLow; r <= g.readingHigh; r += 7) {
         for (int t = g.temperatureLow; t <= g.temperatureHigh; t += 13) {
-            Input in{DecimalText(r, 4), DecimalText(t, 1), 0.0, 0.0f};
+            Input in{DecimalText(r, kReadingPlaces), DecimalText(t, kTemperaturePlaces), 0.0, 0.0f};
             const auto v = densimo::ValidateTexts(g.type, in.reading, in.temperature);
             const CRoundOff roundOff;
             in.corrected = roundOff.Round(densimo::GlassCorrected(v.reading, v.temperature), 5);

@@ -11,7 +11,8 @@
 // has moved: one changed figure among the 31 million is enough.
 // --write FILE stores the figures of this build.
 #include "Conversion.h"
-#include "InputGrid.h"
+#include "NumberText.h"
+#include "Products.h"
 
 #include <algorithm>
 #include <chrono>
@@ -62,9 +63,9 @@ Figures Sweep(const densimo::ProductInfo& g)
     Figures f;
     const Clock::time_point start = Clock::now();
     for (int t = g.temperatureLow; t <= g.temperatureHigh; ++t) {
-        const std::string temperature = densimo::bench::DecimalText(t, 1);
+        const std::string temperature = densimo::DecimalText(t, densimo::kTemperaturePlaces);
         for (int r = g.readingLow; r <= g.readingHigh; ++r) {
-            const std::string reading = densimo::bench::DecimalText(r, 4);
+            const std::string reading = densimo::DecimalText(r, densimo::kReadingPlaces);
             const Clock::time_point before = Clock::now();
             const densimo::Outcome outcome = densimo::ConvertTexts(g.type, reading, temperature);
             const double seconds = std::chrono::duration<double>(Clock::now() - before).count();

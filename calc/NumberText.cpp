@@ -120,35 +120,30 @@ std::size_t WriteFixed(double value, int decimals, std::size_t width, char* out)
 
 }  // namespace
 
-bool StartsWithDecimal(std::string_view text) noexcept
+NumberScan ScanNumber(std::string_view text, const NumberRules& rules) noexcept
 {
-    std::size_t i = 0;
+    NumberScan scan;
     const std::size_t n = text.size();
-    while (i < n && IsSpace(text[i])) {
-        ++i;
-    }
-    if (i < n && (text[i] == '+' || text[i] == '-')) {
-        ++i;
-    }
-    if (i < n && text[i] == '.') {
-        ++i;  // ".5" is a number, "." is not
-    }
-    return i < n && IsDigit(text[i]);
-}
-
-double ParseDecimal(std::string_view text) noexcept
-{
+    const auto blank = [&rules](char c) {
+        switch (rules.blanks) {
+            case Blanks::SpaceTab:
+                return c == ' ' || c == '\t';
+            case Blanks::CLibrary:
+                return IsSpace(c);
+            case Blanks::None:
+                break;
+        }
+        return false;
+    };
     std::size_t i = 0;
-    const std::size_t n = text.size();
-    while (i < n && IsSpace(text[i])) {
+    while (i < n && blank(text[i])) {
         ++i;
     }
-    bool negative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
+    if (rules.sign && i < n && (text[i] == '+' || text[i] == '-')) {
+        scan.negative = text[i] == '-';
         ++i;
     }
-    const std::size_t mantissaBegin = i;
+    scan.begin = i;
     std::size_t digits = 0;
     while (i < n && IsDigit(text[i])) {
         ++i;
@@ -162,52 +157,146 @@ double ParseDecimal(std::string_view text) noexcept
         }
     }
     if (digits == 0) {
-        return 0.0;
+        return NumberScan{};
     }
-    const std::size_t mantissaEnd = i;
-    std::size_t end = i;
-    long long exponent = 0;  // saturated, for the overflow test only
-    if (i < n && (text[i] == 'e' || text[i] == 'E' || text[i] == 'd' || text[i] == 'D')) {
+    scan.mantissaEnd = i;
+    scan.end = i;
+    const bool marker = i < n && rules.exponent != Exponent::None &&
+                        (text[i] == 'e' || text[i] == 'E' ||
+                         (rules.exponent == Exponent::EorD && (text[i] == 'd' || text[i] == 'D')));
+    if (marker) {
         std::size_t j = i + 1;
-        bool expNegative = false;
+        bool negative = false;
         if (j < n && (text[j] == '+' || text[j] == '-')) {
-            expNegative = text[j] == '-';
+            negative = text[j] == '-';
             ++j;
         }
         if (j < n && IsDigit(text[j])) {
+            long long exponent = 0;
             while (j < n && IsDigit(text[j])) {
                 if (exponent < 1'000'000'000) {
                     exponent = exponent * 10 + (text[j] - '0');
                 }
                 ++j;
             }
-            if (expNegative) {
-                exponent = -exponent;
-            }
-            end = j;
+            scan.exponent = negative ? -exponent : exponent;
+            scan.end = j;
         }
     }
+    if (rules.wholeText) {
+        std::size_t k = scan.end;
+        while (k < n && blank(text[k])) {
+            ++k;
+        }
+        if (k != n) {
+            return NumberScan{};
+        }
+    }
+    scan.found = true;
+    return scan;
+}
 
+bool StartsWithDecimal(std::string_view text) noexcept
+{
+    return ScanNumber(text, kFieldRules).found;
+}
+
+double ParseDecimal(std::string_view text) noexcept
+{
+    return ValueOf(text, ScanNumber(text, kFieldRules));
+}
+
+double ValueOf(std::string_view text, const NumberScan& scan) noexcept
+{
+    if (!scan.found) {
+        return 0.0;
+    }
     // std::from_chars takes no leading '+' and no d/D exponent: hand it the
     // mantissa and, where needed, a copy with the exponent marker as 'e'.
-    std::string_view number = text.substr(mantissaBegin, end - mantissaBegin);
+    std::string_view number = text.substr(scan.begin, scan.end - scan.begin);
     std::string copy;
-    if (end > mantissaEnd && text[mantissaEnd] != 'e' && text[mantissaEnd] != 'E') {
+    if (scan.end > scan.mantissaEnd && text[scan.mantissaEnd] != 'e' &&
+        text[scan.mantissaEnd] != 'E') {
         copy.assign(number);
-        copy[mantissaEnd - mantissaBegin] = 'e';
+        copy[scan.mantissaEnd - scan.begin] = 'e';
         number = copy;
     }
     double value = 0.0;
     const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value,
                                            std::chars_format::general);
     if (ec == std::errc::result_out_of_range) {
-        const std::string_view mantissa = text.substr(mantissaBegin, mantissaEnd - mantissaBegin);
-        value =
-            DecimalOrder(mantissa, exponent) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+        const std::string_view mantissa = text.substr(scan.begin, scan.mantissaEnd - scan.begin);
+        value = DecimalOrder(mantissa, scan.exponent) > 0 ? std::numeric_limits<double>::infinity()
+                                                          : 0.0;
     } else if (ec != std::errc{}) {
         value = 0.0;
     }
-    return negative ? -value : value;
+    return scan.negative ? -value : value;
+}
+
+bool ParseFixedDecimal(std::string_view text, int maxPlaces, long long* value, int* places) noexcept
+{
+    constexpr NumberRules kRules{Blanks::None, true, Exponent::None, true};
+    const NumberScan scan = ScanNumber(text, kRules);
+    if (!scan.found) {
+        return false;
+    }
+    long long magnitude = 0;
+    int integerDigits = 0;
+    int decimals = 0;
+    bool point = false;
+    for (std::size_t i = scan.begin; i < scan.end; ++i) {
+        const char c = text[i];
+        if (c == '.') {
+            point = true;
+            continue;
+        }
+        if (point && decimals == maxPlaces) {
+            if (c != '0') {
+                return false;  // a digit finer than the table's
+            }
+            continue;
+        }
+        (point ? decimals : integerDigits) += 1;
+        if (integerDigits > 9) {
+            return false;
+        }
+        magnitude = magnitude * 10 + (c - '0');
+    }
+    *value = scan.negative ? -magnitude : magnitude;
+    *places = decimals;
+    return true;
+}
+
+long long Pow10(int places) noexcept
+{
+    long long scale = 1;
+    for (int i = 0; i < places; ++i) {
+        scale *= 10;
+    }
+    return scale;
+}
+
+std::string DecimalRange::Text(long long index, int decimals) const
+{
+    const long long value = Value(index) * Pow10(decimals - places);
+    std::string text = value < 0 ? "-" : "";
+    const long long magnitude = value < 0 ? -value : value;
+    const long long scale = Pow10(decimals);
+    char digits[24];
+    text.append(digits, std::to_chars(digits, digits + sizeof digits, magnitude / scale).ptr);
+    if (decimals > 0) {
+        text.push_back('.');
+        // scale + fraction has a leading 1 that keeps the fraction's zeros.
+        char* end = std::to_chars(digits, digits + sizeof digits, scale + magnitude % scale).ptr;
+        text.append(digits + 1, end);
+    }
+    return text;
+}
+
+std::string DecimalText(long long value, int places)
+{
+    return DecimalRange{value, value, 1, places}.Text(0, places);
 }
 
 FixedText::FixedText(double value) noexcept

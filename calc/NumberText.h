@@ -10,6 +10,44 @@
 
 namespace densimo {
 
+// The one scanner that decides where a decimal number starts and ends in a
+// text. Each reader of numbers states its own rules; the shape is always the
+// same: digits with an optional fraction after a full stop (at least one
+// digit in all), then an optional exponent (a marker, an optional sign and at
+// least one digit; a marker without digits is not part of the number).
+enum class Blanks {
+    None,      // nothing may stand before (or, for a whole text, after) the number
+    SpaceTab,  // blanks and tabs, as a spreadsheet cell pads a number
+    CLibrary,  // " \t\n\v\f\r", what atof skips
+};
+enum class Exponent {
+    None,  // no exponent
+    E,     // e or E
+    EorD,  // e, E, d or D (the Fortran form that atof's library accepts)
+};
+struct NumberRules {
+    Blanks blanks = Blanks::None;
+    bool sign = false;  // an optional + or - before the digits
+    Exponent exponent = Exponent::None;
+    bool wholeText = false;  // only blanks may follow; otherwise the rest is ignored
+};
+
+// Where the number is, by the rules. `found` is false when no number begins
+// where the rules allow one, or (wholeText) when anything but blanks follows.
+struct NumberScan {
+    bool found = false;
+    bool negative = false;        // a minus sign stood before the digits
+    std::size_t begin = 0;        // first character of the digits (or of ".5")
+    std::size_t mantissaEnd = 0;  // after the digits and the fraction
+    std::size_t end = 0;          // after the exponent, when there is one
+    long long exponent = 0;       // its value, saturated at +-1e9
+};
+NumberScan ScanNumber(std::string_view text, const NumberRules& rules) noexcept;
+
+// The rules of the reading and temperature fields (atof's): leading C blanks,
+// a sign, e/E/d/D exponents, the longest leading number counts.
+inline constexpr NumberRules kFieldRules{Blanks::CLibrary, true, Exponent::EorD, false};
+
 // Value of the longest leading part of `text` that forms a decimal number,
 // as atof gives it: leading " \t\n\v\f\r" skipped, optional sign, digits with
 // an optional fraction after a full stop (at least one digit in all), an
@@ -19,11 +57,46 @@ namespace densimo {
 // and one too small gives +-0. Conversion is correctly rounded.
 double ParseDecimal(std::string_view text) noexcept;
 
+// Value of the number `scan` found in `text` (correctly rounded; an exponent
+// too large gives +-infinity, one too small +-0); 0.0 when none was found.
+double ValueOf(std::string_view text, const NumberScan& scan) noexcept;
+
 // True when a decimal number as ParseDecimal reads it begins `text` after the
 // skipped white space, i.e. when ParseDecimal's 0.0 is not "nothing converts".
 // Full-width digits, U+2212 minus, an ideographic space, "nan" or "inf" are
 // no such beginning.
 bool StartsWithDecimal(std::string_view text) noexcept;
+
+// A plain decimal as the table ranges are written ("-12.345": a sign,
+// digits, a fraction, nothing else) as an integer in units of 10^-places,
+// where `places` is the number of decimals written, less zeros at the end
+// beyond `maxPlaces` ("0.00010" with 4 is 1 in units of 10^-4). False for
+// anything else, for a nonzero digit beyond `maxPlaces` decimals and for more
+// than 9 integer digits.
+bool ParseFixedDecimal(std::string_view text, int maxPlaces, long long* value,
+                       int* places) noexcept;
+
+// A range walked in exact decimal steps: the values are from + k * step,
+// k = 0, 1, ..., up to `to`, all held as integers in units of 10^-places, so
+// no floating-point drift accumulates. The text of a value is the decimal as
+// a user would type it.
+struct DecimalRange {
+    long long from = 0;
+    long long to = 0;
+    long long step = 1;
+    int places = 0;  // 0-9
+
+    long long Count() const { return (to - from) / step + 1; }
+    long long Value(long long index) const { return from + index * step; }
+    // Text of the value at `index` with `decimals` (places to 18) decimals.
+    std::string Text(long long index, int decimals) const;
+};
+
+// Text of value / 10^places, e.g. (6530, 4) -> "0.6530", (-185, 1) -> "-18.5".
+std::string DecimalText(long long value, int places);
+
+// 10^places, places 0-18.
+long long Pow10(int places) noexcept;
 
 // Text of `value` with `decimals` decimals (0-9), by the same rule as
 // FixedText (17 significant digits, half up), without padding: for volumes

@@ -19,8 +19,12 @@ namespace densimo {
 // temperatures in 0.1 degC. The double of a bound (units / 10^4 or / 10) is
 // the double nearest to the decimal, so a typed bound ("0.612", "-18") parses
 // to exactly the bound and passes.
-inline constexpr int kReadingUnitsPerGram = 10'000;    // reading units per g/cm3
-inline constexpr int kTemperatureUnitsPerDegree = 10;  // temperature units per degC
+inline constexpr int kReadingPlaces = 4;               // decimals of a reading limit (0.0001 g/cm3)
+inline constexpr int kTemperaturePlaces = 1;           // decimals of a temperature limit (0.1 degC)
+inline constexpr int kReadingUnitsPerGram = 10'000;    // 10^kReadingPlaces per g/cm3
+inline constexpr int kTemperatureUnitsPerDegree = 10;  // 10^kTemperaturePlaces per degC
+static_assert(kReadingUnitsPerGram == 10'000 && kReadingPlaces == 4);
+static_assert(kTemperatureUnitsPerDegree == 10 && kTemperaturePlaces == 1);
 
 struct ProductInfo {
     ProductType type;                     // index of the product list item

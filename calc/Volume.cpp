@@ -47,45 +47,11 @@ const VolumeUnit* FindVolumeUnit(std::string_view name) noexcept
 
 std::optional<double> ParseVolume(std::string_view text) noexcept
 {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    // A plain decimal: digits, an optional fraction, an optional exponent.
-    std::size_t i = 0;
-    std::size_t digits = 0;
-    const auto skipDigits = [&] {
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-            ++i;
-            ++digits;
-        }
-    };
-    skipDigits();
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        skipDigits();
-    }
-    if (digits == 0) {
-        return std::nullopt;
-    }
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-            ++i;
-        }
-        const std::size_t before = digits;
-        skipDigits();
-        if (digits == before) {
-            return std::nullopt;
-        }
-    }
-    if (i != text.size()) {
-        return std::nullopt;
-    }
-    const double value = ParseDecimal(text);
-    if (!std::isfinite(value) || value < 0.0) {
+    // The whole cell, blanks around it aside: no sign, no thousands separator.
+    constexpr NumberRules kRules{Blanks::SpaceTab, false, Exponent::E, true};
+    const NumberScan scan = ScanNumber(text, kRules);
+    const double value = ValueOf(text, scan);
+    if (!scan.found || !std::isfinite(value) || value < 0.0) {
         return std::nullopt;
     }
     return value;
@@ -100,6 +66,45 @@ Quantities ComputeQuantities(int product, double density15, double temperature,
     q.massVacuum = q.volume15 * density15;
     q.weightAir = q.volume15 * (density15 - kAirBuoyancy);
     return q;
+}
+
+VolumeOutcome ConvertVcfTexts(int product, std::string_view density15,
+                              std::string_view temperature) noexcept
+{
+    VolumeOutcome outcome;
+    const Validation v = ValidateVcfTexts(product, density15, temperature);
+    outcome.message = v.message;
+    if (v.verdict != Verdict::Accepted) {
+        return outcome;
+    }
+    outcome.converted = true;
+    outcome.densityAccepted = true;
+    outcome.density15 = v.reading;
+    outcome.temperature = v.temperature;
+    outcome.figures.vcf = VolumeCorrectionFactor(product, v.reading, v.temperature);
+    outcome.texts.vcf = FixedText(outcome.figures.vcf);
+    return outcome;
+}
+
+VolumeOutcome ConvertVolumeTexts(int product, std::string_view density15,
+                                 std::string_view temperature, std::string_view volume,
+                                 int decimals)
+{
+    VolumeOutcome outcome = ConvertVcfTexts(product, density15, temperature);
+    if (!outcome.converted) {
+        return outcome;
+    }
+    const std::optional<double> parsed = ParseVolume(volume);
+    if (!parsed) {
+        outcome.converted = false;
+        outcome.message = kVolumeMessage;
+        return outcome;
+    }
+    outcome.volume = *parsed;
+    outcome.figures =
+        ComputeQuantities(product, outcome.density15, outcome.temperature, outcome.volume);
+    outcome.texts = FormatQuantities(outcome.figures, decimals);
+    return outcome;
 }
 
 QuantityTexts FormatQuantities(const Quantities& q, int decimals)

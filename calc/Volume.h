@@ -86,4 +86,27 @@ struct QuantityTexts {
 };
 QuantityTexts FormatQuantities(const Quantities& q, int decimals);
 
+// The volume procedure from texts, the counterpart of ConvertTexts, with the
+// window's order: the density at 15 degC, then the temperature, then the
+// volume; the first refused value's warning is the message.
+struct VolumeOutcome {
+    bool converted = false;
+    std::string_view message;      // the warning when not converted (empty for no such product)
+    bool densityAccepted = false;  // density and temperature accepted (the volume may not be)
+    double density15 = 0.0;        // g/cm3, accepted
+    double temperature = 0.0;      // degC, accepted
+    double volume = 0.0;           // the volume's unit, accepted
+    Quantities figures;
+    QuantityTexts texts;  // for ConvertVcfTexts only `vcf`
+};
+
+// The VCF alone (the vcf command and VCF tables): density and temperature.
+VolumeOutcome ConvertVcfTexts(int product, std::string_view density15,
+                              std::string_view temperature) noexcept;
+
+// All four figures, volumes and masses with `decimals` (0-9) decimals.
+VolumeOutcome ConvertVolumeTexts(int product, std::string_view density15,
+                                 std::string_view temperature, std::string_view volume,
+                                 int decimals);
+
 }  // namespace densimo

@@ -2,6 +2,9 @@
 
 #include "Conversion.h"
 #include "Csv.h"
+#include "Io.h"
+#include "QuantityNames.h"
+#include "Report.h"
 #include "Utf8.h"
 #include "Volume.h"
 
@@ -12,13 +15,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-
-#ifdef _WIN32
-#include <io.h>
-#define fileno _fileno
-#else
-#include <unistd.h>
-#endif
 
 namespace densimo::cli {
 namespace {
@@ -35,23 +31,32 @@ static_assert(CDensityCalc::kDensityMin == 0.6 && CDensityCalc::kDensityMax == 1
 // (a pipe); a regular file is looked at whole.
 constexpr std::size_t kSampleBytes = std::size_t{1} << 20;
 
-// The columns the conversion needs and the headings that name them: English,
-// and the Japanese that lab sheets use (the window's labels among them).
-enum Column : std::size_t { kTable, kReading, kTemperature, kDensity15, kVolume, kColumnCount };
-struct ColumnNames {
-    std::string_view english;
-    std::array<std::string_view, 3> japanese;
+// The columns a row is read from: the first quantities of the core's names.
+enum Column : std::size_t {
+    kTable = kQuantityTable,
+    kReading = kQuantityReading,
+    kTemperature = kQuantityTemperature,
+    kDensity15 = kQuantityDensity15,
+    kVolume = kQuantityVolume,
+    kColumnCount
 };
-constexpr std::array<ColumnNames, kColumnCount> kColumnNames{{
-    {"table", {"油種", "表", "油種の選択"}},
-    {"reading", {"読み値", "浮ひょう読み値", "ガラス製浮ひょう読み値"}},
-    {"temperature", {"温度", "測定温度", "油温"}},
-    {"density15", {"15℃密度", "15℃換算密度", "密度15"}},
-    {"volume", {"油量", "容量", "体積"}},
-}};
-constexpr std::string_view kNeed =
-    "need table, reading and temperature (or 油種, 読み値, 温度), or density15 (15℃密度) in "
-    "place of reading";
+
+// The columns added to every row, in this order; the volume's figures only
+// when the input has a volume column.
+enum Added : std::size_t {
+    kAddDensity15,
+    kAddMessage,
+    kAddVcf,
+    kAddVolume15,
+    kAddMassVacuum,
+    kAddWeightAir,
+    kAddedCount
+};
+constexpr std::size_t kAddedWithoutVolume = kAddMessage + 1;
+constexpr std::array<std::string_view, kAddedCount> kAddedHeadings{
+    kQuantityNames[kQuantityDensity15].key,  "message",
+    kQuantityNames[kQuantityVcf].key,        kQuantityNames[kQuantityVolume15].key,
+    kQuantityNames[kQuantityMassVacuum].key, kQuantityNames[kQuantityWeightAir].key};
 
 // Decimals of the volume and the masses in batch output (any unit).
 constexpr int kQuantityDecimals = 3;
@@ -86,15 +91,34 @@ std::string NormalName(std::string_view text)
     return name;
 }
 
+// "table, reading and temperature (or 油種, 読み値, 温度)", from the quantity names.
+std::string RequiredColumns()
+{
+    const auto key = [](Column c) { return std::string(kQuantityNames[c].key); };
+    const auto japanese = [](Column c) { return std::string(kQuantityNames[c].japanese); };
+    return key(kTable) + ", " + key(kReading) + " and " + key(kTemperature) + " (or " +
+           japanese(kTable) + ", " + japanese(kReading) + ", " + japanese(kTemperature) + ")";
+}
+
+// What a header lacks, said with the density at 15 degC as the alternative.
+std::string NeededColumns()
+{
+    const QuantityName& density15 = kQuantityNames[kDensity15];
+    return "need " + RequiredColumns() + ", or " + std::string(density15.key) + " (" +
+           std::string(density15.japanese) + ") in place of " +
+           std::string(kQuantityNames[kReading].key);
+}
+
+// The column a heading names: its English key, its Japanese name, the
+// windows' labels or the other headings lab sheets use.
 std::optional<Column> ColumnOf(std::string_view heading)
 {
     const std::string name = NormalName(heading);
     for (std::size_t c = 0; c < kColumnCount; ++c) {
-        if (name == kColumnNames[c].english) {
-            return static_cast<Column>(c);
-        }
-        for (std::string_view japanese : kColumnNames[c].japanese) {
-            if (!japanese.empty() && name == japanese) {
+        const QuantityName& q = kQuantityNames[c];
+        for (std::string_view known :
+             {q.key, q.japanese, q.mainLabel, q.volumeLabel, q.also[0], q.also[1]}) {
+            if (!known.empty() && name == NormalName(known)) {
                 return static_cast<Column>(c);
             }
         }
@@ -132,7 +156,7 @@ Layout FindLayout(std::string_view header)
                 continue;
             }
             if (found[*column]) {
-                layout.problem = "the column " + std::string(kColumnNames[*column].english) +
+                layout.problem = "the column " + std::string(kQuantityNames[*column].key) +
                                  " is named twice (columns " +
                                  std::to_string(layout.index[*column] + 1) + " and " +
                                  std::to_string(i + 1) + ")";
@@ -168,7 +192,7 @@ Layout FindLayout(std::string_view header)
             if (count > 10) {
                 seen.append(", ...");
             }
-            layout.problem = seen + "; " + std::string(kNeed);
+            layout.problem = seen + "; " + NeededColumns();
         }
         if (best.problem.empty() || count > bestCount) {
             best = layout;
@@ -180,79 +204,162 @@ Layout FindLayout(std::string_view header)
 
 void Report(std::FILE* err, std::string_view inputName, std::string_view text)
 {
-    std::string line = "densimo-cli: batch: ";
-    line.append(inputName).append(": ").append(text).push_back('\n');
-    std::fwrite(line.data(), 1, line.size(), err);
+    Say(err, {"batch", inputName, text});
 }
 
-bool IsRegularFile(std::FILE* stream, struct stat* info)
+// The texts added to one row, by Added.
+struct RowTexts {
+    std::array<std::string, kAddedCount> added;
+
+    void Refuse(std::string_view message) { added[kAddMessage] = message; }
+    bool Refused() const { return !added[kAddMessage].empty(); }
+};
+
+// Converts one well-formed row of `product`: the density at 15 degC from the
+// reading (or as given), then the volume's figures at the same temperature.
+void ConvertRow(const ProductInfo& product, const CsvRecord& record, const Layout& layout,
+                RowTexts* row)
 {
-    return fstat(fileno(stream), info) == 0 && S_ISREG(info->st_mode);
+    const std::string_view temperature = record.Field(layout.index[kTemperature]);
+    std::string_view density15 = record.Field(layout.index[kDensity15]);
+    if (layout.found[kReading]) {
+        const Outcome outcome =
+            ConvertTexts(product.type, record.Field(layout.index[kReading]), temperature);
+        if (!outcome.converted) {
+            row->Refuse(outcome.message);
+            return;
+        }
+        row->added[kAddDensity15] = outcome.Text();
+        if (outcome.result.unconverted) {
+            row->Refuse(kUnconvertedMessage);
+            return;
+        }
+        if (!layout.found[kVolume]) {
+            return;
+        }
+        density15 = row->added[kAddDensity15];
+    }
+    const VolumeOutcome volume =
+        layout.found[kVolume]
+            ? ConvertVolumeTexts(product.type, density15, temperature,
+                                 record.Field(layout.index[kVolume]), kQuantityDecimals)
+            : ConvertVcfTexts(product.type, density15, temperature);
+    if (volume.densityAccepted && !layout.found[kReading]) {
+        row->added[kAddDensity15] = FixedText(volume.density15).view();
+    }
+    if (!volume.converted) {
+        row->Refuse(volume.message);
+        return;
+    }
+    if (layout.found[kVolume]) {
+        row->added[kAddVcf] = volume.texts.vcf.view();
+        row->added[kAddVolume15] = volume.texts.volume15;
+        row->added[kAddMassVacuum] = volume.texts.massVacuum;
+        row->added[kAddWeightAir] = volume.texts.weightAir;
+    }
 }
 
-// The first bytes of `in`: up to `limit`, or from a stream that is not a
-// regular file only until a line has ended (a live pipe must not wait for
-// more). `complete` when that was all of the input; false on a read error.
-bool ReadHead(std::FILE* in, std::size_t limit, bool regular, std::string* head, bool* complete)
+// The header as it came, then the added headings.
+void WriteHeader(CsvWriter& writer, const CsvRecord& header, const Layout& layout,
+                 std::string_view lineEnd)
 {
-    head->assign(limit, '\0');
-    std::size_t got = 0;
-    *complete = false;
-    while (got < limit) {
-        const long n = ReadSome(in, head->data() + got, limit - got);
-        if (n < 0) {
-            return false;
-        }
-        if (n == 0) {
-            *complete = true;
-            break;
-        }
-        const std::string_view fresh(head->data() + got, static_cast<std::size_t>(n));
-        got += static_cast<std::size_t>(n);
-        if (!regular && fresh.find_first_of("\r\n") != std::string_view::npos) {
-            break;
-        }
+    for (std::size_t i = 0; i < layout.columns; ++i) {
+        writer.EchoField(CleanText(header.Field(i)));
+        writer.Separator();
     }
-    head->resize(got);
-    return true;
+    const std::size_t added = layout.found[kVolume] ? kAddedCount : kAddedWithoutVolume;
+    for (std::size_t i = 0; i < added; ++i) {
+        if (i > 0) {
+            writer.Separator();
+        }
+        writer.Field(kAddedHeadings[i]);
+    }
+    writer.EndLine(lineEnd);
 }
 
-// True when the rest of a regular file is UTF-8 too (it is read once and the
-// file put back where it was).
-bool RestIsUtf8(std::FILE* in, std::string_view cutOff)
+// The messages of rows that cannot be converted at all.
+struct RowProblems {
+    std::string fewer;
+    std::string more;
+    std::string notText;
+    std::string unknownTable;
+
+    RowProblems(const Layout& layout, Encoding encoding)
+        : fewer("malformed row: fewer than " + std::to_string(layout.columns) + " fields"),
+          more("malformed row: more than " + std::to_string(layout.columns) + " fields"),
+          notText("malformed row: not " + std::string(EncodingName(encoding)) +
+                  " text (bad bytes shown as U+FFFD)"),
+          unknownTable("unknown table: expected " + ProductNames(" or ", false))
+    {
+    }
+};
+
+// One input row, echoed with the texts added: the number of fields, the
+// bytes and the table checked first, then ConvertRow. False when refused.
+bool WriteRow(CsvWriter& writer, CsvRecord& record, const Layout& layout,
+              const RowProblems& problems, std::string_view lineEnd)
 {
-    const int fd = fileno(in);
-#ifdef _WIN32
-    const long long at = _lseeki64(fd, 0, SEEK_CUR);
-#else
-    const off_t at = lseek(fd, 0, SEEK_CUR);
-#endif
-    if (fd < 0 || at < 0) {
-        return true;  // cannot look ahead: the head decides
+    while (record.count > layout.columns && record.Field(record.count - 1).empty()) {
+        --record.count;  // empty fields under Excel's trailing empty column
     }
-    std::string carry(cutOff);
-    std::vector<char> chunk(1 << 16);
-    bool valid = true;
-    for (;;) {
-        const long n = ReadSome(in, chunk.data(), chunk.size());
-        if (n <= 0) {
-            valid = carry.empty();
-            break;
-        }
-        carry.append(chunk.data(), static_cast<std::size_t>(n));
-        const std::size_t length = Utf8PrefixLength(carry);
-        if (carry.size() - length >= 4) {
-            valid = false;
-            break;
-        }
-        carry.erase(0, length);
+    bool clean = true;
+    for (std::size_t i = 0; i < record.count; ++i) {
+        clean = clean && IsCleanText(record.fields[i]);
     }
-#ifdef _WIN32
-    _lseeki64(fd, at, SEEK_SET);
-#else
-    lseek(fd, at, SEEK_SET);
-#endif
-    return valid;
+    // The fields as given; bytes that are not text are replaced so that the
+    // output stays text, and formulas are defused.
+    for (std::size_t i = 0; i < layout.columns; ++i) {
+        writer.EchoField(clean ? record.Field(i) : std::string_view(CleanText(record.Field(i))));
+        writer.Separator();
+    }
+    RowTexts row;
+    const ProductInfo* product = FindProduct(record.Field(layout.index[kTable]));
+    if (!record.problem.empty()) {
+        row.Refuse(record.problem);
+    } else if (!clean) {
+        row.Refuse(problems.notText);
+    } else if (record.count != layout.columns) {
+        row.Refuse(record.count < layout.columns ? problems.fewer : problems.more);
+    } else if (product == nullptr) {
+        row.Refuse(problems.unknownTable);
+    } else {
+        ConvertRow(*product, record, layout, &row);
+    }
+    const std::size_t added = layout.found[kVolume] ? kAddedCount : kAddedWithoutVolume;
+    for (std::size_t i = 0; i < added; ++i) {
+        if (i > 0) {
+            writer.Separator();
+        }
+        writer.Field(row.added[i]);
+    }
+    writer.EndLine(lineEnd);
+    return !row.Refused();
+}
+
+// The header line and its layout; kExitOk, or the status after saying why not.
+int ReadHeader(LineReader& lines, std::string_view inputName, std::FILE* err, std::string* line,
+               std::string_view* lineEnd, Layout* layout)
+{
+    bool tooLong = false;
+    // A header longer than a line may be is not read to its end (/dev/zero).
+    if (!lines.Next(*line, *lineEnd, tooLong, kMaxLineBytes)) {
+        if (lines.Failed()) {
+            Report(err, inputName, std::string("cannot read: ") + std::strerror(lines.Error()));
+        } else if (lines.GaveUp()) {
+            Report(err, inputName, "the first line is longer than 1 MiB: not a CSV header");
+        } else {
+            Report(err, inputName,
+                   "empty input; the first line must be a header naming the columns " +
+                       RequiredColumns());
+        }
+        return kExitUsage;
+    }
+    *layout = FindLayout(*line);
+    if (!layout->problem.empty()) {
+        Report(err, inputName, "cannot read the header: " + layout->problem);
+        return kExitUsage;
+    }
+    return kExitOk;
 }
 
 }  // namespace
@@ -262,43 +369,19 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
 {
     struct stat inInfo {};
     const bool regularInput = IsRegularFile(in, &inInfo);
-#ifndef _WIN32
     // Reading one's own output never ends (batch f.csv >> f.csv).
     struct stat outInfo {};
     if (regularInput && IsRegularFile(out, &outInfo) && inInfo.st_dev == outInfo.st_dev &&
-        inInfo.st_ino == outInfo.st_ino) {
+        inInfo.st_ino == outInfo.st_ino && inInfo.st_ino != 0) {
         Report(err, inputName, "input file is output file");
         return kExitUsage;
     }
-#endif
-
-    // The encoding: a byte-order mark decides, then the user's choice, then
-    // UTF-8 when the bytes are UTF-8 and CP932 when they are not.
-    bool complete = false;
-    std::string head;
-    if (!ReadHead(in, kSampleBytes, regularInput, &head, &complete)) {
+    DetectedInput detected;
+    if (!DetectTextFormat(in, regularInput, options.encoding, kSampleBytes, &detected)) {
         Report(err, inputName, std::string("cannot read: ") + std::strerror(errno));
         return kExitUsage;
     }
-    std::size_t bomLength = 0;
-    TextFormat format;
-    const std::optional<TextFormat> marked = FormatFromBom(head, &bomLength);
-    if (options.encoding && !(marked && (*options.encoding == marked->encoding ||
-                                         (*options.encoding == Encoding::Utf16Le &&
-                                          marked->encoding == Encoding::Utf16Be)))) {
-        format.encoding = *options.encoding;
-        bomLength = 0;
-    } else if (marked) {
-        format = *marked;
-    } else {
-        format.encoding = GuessEncoding(head, complete);
-        if (format.encoding == Encoding::Utf8 && !complete && regularInput) {
-            const std::size_t valid = Utf8PrefixLength(head);
-            if (!RestIsUtf8(in, std::string_view(head).substr(valid))) {
-                format.encoding = Encoding::Cp932;
-            }
-        }
-    }
+    const TextFormat format = detected.format;
     std::unique_ptr<Converter> decoder = OpenDecoder(format.encoding);
     std::unique_ptr<Converter> encoder = OpenEncoder(format.encoding);
     if (!decoder || !encoder) {
@@ -306,30 +389,13 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
                "this system cannot convert " + std::string(EncodingName(format.encoding)));
         return kExitUsage;
     }
-    LineReader lines(in, std::move(decoder), head.substr(bomLength));
-    head.clear();
-    head.shrink_to_fit();
-
+    LineReader lines(in, std::move(decoder), std::move(detected.head));
     std::string line;
     std::string_view lineEnd;
-    bool tooLong = false;
-    // A header longer than a line may be is not read to its end (/dev/zero).
-    if (!lines.Next(line, lineEnd, tooLong, kMaxLineBytes)) {
-        if (lines.Failed()) {
-            Report(err, inputName, std::string("cannot read: ") + std::strerror(lines.Error()));
-        } else if (lines.GaveUp()) {
-            Report(err, inputName, "the first line is longer than 1 MiB: not a CSV header");
-        } else {
-            Report(err, inputName,
-                   "empty input; the first line must be a header naming the columns table, "
-                   "reading and temperature (or 油種, 読み値, 温度)");
-        }
-        return kExitUsage;
-    }
-    const Layout layout = FindLayout(line);
-    if (!layout.problem.empty()) {
-        Report(err, inputName, "cannot read the header: " + layout.problem);
-        return kExitUsage;
+    Layout layout;
+    if (const int status = ReadHeader(lines, inputName, err, &line, &lineEnd, &layout);
+        status != kExitOk) {
+        return status;
     }
 
     // Output as the input came: encoding, byte-order mark, separator, line ends.
@@ -344,29 +410,12 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
     }
     CsvRecord record;
     ParseLine(line, layout.separator, record);
-    for (std::size_t i = 0; i < layout.columns; ++i) {
-        writer.EchoField(CleanText(record.Field(i)));
-        writer.Separator();
-    }
-    writer.Raw("density15");
-    writer.Separator();
-    writer.Raw("message");
-    if (layout.found[kVolume]) {
-        for (std::string_view name : {"vcf", "volume15", "mass_vacuum", "weight_air"}) {
-            writer.Separator();
-            writer.Raw(name);
-        }
-    }
-    writer.EndLine(outEnd);
+    WriteHeader(writer, record, layout, outEnd);
 
-    const std::string columns = std::to_string(layout.columns);
-    const std::string fewer = "malformed row: fewer than " + columns + " fields";
-    const std::string more = "malformed row: more than " + columns + " fields";
-    const std::string notText = "malformed row: not " + std::string(EncodingName(format.encoding)) +
-                                " text (bad bytes shown as U+FFFD)";
-    const std::string unknownTable = "unknown table: expected " + ProductNames(" or ", false);
+    const RowProblems problems(layout, format.encoding);
     long long lineNumber = 1;
     int status = kExitOk;
+    bool tooLong = false;
     while (!writer.Failed() && lines.Next(line, lineEnd, tooLong)) {
         ++lineNumber;
         if (tooLong) {
@@ -374,98 +423,10 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
             record.problem = "malformed row: line longer than 1 MiB";
         } else {
             ParseLine(line, layout.separator, record);
-            while (record.count > layout.columns && record.Field(record.count - 1).empty()) {
-                --record.count;  // empty fields under Excel's trailing empty column
-            }
         }
-        std::string_view message = record.problem;
-        bool clean = true;
-        for (std::size_t i = 0; i < record.count; ++i) {
-            clean = clean && IsCleanText(record.fields[i]);
-        }
-        if (message.empty() && !clean) {
-            message = notText;
-        }
-        // The fields as given; bytes that are not text are replaced so that
-        // the output stays text, and formulas are defused.
-        for (std::size_t i = 0; i < layout.columns; ++i) {
-            if (clean) {
-                writer.EchoField(record.Field(i));
-            } else {
-                writer.EchoField(CleanText(record.Field(i)));
-            }
-            writer.Separator();
-        }
-        if (message.empty() && record.count != layout.columns) {
-            message = record.count < layout.columns ? fewer : more;
-        }
-        const ProductInfo* product = FindProduct(record.Field(layout.index[kTable]));
-        if (message.empty() && product == nullptr) {
-            message = unknownTable;
-        }
-        // The density at 15 degC: converted from the reading, or as given.
-        std::optional<double> density15;
-        double temperature = 0.0;
-        if (message.empty() && layout.found[kReading]) {
-            // The procedure's two steps, so that the accepted temperature is
-            // at hand for the volume without parsing it again.
-            const Validation v = ValidateTexts(product->type, record.Field(layout.index[kReading]),
-                                               record.Field(layout.index[kTemperature]));
-            if (v.verdict == Verdict::Accepted) {
-                const Result result = ConvertAccepted(product->type, v.reading, v.temperature);
-                writer.Raw(result.Text());
-                if (result.unconverted) {
-                    message = kUnconvertedMessage;
-                } else {
-                    density15 = result.density;
-                    temperature = v.temperature;
-                }
-            } else {
-                message = v.message;
-            }
-        } else if (message.empty()) {
-            const Validation v =
-                ValidateVcfTexts(product->type, record.Field(layout.index[kDensity15]),
-                                 record.Field(layout.index[kTemperature]));
-            if (v.verdict == Verdict::Accepted) {
-                density15 = v.reading;
-                temperature = v.temperature;
-                writer.Raw(FixedText(v.reading).view());
-            } else {
-                message = v.message;
-            }
-        }
-        // The volume at 15 degC and what follows from it, at the same temperature.
-        std::optional<QuantityTexts> quantities;
-        if (layout.found[kVolume] && density15) {
-            const std::optional<double> volume = ParseVolume(record.Field(layout.index[kVolume]));
-            if (!(*density15 >= product->Density15Low() &&
-                  *density15 <= product->Density15High())) {
-                message = product->density15Message;
-            } else if (!volume) {
-                message = kVolumeMessage;
-            } else {
-                quantities = FormatQuantities(
-                    ComputeQuantities(product->type, *density15, temperature, *volume),
-                    kQuantityDecimals);
-            }
-        }
-        writer.Separator();  // density15 | message
-        if (!message.empty()) {
-            writer.Field(message);
+        if (!WriteRow(writer, record, layout, problems, outEnd)) {
             status = kExitRefused;
         }
-        if (layout.found[kVolume]) {
-            for (std::string_view text :
-                 {quantities ? quantities->vcf.view() : std::string_view(),
-                  quantities ? std::string_view(quantities->volume15) : std::string_view(),
-                  quantities ? std::string_view(quantities->massVacuum) : std::string_view(),
-                  quantities ? std::string_view(quantities->weightAir) : std::string_view()}) {
-                writer.Separator();
-                writer.Raw(text);
-            }
-        }
-        writer.EndLine(outEnd);
     }
     const bool written = writer.Flush();
     if (lines.Failed()) {
@@ -478,15 +439,7 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
                    " is longer than 64 MiB; stopped there (is this a text file?)");
         return kExitUsage;
     }
-    if (!written) {
-        // A reader that has gone (| head) needs no message; anything else does.
-        if (writer.Error() != EPIPE) {
-            Report(err, "standard output",
-                   std::string("cannot write: ") + std::strerror(writer.Error()));
-        }
-        return kExitUsage;
-    }
-    return status;
+    return written ? status : WriteFailed(err, "batch", "standard output", writer.Error());
 }
 
 }  // namespace densimo::cli

@@ -5,17 +5,13 @@
 #pragma once
 
 #include "Encoding.h"
+#include "Report.h"
 
 #include <cstdio>
 #include <optional>
 #include <string_view>
 
 namespace densimo::cli {
-
-// Exit statuses shared by every command.
-inline constexpr int kExitOk = 0;       // everything converted
-inline constexpr int kExitRefused = 1;  // a value refused or a row malformed
-inline constexpr int kExitUsage = 2;    // usage, input or output error
 
 struct BatchOptions {
     // The input's encoding as the user gives it; detected when absent.

@@ -4,10 +4,13 @@
 #include "Conversion.h"
 #include "DensimoVersion.h"
 #include "OutputFile.h"
+#include "QuantityNames.h"
+#include "Report.h"
 #include "Table.h"
 #include "Volume.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -22,6 +25,54 @@
 
 namespace densimo::cli {
 namespace {
+
+// The values an option takes: each name with what it means, so that help,
+// parsing and the "use X or Y" message read one list.
+template <typename T>
+struct Choice {
+    std::string_view name;
+    T value;
+};
+constexpr std::array<Choice<TableFormat>, 2> kFormats{{
+    {"csv", TableFormat::Csv},
+    {"html", TableFormat::Html},
+}};
+constexpr std::array<Choice<TableKind>, 2> kKinds{{
+    {"density", TableKind::Density},
+    {"vcf", TableKind::Vcf},
+}};
+
+template <typename T, std::size_t N>
+std::optional<T> Choose(const std::array<Choice<T>, N>& choices, std::string_view name)
+{
+    for (const Choice<T>& choice : choices) {
+        if (choice.name == name) {
+            return choice.value;
+        }
+    }
+    return std::nullopt;
+}
+
+template <typename T, std::size_t N>
+std::string ChoiceNames(const std::array<Choice<T>, N>& choices, std::string_view join,
+                        std::string_view lastJoin)
+{
+    std::vector<std::string_view> names;
+    for (const Choice<T>& choice : choices) {
+        names.push_back(choice.name);
+    }
+    return JoinWords(names, join, lastJoin);
+}
+
+// The volume units, "L|kL|m3" or "L, kL or m3", from the core's table.
+std::string UnitNames(std::string_view join, std::string_view lastJoin)
+{
+    std::vector<std::string_view> names;
+    for (const VolumeUnit& unit : kVolumeUnits) {
+        names.push_back(unit.volume);
+    }
+    return JoinWords(names, join, lastJoin);
+}
 
 std::string MainHelp()
 {
@@ -62,26 +113,29 @@ std::string ConvertHelp()
            "and a temperature without one is refused with the temperature warning.\n";
 }
 
-constexpr std::string_view kBatchHelp =
-    "Usage: densimo-cli batch [--encoding utf-8|cp932|utf-16] [FILE]\n"
-    "Converts every row of a CSV file (FILE, or standard input when FILE is absent\n"
-    "or -), as Excel writes it: UTF-8, CP932 (Shift_JIS) or UTF-16 \"Unicode text\";\n"
-    "comma, tab or semicolon; LF, CR LF or CR line ends. A byte-order mark decides\n"
-    "the encoding, then --encoding, then the bytes (UTF-8 if they are, else CP932).\n"
-    "The header names the columns table (油種, 表), reading (読み値, 浮ひょう読み値)\n"
-    "and temperature (温度, 測定温度), in any order, without regard to case and\n"
-    "blanks; other columns are kept.\n"
-    "The output is the input with density15 and message appended, one row per input\n"
-    "row, in the input's encoding, separator and line ends: converted rows carry\n"
-    "the result in density15, refused and malformed rows the reason in message. A\n"
-    "1D row whose glass-corrected reading falls below 0.6 g/cm3 keeps that corrected\n"
-    "reading in density15, as the window shows it, with a message saying it is not\n"
-    "converted; it counts as not converted. Fields that a spreadsheet would run as\n"
-    "formulas are echoed with a leading apostrophe.\n"
-    "A line longer than 1 MiB or with more than 1,000 fields is one malformed row; a\n"
-    "line longer than 64 MiB stops the run (exit status 2).\n"
-    "Exit status 0 when every row converted, 1 when any did not, 2 for\n"
-    "usage, input or output errors.\n";
+std::string BatchHelp()
+{
+    return "Usage: densimo-cli batch [--encoding " + EncodingChoices("|", "|") +
+           "] [FILE]\n"
+           "Converts every row of a CSV file (FILE, or standard input when FILE is absent\n"
+           "or -), as Excel writes it: UTF-8, CP932 (Shift_JIS) or UTF-16 \"Unicode text\";\n"
+           "comma, tab or semicolon; LF, CR LF or CR line ends. A byte-order mark decides\n"
+           "the encoding, then --encoding, then the bytes (UTF-8 if they are, else CP932).\n"
+           "The header names the columns table (油種, 表), reading (読み値, 浮ひょう読み値)\n"
+           "and temperature (温度, 測定温度), in any order, without regard to case and\n"
+           "blanks; other columns are kept.\n"
+           "The output is the input with density15 and message appended, one row per input\n"
+           "row, in the input's encoding, separator and line ends: converted rows carry\n"
+           "the result in density15, refused and malformed rows the reason in message. A\n"
+           "1D row whose glass-corrected reading falls below 0.6 g/cm3 keeps that corrected\n"
+           "reading in density15, as the window shows it, with a message saying it is not\n"
+           "converted; it counts as not converted. Fields that a spreadsheet would run as\n"
+           "formulas are echoed with a leading apostrophe.\n"
+           "A line longer than 1 MiB or with more than 1,000 fields is one malformed row; a\n"
+           "line longer than 64 MiB stops the run (exit status 2).\n"
+           "Exit status 0 when every row converted, 1 when any did not, 2 for\n"
+           "usage, input or output errors.\n";
+}
 
 std::string VcfHelp()
 {
@@ -99,7 +153,9 @@ std::string VcfHelp()
 std::string VolumeHelp()
 {
     return "Usage: densimo-cli volume TABLE DENSITY15 TEMPERATURE VOLUME\n"
-           "                          [--unit L|kL|m3] [--decimals N] [--csv]\n"
+           "                          [--unit " +
+           UnitNames("|", "|") +
+           "] [--decimals N] [--csv]\n"
            "Prints the volume correction factor, the volume at 15 degC (VOLUME x VCF,\n"
            "in VOLUME's unit), the mass in vacuum (volume15 x density15) and the weight\n"
            "in air (volume15 x (density15 - 0.0011 g/cm3)): kg for litres, t for kL or\n"
@@ -111,8 +167,12 @@ std::string VolumeHelp()
 std::string TableHelp()
 {
     return "Usage: densimo-cli table TABLE [--readings FROM:TO:STEP]\n"
-           "                         [--temperatures FROM:TO:STEP] [--format csv|html]\n"
-           "                         [--kind density|vcf] [--output FILE]\n"
+           "                         [--temperatures FROM:TO:STEP] [--format " +
+           ChoiceNames(kFormats, "|", "|") +
+           "]\n"
+           "                         [--kind " +
+           ChoiceNames(kKinds, "|", "|") +
+           "] [--output FILE]\n"
            "Writes a conversion table: readings across, temperatures down, every cell the\n"
            "density at 15 degC that the window shows for that reading at that temperature;\n"
            "with --kind vcf, densities at 15 degC across and every cell the volume\n"
@@ -136,44 +196,25 @@ std::string TableHelp()
            "(exit status 2).\n";
 }
 
-void Write(std::FILE* stream, std::string_view text)
-{
-    std::fwrite(text.data(), 1, text.size(), stream);
-}
-
-// Help and version text: a failed write (a full disk) is exit status 2,
-// never a silent success.
-int WriteText(std::FILE* out, std::FILE* err, std::string_view text)
-{
-    std::fwrite(text.data(), 1, text.size(), out);
-    if (std::fflush(out) != 0 || std::ferror(out)) {
-        const int error = errno;
-        if (error != EPIPE) {
-            Write(err, std::string("densimo-cli: cannot write: ") + std::strerror(error) + "\n");
-        }
-        return kExitUsage;
-    }
-    return kExitOk;
-}
-
-// A failed write to standard output; quiet when the reader has gone (| head).
-void ReportWriteError(std::FILE* err, int error)
-{
-    if (error != EPIPE) {
-        Write(err, std::string("densimo-cli: cannot write: ") + std::strerror(error) + "\n");
-    }
-}
-
 int UsageError(std::FILE* err, std::string_view text, std::string_view command)
 {
-    std::string line = "densimo-cli: ";
-    line.append(text).append("\nTry 'densimo-cli ");
+    std::string hint = "Try 'densimo-cli ";
     if (!command.empty()) {
-        line.append(command).push_back(' ');
+        hint.append(command).push_back(' ');
     }
-    line.append("--help'.\n");
-    Write(err, line);
+    hint.append("--help'.");
+    Say(err, {text});
+    std::fwrite(hint.data(), 1, hint.size(), err);
+    std::fputc('\n', err);
     return kExitUsage;
+}
+
+// A refused value: its warning alone on standard error, exit status 1.
+int Refused(std::FILE* err, std::string_view message)
+{
+    std::fwrite(message.data(), 1, message.size(), err);
+    std::fputc('\n', err);
+    return kExitRefused;
 }
 
 // A command's arguments split into operands and options. Operands may start
@@ -260,47 +301,9 @@ int RunConvert(const Arguments& args, std::FILE* out, std::FILE* err)
     }
     const Outcome outcome = ConvertTexts(product->type, args.operands[1], args.operands[2]);
     if (!outcome.converted) {
-        Write(err, outcome.message);
-        Write(err, "\n");
-        return kExitRefused;
+        return Refused(err, outcome.message);
     }
-    Write(out, outcome.Text());
-    Write(out, "\n");
-    if (std::fflush(out) != 0 || std::ferror(out)) {
-        ReportWriteError(err, errno);
-        return kExitUsage;
-    }
-    return kExitOk;
-}
-
-// The volume correction's operands: TABLE DENSITY15 TEMPERATURE; writes the
-// refusal and returns false when they are not accepted.
-bool AcceptVcfOperands(const Arguments& args, std::string_view command, const ProductInfo** product,
-                       Validation* v, std::FILE* err, int* status)
-{
-    *product = FindProduct(args.operands[0]);
-    if (*product == nullptr) {
-        *status = UsageError(err, UnknownTable(args.operands[0]), command);
-        return false;
-    }
-    *v = ValidateVcfTexts((*product)->type, args.operands[1], args.operands[2]);
-    if (v->verdict != Verdict::Accepted) {
-        Write(err, v->message);
-        Write(err, "\n");
-        *status = kExitRefused;
-        return false;
-    }
-    return true;
-}
-
-int WriteResult(std::FILE* out, std::FILE* err, std::string_view text)
-{
-    Write(out, text);
-    if (std::fflush(out) != 0 || std::ferror(out)) {
-        ReportWriteError(err, errno);
-        return kExitUsage;
-    }
-    return kExitOk;
+    return WriteAll(out, err, std::string(outcome.Text()) + "\n");
 }
 
 int RunVcf(const Arguments& args, std::FILE* out, std::FILE* err)
@@ -308,14 +311,49 @@ int RunVcf(const Arguments& args, std::FILE* out, std::FILE* err)
     if (args.operands.size() != 3) {
         return UsageError(err, "vcf needs TABLE DENSITY15 TEMPERATURE", "vcf");
     }
-    const ProductInfo* product = nullptr;
-    Validation v;
-    int status = kExitOk;
-    if (!AcceptVcfOperands(args, "vcf", &product, &v, err, &status)) {
-        return status;
+    const ProductInfo* product = FindProduct(args.operands[0]);
+    if (product == nullptr) {
+        return UsageError(err, UnknownTable(args.operands[0]), "vcf");
     }
-    const FixedText vcf(VolumeCorrectionFactor(product->type, v.reading, v.temperature));
-    return WriteResult(out, err, std::string(vcf.view()) + "\n");
+    const VolumeOutcome outcome =
+        ConvertVcfTexts(product->type, args.operands[1], args.operands[2]);
+    if (!outcome.converted) {
+        return Refused(err, outcome.message);
+    }
+    return WriteAll(out, err, std::string(outcome.texts.vcf.view()) + "\n");
+}
+
+// The volume command's figures, as labelled lines or as CSV with a header.
+std::string VolumeText(const QuantityTexts& q, const VolumeUnit& unit, bool csv)
+{
+    const auto key = [](Quantity k) { return kQuantityNames[k].key; };
+    const std::array<std::pair<Quantity, std::string_view>, 4> figures{{
+        {kQuantityVcf, q.vcf.view()},
+        {kQuantityVolume15, q.volume15},
+        {kQuantityMassVacuum, q.massVacuum},
+        {kQuantityWeightAir, q.weightAir},
+    }};
+    const std::array<std::string_view, 4> units{{{}, unit.volume, unit.mass, unit.mass}};
+    std::string text;
+    if (csv) {
+        for (const auto& [k, figure] : figures) {
+            text.append(key(k)).append(",");
+        }
+        text.append("volume_unit,mass_unit\n");
+        for (const auto& [k, figure] : figures) {
+            text.append(figure).append(",");
+        }
+        return text.append(unit.volume).append(",").append(unit.mass).append("\n");
+    }
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        const std::string_view name = key(figures[i].first);
+        text.append(name).append(13 - name.size(), ' ').append(figures[i].second);
+        if (!units[i].empty()) {
+            text.append(" ").append(units[i]);
+        }
+        text.append("\n");
+    }
+    return text;
 }
 
 int RunVolume(const Arguments& args, std::FILE* out, std::FILE* err)
@@ -331,8 +369,9 @@ int RunVolume(const Arguments& args, std::FILE* out, std::FILE* err)
         if (name == "--unit") {
             unit = FindVolumeUnit(value);
             if (unit == nullptr) {
-                return UsageError(err, "--unit " + std::string(value) + ": use L, kL or m3",
-                                  "volume");
+                return UsageError(
+                    err, "--unit " + std::string(value) + ": use " + UnitNames(", ", " or "),
+                    "volume");
             }
         } else if (name == "--decimals") {
             if (value.size() != 1 || value[0] < '0' || value[0] > '9') {
@@ -344,35 +383,17 @@ int RunVolume(const Arguments& args, std::FILE* out, std::FILE* err)
             csv = true;
         }
     }
-    const ProductInfo* product = nullptr;
-    Validation v;
-    int status = kExitOk;
-    if (!AcceptVcfOperands(args, "volume", &product, &v, err, &status)) {
-        return status;
+    const ProductInfo* product = FindProduct(args.operands[0]);
+    if (product == nullptr) {
+        return UsageError(err, UnknownTable(args.operands[0]), "volume");
     }
-    const std::optional<double> volume = ParseVolume(args.operands[3]);
-    if (!volume) {
-        Write(err, kVolumeMessage);
-        Write(err, "\n");
-        return kExitRefused;
+    const VolumeOutcome outcome =
+        ConvertVolumeTexts(product->type, args.operands[1], args.operands[2], args.operands[3],
+                           decimals.value_or(unit->decimals));
+    if (!outcome.converted) {
+        return Refused(err, outcome.message);
     }
-    const QuantityTexts q =
-        FormatQuantities(ComputeQuantities(product->type, v.reading, v.temperature, *volume),
-                         decimals.value_or(unit->decimals));
-    std::string text;
-    if (csv) {
-        text.append("vcf,volume15,mass_vacuum,weight_air,volume_unit,mass_unit\n");
-        text.append(q.vcf.view()).append(",").append(q.volume15).append(",");
-        text.append(q.massVacuum).append(",").append(q.weightAir).append(",");
-        text.append(unit->volume).append(",").append(unit->mass).append("\n");
-    } else {
-        text.append("vcf          ").append(q.vcf.view()).append("\n");
-        text.append("volume15     ").append(q.volume15).append(" ").append(unit->volume);
-        text.append("\nmass_vacuum  ").append(q.massVacuum).append(" ").append(unit->mass);
-        text.append("\nweight_air   ").append(q.weightAir).append(" ").append(unit->mass);
-        text.append("\n");
-    }
-    return WriteResult(out, err, text);
+    return WriteAll(out, err, VolumeText(outcome.texts, *unit, csv));
 }
 
 int RunBatchCommand(const Arguments& args, std::FILE* in, std::FILE* out, std::FILE* err)
@@ -383,7 +404,8 @@ int RunBatchCommand(const Arguments& args, std::FILE* in, std::FILE* out, std::F
             options.encoding = EncodingFromName(value);
             if (!options.encoding) {
                 return UsageError(
-                    err, "--encoding " + std::string(value) + ": use utf-8, cp932 or utf-16",
+                    err,
+                    "--encoding " + std::string(value) + ": use " + EncodingChoices(", ", " or "),
                     "batch");
             }
         }
@@ -397,7 +419,7 @@ int RunBatchCommand(const Arguments& args, std::FILE* in, std::FILE* out, std::F
     const std::string path(args.operands[0]);
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
-        Write(err, "densimo-cli: batch: " + path + ": cannot open: " + std::strerror(errno) + "\n");
+        Say(err, {"batch", path, std::string("cannot open: ") + std::strerror(errno)});
         return kExitUsage;
     }
     const int status = RunBatch(file, path, out, err, options);
@@ -416,20 +438,16 @@ int RunTableCommand(const Arguments& args, std::FILE* out, std::FILE* err)
         } else if (name == "--temperatures") {
             request.temperatures = ParseRange(value, 2, &error);
         } else if (name == "--format") {
-            if (value == "csv") {
-                request.format = TableFormat::Csv;
-            } else if (value == "html") {
-                request.format = TableFormat::Html;
+            if (const auto format = Choose(kFormats, value)) {
+                request.format = *format;
             } else {
-                error = "use csv or html";
+                error = "use " + ChoiceNames(kFormats, ", ", " or ");
             }
         } else if (name == "--kind") {
-            if (value == "density") {
-                request.kind = TableKind::Density;
-            } else if (value == "vcf") {
-                request.kind = TableKind::Vcf;
+            if (const auto kind = Choose(kKinds, value)) {
+                request.kind = *kind;
             } else {
-                error = "use density or vcf";
+                error = "use " + ChoiceNames(kKinds, ", ", " or ");
             }
         } else if (name == "--output") {
             output = value;
@@ -461,8 +479,7 @@ int RunTableCommand(const Arguments& args, std::FILE* out, std::FILE* err)
             "table");
     }
     if (const int error = WriteTable(request, out); error != 0) {
-        ReportWriteError(err, error);
-        return kExitUsage;
+        return WriteFailed(err, {}, {}, error);
     }
     return kExitOk;
 }
@@ -484,7 +501,7 @@ const CommandSpec kCommands[] = {
      [](const Arguments& a, std::FILE*, std::FILE* o, std::FILE* e) {
          return RunConvert(a, o, e);
      }},
-    {"batch", {"--encoding"}, {}, [] { return std::string(kBatchHelp); }, RunBatchCommand},
+    {"batch", {"--encoding"}, {}, BatchHelp, RunBatchCommand},
     {"table",
      {"--readings", "--temperatures", "--format", "--output", "--kind"},
      {},
@@ -511,10 +528,10 @@ int RunCommand(int argc, const char* const* argv, std::FILE* in, std::FILE* out,
     }
     const std::string_view command = argv[1];
     if (command == "--help" || command == "-h") {
-        return WriteText(out, err, MainHelp());
+        return WriteAll(out, err, MainHelp());
     }
     if (command == "--version") {
-        return WriteText(out, err, "densimo-cli " DENSIMO_VERSION "\n");
+        return WriteAll(out, err, "densimo-cli " DENSIMO_VERSION "\n");
     }
     for (const CommandSpec& spec : kCommands) {
         if (spec.name != command) {
@@ -522,7 +539,7 @@ int RunCommand(int argc, const char* const* argv, std::FILE* in, std::FILE* out,
         }
         const Arguments args = ParseArguments(argc, argv, 2, spec.valueOptions, spec.flags);
         if (args.help) {
-            return WriteText(out, err, spec.help());
+            return WriteAll(out, err, spec.help());
         }
         if (!args.error.empty()) {
             return UsageError(err, args.error, command);
@@ -534,14 +551,25 @@ int RunCommand(int argc, const char* const* argv, std::FILE* in, std::FILE* out,
 
 }  // namespace
 
+std::vector<CommandSummary> Commands()
+{
+    std::vector<CommandSummary> commands;
+    for (const CommandSpec& spec : kCommands) {
+        CommandSummary summary{spec.name, spec.valueOptions};
+        summary.options.insert(summary.options.end(), spec.flags.begin(), spec.flags.end());
+        commands.push_back(summary);
+    }
+    return commands;
+}
+
 int RunCli(int argc, const char* const* argv, std::FILE* in, std::FILE* out, std::FILE* err)
 {
     try {
         return RunCommand(argc, argv, in, out, err);
     } catch (const std::bad_alloc&) {
-        Write(err, "densimo-cli: out of memory\n");
+        Say(err, {"out of memory"});
     } catch (const std::exception& e) {
-        Write(err, std::string("densimo-cli: ") + e.what() + "\n");
+        Say(err, {e.what()});
     }
     return kExitUsage;
 }

@@ -1,85 +1,18 @@
 #include "Csv.h"
 
+#include "Io.h"
+#include "NumberText.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-
-#ifdef _WIN32
-#include <io.h>
-#define fileno _fileno
-#else
-#include <unistd.h>
-#endif
 
 namespace densimo::cli {
 namespace {
 
 constexpr std::size_t kReadSize = 1 << 16;
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-// A plain decimal number, whole text: [+-] digits [. digits] [e [+-] digits].
-bool IsPlainNumber(std::string_view text)
-{
-    std::size_t i = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        ++i;
-    }
-    std::size_t digits = 0;
-    while (i < text.size() && IsDigit(text[i])) {
-        ++i;
-        ++digits;
-    }
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        while (i < text.size() && IsDigit(text[i])) {
-            ++i;
-            ++digits;
-        }
-    }
-    if (digits == 0) {
-        return false;
-    }
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-            ++i;
-        }
-        const std::size_t exponentStart = i;
-        while (i < text.size() && IsDigit(text[i])) {
-            ++i;
-        }
-        if (i == exponentStart) {
-            return false;
-        }
-    }
-    return i == text.size();
-}
-
 }  // namespace
-
-long ReadSome(std::FILE* in, char* buffer, std::size_t size)
-{
-    const int fd = fileno(in);
-    if (fd < 0) {
-        const std::size_t n = std::fread(buffer, 1, size, in);
-        return n == 0 && std::ferror(in) ? -1 : static_cast<long>(n);
-    }
-    for (;;) {
-#ifdef _WIN32
-        const int n =
-            _read(fd, buffer, static_cast<unsigned>(std::min<std::size_t>(size, 1 << 30)));
-#else
-        const ssize_t n = read(fd, buffer, size);
-#endif
-        if (n >= 0 || errno != EINTR) {
-            return static_cast<long>(n);
-        }
-    }
-}
 
 LineReader::LineReader(std::FILE* in, std::unique_ptr<Converter> decoder, std::string head)
     : m_in(in), m_decoder(std::move(decoder)), m_raw(std::move(head))
@@ -290,7 +223,9 @@ bool IsFormulaTrigger(std::string_view text) noexcept
     if (text.empty() || std::string_view("=+-@\t\r").find(text[0]) == std::string_view::npos) {
         return false;
     }
-    return !IsPlainNumber(text);
+    // A plain decimal number, the whole text: -5 or +1.5e3 is data, not a formula.
+    constexpr NumberRules kPlainNumber{Blanks::None, true, Exponent::E, true};
+    return !ScanNumber(text, kPlainNumber).found;
 }
 
 bool OutputBuffer::Flush()

@@ -28,12 +28,6 @@ inline constexpr std::size_t kMaxLineBytes = std::size_t{1} << 20;  // 1 MiB
 inline constexpr std::size_t kMaxFields = 1000;
 inline constexpr std::size_t kGiveUpLineBytes = std::size_t{64} << 20;  // 64 MiB
 
-// Up to `size` bytes from `in`, as many as are there now: from a pipe or a
-// terminal it returns what has arrived instead of waiting for `size` bytes
-// (the file descriptor is read directly; a stream without one through
-// stdio). 0 at the end of the input; -1 with errno on an error.
-long ReadSome(std::FILE* in, char* buffer, std::size_t size);
-
 struct CsvRecord {
     std::vector<std::string> fields;  // the first `count` are this record's
     std::size_t count = 0;

@@ -1,9 +1,12 @@
 #include "Encoding.h"
 
+#include "Io.h"
+#include "Report.h"
 #include "Utf8.h"
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -277,57 +280,47 @@ private:
 
 }  // namespace
 
+const EncodingInfo& InfoOf(Encoding encoding)
+{
+    for (const EncodingInfo& info : kEncodings) {
+        if (info.encoding == encoding) {
+            return info;
+        }
+    }
+    return kEncodings[0];
+}
+
 std::optional<Encoding> EncodingFromName(std::string_view name)
 {
-    for (std::string_view word : {"utf-8", "utf8"}) {
-        if (SameWord(name, word)) {
-            return Encoding::Utf8;
+    for (const EncodingInfo& info : kEncodings) {
+        for (std::string_view word : info.optionNames) {
+            if (!word.empty() && SameWord(name, word)) {
+                return info.encoding;
+            }
         }
-    }
-    for (std::string_view word : {"cp932", "shift_jis", "sjis", "windows-31j"}) {
-        if (SameWord(name, word)) {
-            return Encoding::Cp932;
-        }
-    }
-    for (std::string_view word : {"utf-16", "utf16", "utf-16le"}) {
-        if (SameWord(name, word)) {
-            return Encoding::Utf16Le;
-        }
-    }
-    if (SameWord(name, "utf-16be")) {
-        return Encoding::Utf16Be;
     }
     return std::nullopt;
 }
 
+std::string EncodingChoices(std::string_view join, std::string_view lastJoin)
+{
+    std::vector<std::string_view> names;
+    for (const EncodingInfo& info : kEncodings) {
+        if (info.offered) {
+            names.push_back(info.optionNames[0]);
+        }
+    }
+    return JoinWords(names, join, lastJoin);
+}
+
 std::string_view EncodingName(Encoding encoding)
 {
-    switch (encoding) {
-        case Encoding::Cp932:
-            return "CP932";
-        case Encoding::Utf16Le:
-            return "UTF-16LE";
-        case Encoding::Utf16Be:
-            return "UTF-16BE";
-        case Encoding::Utf8:
-            break;
-    }
-    return "UTF-8";
+    return InfoOf(encoding).name;
 }
 
 std::string_view BomBytes(Encoding encoding)
 {
-    switch (encoding) {
-        case Encoding::Utf8:
-            return "\xEF\xBB\xBF";
-        case Encoding::Utf16Le:
-            return "\xFF\xFE";
-        case Encoding::Utf16Be:
-            return "\xFE\xFF";
-        case Encoding::Cp932:
-            break;
-    }
-    return {};
+    return InfoOf(encoding).bom;
 }
 
 std::optional<TextFormat> FormatFromBom(std::string_view head, std::size_t* length)
@@ -363,6 +356,99 @@ Encoding GuessEncoding(std::string_view sample, bool complete)
         return Encoding::Utf8;
     }
     return Encoding::Cp932;
+}
+
+namespace {
+
+// The first bytes of `in`: up to `limit`, or from a stream that is not a
+// regular file only until a line has ended (a live pipe must not wait for
+// more). `complete` when that was all of the input; false on a read error.
+bool ReadHead(std::FILE* in, std::size_t limit, bool regular, std::string* head, bool* complete)
+{
+    head->assign(limit, '\0');
+    std::size_t got = 0;
+    *complete = false;
+    while (got < limit) {
+        const long n = ReadSome(in, head->data() + got, limit - got);
+        if (n < 0) {
+            return false;
+        }
+        if (n == 0) {
+            *complete = true;
+            break;
+        }
+        const std::string_view fresh(head->data() + got, static_cast<std::size_t>(n));
+        got += static_cast<std::size_t>(n);
+        if (!regular && fresh.find_first_of("\r\n") != std::string_view::npos) {
+            break;
+        }
+    }
+    head->resize(got);
+    return true;
+}
+
+// True when the rest of a regular file is UTF-8 too (it is read once and the
+// file put back where it was). `cutOff` is the head's unfinished sequence.
+bool RestIsUtf8(std::FILE* in, std::string_view cutOff)
+{
+    const int fd = FileNumber(in);
+    const long long at = Tell(fd);
+    if (at < 0) {
+        return true;  // cannot look ahead: the head decides
+    }
+    std::string carry(cutOff);
+    std::vector<char> chunk(1 << 16);
+    bool valid = true;
+    for (;;) {
+        const long n = ReadSome(in, chunk.data(), chunk.size());
+        if (n <= 0) {
+            valid = carry.empty();
+            break;
+        }
+        carry.append(chunk.data(), static_cast<std::size_t>(n));
+        const std::size_t length = Utf8PrefixLength(carry);
+        if (carry.size() - length >= 4) {
+            valid = false;
+            break;
+        }
+        carry.erase(0, length);
+    }
+    SeekTo(fd, at);
+    return valid;
+}
+
+}  // namespace
+
+bool DetectTextFormat(std::FILE* in, bool regular, std::optional<Encoding> requested,
+                      std::size_t sampleBytes, DetectedInput* detected)
+{
+    bool complete = false;
+    std::string& head = detected->head;
+    if (!ReadHead(in, sampleBytes, regular, &head, &complete)) {
+        return false;
+    }
+    std::size_t bomLength = 0;
+    TextFormat& format = detected->format;
+    const std::optional<TextFormat> marked = FormatFromBom(head, &bomLength);
+    // "utf-16" names the family: a big-endian mark keeps its order.
+    const bool markAgrees =
+        marked && requested &&
+        (*requested == marked->encoding ||
+         (*requested == Encoding::Utf16Le && marked->encoding == Encoding::Utf16Be));
+    if (requested && !markAgrees) {
+        format = TextFormat{*requested, false};
+        bomLength = 0;
+    } else if (marked) {
+        format = *marked;
+    } else {
+        format = TextFormat{GuessEncoding(head, complete), false};
+        if (format.encoding == Encoding::Utf8 && !complete && regular &&
+            !RestIsUtf8(in, std::string_view(head).substr(Utf8PrefixLength(head)))) {
+            format.encoding = Encoding::Cp932;
+        }
+    }
+    head.erase(0, bomLength);
+    return true;
 }
 
 std::unique_ptr<Converter> OpenDecoder(Encoding from)

@@ -1,5 +1,7 @@
 #include "OutputFile.h"
 
+#include "Report.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -31,13 +33,6 @@ std::string Utf8FromPath(const fs::path& path)
 {
     const std::u8string text = path.u8string();
     return std::string(text.begin(), text.end());
-}
-
-void Say(std::FILE* err, std::string_view command, const std::string& path, std::string_view what)
-{
-    std::string line = "densimo-cli: ";
-    line.append(command).append(": ").append(path).append(": ").append(what).push_back('\n');
-    std::fwrite(line.data(), 1, line.size(), err);
 }
 
 // The temporary file's name while it has one, for the signal handler.
@@ -142,164 +137,212 @@ int WriteStream(std::FILE* stream, const std::function<int(std::FILE*)>& write)
     return error;
 }
 
+#ifdef _WIN32
+// The temporary file, created new (never an existing one); nullptr with
+// `*error` set when it cannot be.
+std::FILE* CreateTemporary(const fs::path& directory, const struct stat* /*existing*/,
+                           std::string* name, int* error)
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        *name = TemporaryName(directory);
+        if (!TemporaryGuard::Remember(*name)) {
+            *error = ENAMETOOLONG;
+            return nullptr;
+        }
+        if (std::FILE* stream = std::fopen(name->c_str(), "wbx")) {
+            return stream;
+        }
+        *error = errno;
+        TemporaryGuard::Forget();
+        if (*error != EEXIST) {
+            break;
+        }
+    }
+    return nullptr;
+}
+
+// Replaces `target` with the complete temporary file in one step, as rename
+// does on POSIX; 0 or an errno.
+int MoveOver(const std::string& temporary, const fs::path& target, std::FILE* stream)
+{
+    if (std::fclose(stream) != 0) {
+        return errno;
+    }
+    if (MoveFileExW(PathFromUtf8(temporary).wstring().c_str(), target.wstring().c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
+        return EACCES;
+    }
+    return 0;
+}
+
+bool IsWriteProtected(const struct stat& info, const fs::path& /*target*/)
+{
+    return (info.st_mode & _S_IWRITE) == 0;
+}
+#else
+// The temporary file, created new (never an existing one) with the final
+// mode: the replaced file's (and owner where permitted), or a new file's
+// under the umask. nullptr with `*error` set when it cannot be made.
+std::FILE* CreateTemporary(const fs::path& directory, const struct stat* existing,
+                           std::string* name, int* error)
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        *name = TemporaryName(directory);
+        if (!TemporaryGuard::Remember(*name)) {
+            *error = ENAMETOOLONG;
+            return nullptr;
+        }
+        const int fd = open(name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            TemporaryGuard::Forget();
+            *error = errno;
+            if (*error == EEXIST) {
+                continue;
+            }
+            return nullptr;
+        }
+        if (existing != nullptr) {
+            const auto mode = static_cast<mode_t>(existing->st_mode & 07777);
+            fchmod(fd, mode);
+            if (fchown(fd, existing->st_uid, existing->st_gid) != 0) {
+                fchmod(fd, mode & 0777);  // not permitted: keep no set-id bits
+            }
+        } else {
+            const mode_t mask = umask(0);
+            umask(mask);
+            fchmod(fd, 0666 & ~mask);
+        }
+        if (std::FILE* stream = fdopen(fd, "wb")) {
+            return stream;
+        }
+        *error = errno;
+        close(fd);
+        unlink(name->c_str());
+        TemporaryGuard::Forget();
+        return nullptr;
+    }
+    return nullptr;
+}
+
+// Syncs the complete temporary file to disk and renames it over `target`;
+// 0 or an errno.
+int MoveOver(const std::string& temporary, const fs::path& target, std::FILE* stream)
+{
+    int error = fsync(fileno(stream)) != 0 ? errno : 0;
+    if (std::fclose(stream) != 0 && error == 0) {
+        error = errno;
+    }
+    if (error == 0 && std::rename(temporary.c_str(), Utf8FromPath(target).c_str()) != 0) {
+        error = errno;
+    }
+    return error;
+}
+
+// As the shell refuses it: no write permission, or (for root, whom
+// permissions do not stop) no write bit at all.
+bool IsWriteProtected(const struct stat& info, const fs::path& target)
+{
+    return access(Utf8FromPath(target).c_str(), W_OK) != 0 || (info.st_mode & 0222) == 0;
+}
+#endif
+
+// Writes into a device, a FIFO or a terminal, which is never replaced.
+int WriteInto(const std::string& path, const std::function<int(std::FILE*)>& write, std::FILE* err,
+              std::string_view command)
+{
+    std::FILE* stream = std::fopen(path.c_str(), "wb");
+    if (stream == nullptr) {
+        Say(err, {command, path, std::string("cannot open: ") + std::strerror(errno)});
+        return kExitUsage;
+    }
+    int error = WriteStream(stream, write);
+    if (std::fclose(stream) != 0 && error == 0) {
+        error = errno;
+    }
+    return error == 0 ? kExitOk : WriteFailed(err, command, path, error);
+}
+
 }  // namespace
+
+ReplacementFile::~ReplacementFile()
+{
+    if (m_stream != nullptr) {
+        std::fclose(m_stream);
+    }
+    if (!m_temporary.empty() && !m_committed) {
+        std::remove(m_temporary.c_str());
+    }
+    TemporaryGuard::Forget();
+}
+
+int ReplacementFile::Open(const std::filesystem::path& target, const struct stat* existing)
+{
+    m_target = target;
+    fs::path directory = target.parent_path();
+    if (directory.empty()) {
+        directory = ".";
+    }
+    int error = 0;
+    m_stream = CreateTemporary(directory, existing, &m_temporary, &error);
+    if (m_stream == nullptr) {
+        m_temporary.clear();
+        return error;
+    }
+    return 0;
+}
+
+int ReplacementFile::Commit()
+{
+    std::FILE* stream = m_stream;
+    m_stream = nullptr;
+    const int error = MoveOver(m_temporary, m_target, stream);
+    m_committed = error == 0;
+    return error;
+}
 
 int WriteToPath(const std::string& path, const std::function<int(std::FILE*)>& write,
                 std::FILE* standardOutput, std::FILE* err, std::string_view command)
 {
     if (path == "-") {
         const int error = WriteStream(standardOutput, write);
-        if (error != 0 && error != EPIPE) {
-            Say(err, command, "standard output",
-                std::string("cannot write: ") + std::strerror(error));
-        }
-        return error == 0 ? 0 : 2;
+        return error == 0 ? kExitOk : WriteFailed(err, command, "standard output", error);
     }
     if (path.back() == '/' || path.back() == '\\') {
-        Say(err, command, path, "names a directory; give the name of a file");
-        return 2;
+        Say(err, {command, path, "names a directory; give the name of a file"});
+        return kExitUsage;
     }
     struct stat info {};
     const bool exists = stat(path.c_str(), &info) == 0;
     if (exists && S_ISDIR(info.st_mode)) {
-        Say(err, command, path, "is a directory");
-        return 2;
+        Say(err, {command, path, "is a directory"});
+        return kExitUsage;
     }
     if (exists && !S_ISREG(info.st_mode)) {
-        // A device, a FIFO, a terminal: written into, never replaced.
-        std::FILE* stream = std::fopen(path.c_str(), "wb");
-        if (stream == nullptr) {
-            Say(err, command, path, std::string("cannot open: ") + std::strerror(errno));
-            return 2;
-        }
-        int error = WriteStream(stream, write);
-        if (std::fclose(stream) != 0 && error == 0) {
-            error = errno;
-        }
-        if (error != 0) {
-            Say(err, command, path, std::string("cannot write: ") + std::strerror(error));
-            return 2;
-        }
-        return 0;
+        return WriteInto(path, write, err, command);
     }
-
     std::error_code ec;
-    fs::path target =
+    const fs::path target =
         exists ? fs::canonical(PathFromUtf8(path), ec) : NewFileTarget(PathFromUtf8(path));
     if (ec) {
-        Say(err, command, path, "cannot resolve: " + ec.message());
-        return 2;
+        Say(err, {command, path, "cannot resolve: " + ec.message()});
+        return kExitUsage;
     }
-    if (exists) {
-#ifndef _WIN32
-        // As the shell refuses it: no write permission, or (for root, whom
-        // permissions do not stop) no write bit at all.
-        if (access(Utf8FromPath(target).c_str(), W_OK) != 0 || (info.st_mode & 0222) == 0) {
-            Say(err, command, path, "is write-protected; not replaced");
-            return 2;
-        }
-#else
-        if ((info.st_mode & _S_IWRITE) == 0) {
-            Say(err, command, path, "is write-protected; not replaced");
-            return 2;
-        }
-#endif
+    if (exists && IsWriteProtected(info, target)) {
+        Say(err, {command, path, "is write-protected; not replaced"});
+        return kExitUsage;
     }
-    fs::path directory = target.parent_path();
-    if (directory.empty()) {
-        directory = ".";
+    const TemporaryGuard guard;
+    ReplacementFile file;
+    if (const int error = file.Open(target, exists ? &info : nullptr); error != 0) {
+        Say(err, {command, path,
+                  std::string("cannot create a file beside it: ") + std::strerror(error)});
+        return kExitUsage;
     }
-
-    TemporaryGuard guard;
-    std::string temporary;
-    std::FILE* stream = nullptr;
-    int error = 0;
-#ifndef _WIN32
-    const mode_t mode = exists ? static_cast<mode_t>(info.st_mode & 07777) : 0666;
-    for (int attempt = 0; attempt < 16 && stream == nullptr; ++attempt) {
-        temporary = TemporaryName(directory);
-        if (!TemporaryGuard::Remember(temporary)) {
-            error = ENAMETOOLONG;
-            break;
-        }
-        const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            TemporaryGuard::Forget();
-            error = errno;
-            if (error == EEXIST) {
-                continue;
-            }
-            break;
-        }
-        // The final mode: the replaced file's, or a new file's under the umask.
-        if (exists) {
-            fchmod(fd, mode);
-            if (fchown(fd, info.st_uid, info.st_gid) != 0) {
-                fchmod(fd, mode & 0777);  // not permitted: keep no set-id bits
-            }
-        } else {
-            const mode_t mask = umask(0);
-            umask(mask);
-            fchmod(fd, mode & ~mask);
-        }
-        stream = fdopen(fd, "wb");
-        if (stream == nullptr) {
-            error = errno;
-            close(fd);
-        }
-    }
-#else
-    for (int attempt = 0; attempt < 16 && stream == nullptr; ++attempt) {
-        temporary = TemporaryName(directory);
-        if (!TemporaryGuard::Remember(temporary)) {
-            error = ENAMETOOLONG;
-            break;
-        }
-        stream = std::fopen(temporary.c_str(), "wbx");
-        if (stream == nullptr) {
-            error = errno;
-            TemporaryGuard::Forget();
-            if (error != EEXIST) {
-                break;
-            }
-        }
-    }
-#endif
-    if (stream == nullptr) {
-        Say(err, command, path,
-            std::string("cannot create a file beside it: ") + std::strerror(error));
-        return 2;
-    }
-    error = WriteStream(stream, write);
-#ifndef _WIN32
-    if (error == 0 && fsync(fileno(stream)) != 0) {
-        error = errno;
-    }
-#endif
-    if (std::fclose(stream) != 0 && error == 0) {
-        error = errno;
-    }
+    int error = WriteStream(file.Stream(), write);
     if (error == 0) {
-#ifdef _WIN32
-        // Replaces an existing file in one step, as rename does on POSIX.
-        if (MoveFileExW(PathFromUtf8(temporary).wstring().c_str(), target.wstring().c_str(),
-                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
-            error = EACCES;
-        }
-#else
-        if (std::rename(temporary.c_str(), Utf8FromPath(target).c_str()) != 0) {
-            error = errno;
-        }
-#endif
+        error = file.Commit();
     }
-    if (error != 0) {
-        std::remove(temporary.c_str());
-        TemporaryGuard::Forget();
-        Say(err, command, path, std::string("cannot write: ") + std::strerror(error));
-        return 2;
-    }
-    TemporaryGuard::Forget();
-    return 0;
+    return error == 0 ? kExitOk : WriteFailed(err, command, path, error);
 }
 
 }  // namespace densimo::cli

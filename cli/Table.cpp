@@ -19,7 +19,6 @@ namespace {
 // Default steps: readings every 0.0010 g/cm3, temperatures every 0.5 degC.
 constexpr long long kDefaultReadingStep = 10;     // units of 1e-4
 constexpr long long kDefaultTemperatureStep = 5;  // units of 1e-1
-constexpr int kReadingDecimals = 4;               // readings are shown with four decimals
 constexpr int kColumnsPerPage = 15;               // readings across one printed page
 
 // Under a page whose cells include corrected readings left unconverted
@@ -61,67 +60,6 @@ std::string CellOf(const TableRequest& r, std::string_view across, std::string_v
         return VcfCell(r.product, across, temperature);
     }
     return TableCell(r.product, across, temperature, unconverted);
-}
-
-// Decimals of the product table's limits: readings in 0.0001 g/cm3,
-// temperatures in 0.1 degC.
-constexpr int kReadingLimitPlaces = 4;
-constexpr int kTemperatureLimitPlaces = 1;
-static_assert(kReadingUnitsPerGram == 10'000 && kTemperatureUnitsPerDegree == 10);
-
-long long Pow10(int places)
-{
-    long long scale = 1;
-    for (int i = 0; i < places; ++i) {
-        scale *= 10;
-    }
-    return scale;
-}
-
-// A plain decimal "-12.345" as an integer in units of 10^-places, where
-// places is the number of decimals written, less zeros at the end beyond
-// `maxPlaces` ("0.00010" is 0.0001). False for anything else.
-bool ParseFixed(std::string_view text, int maxPlaces, long long* value, int* places)
-{
-    std::size_t i = 0;
-    const bool negative = !text.empty() && text[0] == '-';
-    if (negative || (!text.empty() && text[0] == '+')) {
-        ++i;
-    }
-    long long magnitude = 0;
-    int integerDigits = 0;
-    int decimals = 0;
-    bool point = false;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '.' && !point) {
-            point = true;
-        } else if (c >= '0' && c <= '9') {
-            if (point && decimals == maxPlaces) {
-                if (c != '0') {
-                    return false;  // a digit finer than the table's
-                }
-                continue;
-            }
-            if (point) {
-                ++decimals;
-            } else {
-                ++integerDigits;
-            }
-            if (integerDigits > 9) {
-                return false;
-            }
-            magnitude = magnitude * 10 + (c - '0');
-        } else {
-            return false;
-        }
-    }
-    if (integerDigits + decimals == 0) {
-        return false;
-    }
-    *value = negative ? -magnitude : magnitude;
-    *places = decimals;
-    return true;
 }
 
 // SOURCE_DATE_EPOCH, when set, fixes the date for reproducible output: a
@@ -195,7 +133,7 @@ std::vector<std::string> ReadingTexts(const DecimalRange& readings)
     std::vector<std::string> texts;
     texts.reserve(static_cast<std::size_t>(readings.Count()));
     for (long long i = 0; i < readings.Count(); ++i) {
-        texts.push_back(readings.Text(i, kReadingDecimals));
+        texts.push_back(readings.Text(i, kReadingPlaces));
     }
     return texts;
 }
@@ -349,23 +287,6 @@ void WriteHtml(const TableRequest& r, OutputBuffer& out)
 
 }  // namespace
 
-std::string DecimalRange::Text(long long index, int decimals) const
-{
-    long long value = Value(index) * Pow10(decimals - places);
-    std::string text = value < 0 ? "-" : "";
-    const long long magnitude = value < 0 ? -value : value;
-    const long long scale = Pow10(decimals);
-    char digits[24];
-    text.append(digits, std::to_chars(digits, digits + sizeof digits, magnitude / scale).ptr);
-    if (decimals > 0) {
-        text.push_back('.');
-        // scale + fraction has a leading 1 that keeps the fraction's zeros.
-        char* end = std::to_chars(digits, digits + sizeof digits, scale + magnitude % scale).ptr;
-        text.append(digits + 1, end);
-    }
-    return text;
-}
-
 std::optional<DecimalRange> ParseRange(std::string_view text, int maxPlaces, std::string* error)
 {
     const std::size_t first = text.find(':');
@@ -383,7 +304,7 @@ std::optional<DecimalRange> ParseRange(std::string_view text, int maxPlaces, std
             *error = "FROM, TO and STEP must not be empty";
             return std::nullopt;
         }
-        if (!ParseFixed(parts[k], maxPlaces, &values[k], &places[k])) {
+        if (!ParseFixedDecimal(parts[k], maxPlaces, &values[k], &places[k])) {
             error->assign(parts[k]);
             error->append(" is not a decimal number with at most ");
             error->append(std::to_string(maxPlaces)).append(" decimals");
@@ -416,40 +337,38 @@ std::string CheckTableRequest(TableRequest& request)
     const long long acrossLow = vcf ? info->density15Low : info->readingLow;
     const long long acrossHigh = vcf ? info->density15High : info->readingHigh;
     if (!request.readings) {
-        request.readings =
-            DecimalRange{acrossLow, acrossHigh, kDefaultReadingStep, kReadingLimitPlaces};
+        request.readings = DecimalRange{acrossLow, acrossHigh, kDefaultReadingStep, kReadingPlaces};
     }
     if (!request.temperatures) {
         request.temperatures = DecimalRange{info->temperatureLow, info->temperatureHigh,
-                                            kDefaultTemperatureStep, kTemperatureLimitPlaces};
+                                            kDefaultTemperatureStep, kTemperaturePlaces};
     }
     const DecimalRange& readings = *request.readings;
     const DecimalRange& temperatures = *request.temperatures;
     const std::string table(info->name);
     // Ranges and limits compared exactly, in units of the finer of the two.
     const long long lastReading = readings.Value(readings.Count() - 1);
-    const int readingPlaces = std::max(readings.places, kReadingLimitPlaces);
+    const int readingPlaces = std::max(readings.places, kReadingPlaces);
     if (Rescaled(readings.from, readings.places, readingPlaces) <
-            Rescaled(acrossLow, kReadingLimitPlaces, readingPlaces) ||
+            Rescaled(acrossLow, kReadingPlaces, readingPlaces) ||
         Rescaled(lastReading, readings.places, readingPlaces) >
-            Rescaled(acrossHigh, kReadingLimitPlaces, readingPlaces)) {
+            Rescaled(acrossHigh, kReadingPlaces, readingPlaces)) {
         return std::string(vcf ? "densities at 15 degC " : "readings ") +
                readings.Text(0, readings.places) + " to " +
                readings.Text(readings.Count() - 1, readings.places) + " leave table " + table +
-               "'s range " + LimitText(acrossLow, kReadingLimitPlaces, 4, false) + " to " +
-               LimitText(acrossHigh, kReadingLimitPlaces, 4, false) + " g/cm3";
+               "'s range " + LimitText(acrossLow, kReadingPlaces, 4, false) + " to " +
+               LimitText(acrossHigh, kReadingPlaces, 4, false) + " g/cm3";
     }
     const long long lastTemperature = temperatures.Value(temperatures.Count() - 1);
-    const int temperaturePlaces = std::max(temperatures.places, kTemperatureLimitPlaces);
+    const int temperaturePlaces = std::max(temperatures.places, kTemperaturePlaces);
     if (Rescaled(temperatures.from, temperatures.places, temperaturePlaces) <
-            Rescaled(info->temperatureLow, kTemperatureLimitPlaces, temperaturePlaces) ||
+            Rescaled(info->temperatureLow, kTemperaturePlaces, temperaturePlaces) ||
         Rescaled(lastTemperature, temperatures.places, temperaturePlaces) >
-            Rescaled(info->temperatureHigh, kTemperatureLimitPlaces, temperaturePlaces)) {
+            Rescaled(info->temperatureHigh, kTemperaturePlaces, temperaturePlaces)) {
         return "temperatures " + temperatures.Text(0, temperatures.places) + " to " +
                temperatures.Text(temperatures.Count() - 1, temperatures.places) + " leave table " +
-               table + "'s range " +
-               LimitText(info->temperatureLow, kTemperatureLimitPlaces, 1, true) + " to " +
-               LimitText(info->temperatureHigh, kTemperatureLimitPlaces, 1, true) + " degC";
+               table + "'s range " + LimitText(info->temperatureLow, kTemperaturePlaces, 1, true) +
+               " to " + LimitText(info->temperatureHigh, kTemperaturePlaces, 1, true) + " degC";
     }
     if (readings.Count() > kMaxTableCells / temperatures.Count()) {
         return "the table would have more than 5,000,000 cells";
@@ -474,11 +393,8 @@ std::string TableCell(int product, std::string_view reading, std::string_view te
 
 std::string VcfCell(int product, std::string_view density15, std::string_view temperature)
 {
-    const Validation v = ValidateVcfTexts(product, density15, temperature);
-    if (v.verdict != Verdict::Accepted) {
-        return {};
-    }
-    return std::string(FixedText(VolumeCorrectionFactor(product, v.reading, v.temperature)).view());
+    const VolumeOutcome outcome = ConvertVcfTexts(product, density15, temperature);
+    return outcome.converted ? std::string(outcome.texts.vcf.view()) : std::string();
 }
 
 int WriteTable(const TableRequest& request, std::FILE* out)

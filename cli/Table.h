@@ -2,28 +2,14 @@
 // result text for that reading typed at that temperature.
 #pragma once
 
+#include "NumberText.h"
+
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace densimo::cli {
-
-// A range walked in exact decimal steps: the values are from + k * step,
-// k = 0, 1, ..., up to `to`, all held as integers in units of 10^-places, so
-// no floating-point drift accumulates. The text of a value is the decimal as
-// a user would type it, with `places` decimals.
-struct DecimalRange {
-    long long from = 0;
-    long long to = 0;
-    long long step = 1;
-    int places = 0;
-
-    long long Count() const { return (to - from) / step + 1; }
-    long long Value(long long index) const { return from + index * step; }
-    // Text of the value at `index` with `decimals` (>= places) decimals.
-    std::string Text(long long index, int decimals) const;
-};
 
 // Parses "FROM:TO:STEP" (plain decimals, at most `maxPlaces` decimals).
 // On failure returns nothing and sets `error`.

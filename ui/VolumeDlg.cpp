@@ -3,6 +3,7 @@
 #include "DialogTemplate.h"
 #include "Look.h"
 #include "Products.h"
+#include "QuantityNames.h"
 #include "ResultDisplay.h"
 #include "Shell.h"
 #include "Volume.h"
@@ -32,20 +33,20 @@ const densimo::VolumeUnit& UnitAt(int index)
 
 // clang-format off
 constexpr ControlSpec kControls[] = {
-    {0, "", ControlKind::Static, "油種の選択", 10, 12, 80, 9, IDC_VOL_PRODUCT},
-    {0, "", ControlKind::Static, "15℃密度(g/cm3)", 10, 32, 80, 9, IDC_VOL_DENSITY15},
-    {0, "", ControlKind::Static, "油温(℃)", 10, 52, 80, 9, IDC_VOL_TEMPERATURE},
-    {0, "", ControlKind::Static, "油量", 10, 72, 80, 9, IDC_VOL_VOLUME},
+    {0, "", ControlKind::Static, densimo::VolumeLabel(densimo::kQuantityTable), 10, 12, 80, 9, IDC_VOL_PRODUCT},
+    {0, "", ControlKind::Static, densimo::VolumeLabel(densimo::kQuantityDensity15), 10, 32, 80, 9, IDC_VOL_DENSITY15},
+    {0, "", ControlKind::Static, densimo::VolumeLabel(densimo::kQuantityTemperature), 10, 52, 80, 9, IDC_VOL_TEMPERATURE},
+    {0, "", ControlKind::Static, densimo::VolumeLabel(densimo::kQuantityVolume), 10, 72, 80, 9, IDC_VOL_VOLUME},
     {IDC_VOL_PRODUCT, "IDC_VOL_PRODUCT", ControlKind::List, nullptr, 96, 10, 64, 60},
     {IDC_VOL_DENSITY15, "IDC_VOL_DENSITY15", ControlKind::NumberEdit, nullptr, 96, 30, 64, 12},
     {IDC_VOL_TEMPERATURE, "IDC_VOL_TEMPERATURE", ControlKind::NumberEdit, nullptr, 96, 50, 64, 12},
     {IDC_VOL_VOLUME, "IDC_VOL_VOLUME", ControlKind::NumberEdit, nullptr, 96, 70, 64, 12},
     {IDC_VOL_UNIT, "IDC_VOL_UNIT", ControlKind::List, nullptr, 164, 70, 36, 40},
     {IDC_VOL_CONVERT, "IDC_VOL_CONVERT", ControlKind::Button, "換算", 164, 92, 36, 15},
-    {0, "", ControlKind::Static, "容量換算係数", 10, 114, 80, 9, IDC_VOL_VCF},
-    {0, "", ControlKind::Static, "15℃油量", 10, 134, 80, 9, IDC_VOL_VOLUME15},
-    {0, "", ControlKind::Static, "真空中質量", 10, 154, 80, 9, IDC_VOL_MASS},
-    {0, "", ControlKind::Static, "空気中重量", 10, 174, 80, 9, IDC_VOL_WEIGHT},
+    {0, "", ControlKind::Static, densimo::VolumeLabel(densimo::kQuantityVcf), 10, 114, 80, 9, IDC_VOL_VCF},
+    {0, "", ControlKind::Static, densimo::VolumeLabel(densimo::kQuantityVolume15), 10, 134, 80, 9, IDC_VOL_VOLUME15},
+    {0, "", ControlKind::Static, densimo::VolumeLabel(densimo::kQuantityMassVacuum), 10, 154, 80, 9, IDC_VOL_MASS},
+    {0, "", ControlKind::Static, densimo::VolumeLabel(densimo::kQuantityWeightAir), 10, 174, 80, 9, IDC_VOL_WEIGHT},
     {IDC_VOL_VCF, "IDC_VOL_VCF", ControlKind::Result, nullptr, 96, 111, 64, 15},
     {IDC_VOL_VOLUME15, "IDC_VOL_VOLUME15", ControlKind::Result, nullptr, 96, 131, 64, 15},
     {IDC_VOL_MASS, "IDC_VOL_MASS", ControlKind::Result, nullptr, 96, 151, 64, 15},
@@ -156,31 +157,22 @@ void CVolumeDlg::UpdateData(bool saveAndValidate)
     m_bExchanging = false;
 }
 
-// Density at 15 degC first, then the temperature, then the volume: the first
-// refused value gets the warning.
+// The core's volume procedure: the density at 15 degC first, then the
+// temperature, then the volume; the first refused value gets the warning.
 int CVolumeDlg::ValidateInputs()
 {
     const QByteArray density15 = Utf8(m_strDensity15);
     const QByteArray temperature = Utf8(m_strTemperature);
-    const densimo::Validation v =
-        densimo::ValidateVcfTexts(m_nProduct, View(density15), View(temperature));
-    if (v.verdict == densimo::Verdict::NoSuchProduct) {
-        return 1;
+    const QByteArray volume = Utf8(m_strVolume);
+    m_outcome = densimo::ConvertVolumeTexts(m_nProduct, View(density15), View(temperature),
+                                            View(volume), UnitAt(m_nUnit).decimals);
+    if (m_outcome.converted) {
+        return 0;
     }
-    if (v.verdict != densimo::Verdict::Accepted) {
-        shell::WarningBox(this, FromView(v.message));
-        return 1;
+    if (!m_outcome.message.empty()) {
+        shell::WarningBox(this, FromView(m_outcome.message));
     }
-    const QByteArray volumeText = Utf8(m_strVolume);
-    const std::optional<double> volume = densimo::ParseVolume(View(volumeText));
-    if (!volume) {
-        shell::WarningBox(this, FromView(densimo::kVolumeMessage));
-        return 1;
-    }
-    m_dDensity15 = v.reading;
-    m_dTemperature = v.temperature;
-    m_dVolume = *volume;
-    return 0;
+    return 1;
 }
 
 void CVolumeDlg::OnConvert()
@@ -189,10 +181,7 @@ void CVolumeDlg::OnConvert()
     if (ValidateInputs() != 0) {
         return;
     }
-    const densimo::VolumeUnit& unit = UnitAt(m_nUnit);
-    const densimo::QuantityTexts q = densimo::FormatQuantities(
-        densimo::ComputeQuantities(m_nProduct, m_dDensity15, m_dTemperature, m_dVolume),
-        unit.decimals);
+    const densimo::QuantityTexts& q = m_outcome.texts;
     m_results[0]->setText(FromView(q.vcf.view()));
     m_results[1]->setText(QString::fromStdString(q.volume15));
     m_results[2]->setText(QString::fromStdString(q.massVacuum));

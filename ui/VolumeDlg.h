@@ -8,6 +8,7 @@
 #pragma once
 
 #include "DialogUnits.h"
+#include "Volume.h"
 
 #include <QDialog>
 #include <QString>
@@ -51,7 +52,7 @@ public:
 
     // Copies the controls into the members (true) or back (false).
     void UpdateData(bool saveAndValidate);
-    // 0 when the inputs are accepted, 1 after a warning box.
+    // 0 when the inputs are accepted and converted, 1 after a warning box.
     int ValidateInputs();
     void OnConvert();
 
@@ -75,9 +76,8 @@ private:
     QString m_strDensity15;
     QString m_strTemperature;
     QString m_strVolume;
-    double m_dDensity15 = 0.0;    // g/cm3, accepted
-    double m_dTemperature = 0.0;  // degC, accepted
-    double m_dVolume = 0.0;       // L or kL, accepted
+    // The last procedure's outcome: the accepted values and the figures.
+    densimo::VolumeOutcome m_outcome;
 
     QComboBox* m_comboProduct = nullptr;
     QComboBox* m_comboUnit = nullptr;

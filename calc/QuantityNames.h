@@ -1,0 +1,83 @@
+// The names of the quantities the program reads and shows: the English key
+// that files and scripts use ("density15"), the Japanese labels the two
+// windows show beside their fields, the unit, and the other Japanese headings
+// that lab sheets put over a column. The windows' labels, the batch command's
+// column names and its added headings all read this one table, so a batch
+// file headed with the window's own labels is understood by construction.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace densimo {
+
+enum Quantity : std::size_t {
+    kQuantityTable,        // the JIS K 2249 table (product)
+    kQuantityReading,      // hydrometer reading, g/cm3
+    kQuantityTemperature,  // the sample's temperature, degC
+    kQuantityDensity15,    // density at 15 degC, g/cm3
+    kQuantityVolume,       // observed volume, L, kL or m3
+    kQuantityVcf,          // volume correction factor to 15 degC
+    kQuantityVolume15,     // volume at 15 degC, the volume's unit
+    kQuantityMassVacuum,   // mass in vacuum, kg or t
+    kQuantityWeightAir,    // weight in air, kg or t
+    kQuantityCount
+};
+
+struct QuantityName {
+    std::string_view key;          // English key: batch headings, CLI output
+    std::string_view japanese;     // Japanese name: messages, and a heading lab sheets use
+    std::string_view unit;         // fixed unit, or empty (none, or the user's choice)
+    std::string_view mainLabel;    // label in the main window (unit in parentheses), or empty
+    std::string_view volumeLabel;  // label in the volume window, or empty
+    std::array<std::string_view, 2> also;  // other Japanese headings of lab sheets
+};
+
+// The main window's labels are the program's established texts.
+// clang-format off
+inline constexpr std::array<QuantityName, kQuantityCount> kQuantityNames{{
+    {"table", "油種", "", "油種の選択", "油種の選択", {"表", ""}},
+    {"reading", "読み値", "g/cm3", "ガラス製浮ひょう読み値(g/cm3)", "", {"浮ひょう読み値", ""}},
+    {"temperature", "温度", "℃", "測定温度(℃)", "油温(℃)", {"", ""}},
+    {"density15", "15℃密度", "g/cm3", "15℃換算密度(g/cm3)", "15℃密度(g/cm3)", {"密度15", ""}},
+    {"volume", "油量", "", "", "油量", {"容量", "体積"}},
+    {"vcf", "容量換算係数", "", "", "容量換算係数", {"", ""}},
+    {"volume15", "15℃油量", "", "", "15℃油量", {"", ""}},
+    {"mass_vacuum", "真空中質量", "", "", "真空中質量", {"", ""}},
+    {"weight_air", "空気中重量", "", "", "空気中重量", {"", ""}},
+}};
+// clang-format on
+
+// A label with a fixed unit ends with that unit in parentheses.
+constexpr bool LabelsCarryTheirUnit()
+{
+    for (const QuantityName& q : kQuantityNames) {
+        for (std::string_view label : {q.mainLabel, q.volumeLabel}) {
+            if (q.unit.empty() || label.empty()) {
+                continue;
+            }
+            const std::size_t tail = q.unit.size() + 2;
+            if (label.size() <= tail || label.substr(label.size() - tail, 1) != "(" ||
+                label.substr(label.size() - tail + 1, q.unit.size()) != q.unit ||
+                label.back() != ')') {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+static_assert(LabelsCarryTheirUnit());
+
+// A label as a C string for the windows' control tables (the literals above
+// are terminated).
+constexpr const char* MainLabel(Quantity q)
+{
+    return kQuantityNames[q].mainLabel.data();
+}
+constexpr const char* VolumeLabel(Quantity q)
+{
+    return kQuantityNames[q].volumeLabel.data();
+}
+
+}  // namespace densimo
