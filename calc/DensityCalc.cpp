@@ -151,14 +151,14 @@ int CDensityCalc::SelectBand(double density, int scale)
 // temperature `dt` degrees from the base temperature:
 // Q = base * exp(-alpha * dt * (1 + 0.8 * alpha * dt)) (ASTM D1250-80
 // Volume X, the volume correction factor times the base density).
-// The products and sums are evaluated one at a time in this fixed order
-// (alpha * dt, * 0.8, + 1, * alpha, * dt): the results are compared bit for
-// bit, and a reordered or fused expression moves some of them.
 double CDensityCalc::Predict(double base, double dt) const
 {
     return CorrectionFactor(base, dt) * base;
 }
 
+// The products and sums of the exponent are evaluated one at a time in this
+// fixed order (alpha * dt, * 0.8, + 1, * alpha, * dt): the results are
+// compared bit for bit, and a reordered or fused expression moves some of them.
 double CDensityCalc::CorrectionFactor(double base, double dt) const
 {
     const double alpha =

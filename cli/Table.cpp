@@ -182,6 +182,33 @@ void WriteCsv(const TableRequest& r, OutputBuffer& out)
     }
 }
 
+// The rest of the head after the title, to the body: the style sheet for A4
+// landscape, one table a page, header and footer rows repeated on every page,
+// unconverted cells in grey italic.
+constexpr std::string_view kHtmlStyle =
+    "</title>\n"
+    "<style>\n"
+    "@page { size: A4 landscape; margin: 12mm 10mm; }\n"
+    "body { font-family: \"IPAPGothic\", \"MS PGothic\", sans-serif; font-size: 9pt;"
+    " color: #000; background: #fff; margin: 0; }\n"
+    "table { border-collapse: collapse; margin: 0 auto 6mm auto; }\n"
+    ".page + .page { break-before: page; page-break-before: always; }\n"
+    "thead { display: table-header-group; }\n"
+    "tfoot { display: table-footer-group; }\n"
+    "tr { break-inside: avoid; page-break-inside: avoid; }\n"
+    "th, td { border: 0.5pt solid #888; padding: 0.4mm 1.6mm; text-align: right;"
+    " font-variant-numeric: tabular-nums; white-space: nowrap; }\n"
+    "thead th { background: #dde6ee; text-align: center; }\n"
+    "thead tr.title th { background: #fff; border: none; text-align: left;"
+    " font-size: 12pt; padding-bottom: 2mm; }\n"
+    "tbody th { background: #eef2f6; }\n"
+    "tbody tr:nth-child(even) td { background: #e8eef5; }\n"
+    "tfoot td { border: none; text-align: left; font-size: 7.5pt; color: #333;"
+    " padding-top: 2mm; }\n"
+    "td.unconverted { color: #777; font-style: italic; }\n"
+    "p.note { font-size: 7.5pt; color: #333; margin: 0 auto; width: fit-content; }\n"
+    "</style>\n</head>\n<body>\n";
+
 void WriteHtml(const TableRequest& r, OutputBuffer& out)
 {
     const std::vector<std::string> readings = ReadingTexts(*r.readings);
@@ -198,29 +225,7 @@ void WriteHtml(const TableRequest& r, OutputBuffer& out)
     out.Raw(heading);
     out.Raw(" ");
     out.Raw(words.title);
-    out.Raw(
-        "</title>\n"
-        "<style>\n"
-        "@page { size: A4 landscape; margin: 12mm 10mm; }\n"
-        "body { font-family: \"IPAPGothic\", \"MS PGothic\", sans-serif; font-size: 9pt;"
-        " color: #000; background: #fff; margin: 0; }\n"
-        "table { border-collapse: collapse; margin: 0 auto 6mm auto; }\n"
-        ".page + .page { break-before: page; page-break-before: always; }\n"
-        "thead { display: table-header-group; }\n"
-        "tfoot { display: table-footer-group; }\n"
-        "tr { break-inside: avoid; page-break-inside: avoid; }\n"
-        "th, td { border: 0.5pt solid #888; padding: 0.4mm 1.6mm; text-align: right;"
-        " font-variant-numeric: tabular-nums; white-space: nowrap; }\n"
-        "thead th { background: #dde6ee; text-align: center; }\n"
-        "thead tr.title th { background: #fff; border: none; text-align: left;"
-        " font-size: 12pt; padding-bottom: 2mm; }\n"
-        "tbody th { background: #eef2f6; }\n"
-        "tbody tr:nth-child(even) td { background: #e8eef5; }\n"
-        "tfoot td { border: none; text-align: left; font-size: 7.5pt; color: #333;"
-        " padding-top: 2mm; }\n"
-        "td.unconverted { color: #777; font-style: italic; }\n"
-        "p.note { font-size: 7.5pt; color: #333; margin: 0 auto; width: fit-content; }\n"
-        "</style>\n</head>\n<body>\n");
+    out.Raw(kHtmlStyle);
     for (long long page = 0; page < pages && !out.Failed(); ++page) {
         const long long first = page * kColumnsPerPage;
         const long long last = std::min(columns, first + kColumnsPerPage) - 1;

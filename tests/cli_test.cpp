@@ -7,6 +7,8 @@
 #include "Encoding.h"
 #include "NumberText.h"
 #include "Table.h"
+#include "ProcedureCases.h"
+#include "Products.h"
 #include "TemperatureTexts.h"
 #include "Utf8.h"
 
@@ -103,31 +105,18 @@ CliRun RunWith(std::initializer_list<const char*> args, const std::string& input
 
 // ----------------------------------------------------------------- convert
 
+// The window's cases: the figure on standard output and exit status 0, or
+// the warning on standard error and 1.
 TEST(CliConvert, PrintsTheResultOrTheWarning)
 {
-    struct Case {
-        const char* table;
-        const char* reading;
-        const char* temperature;
-        int status;
-        const char* out;
-        const char* err;
-    };
-    const Case cases[] = {
-        {"1A", "0.8500", "20", 0, "0.8535\n", ""},
-        {"1B", "0.7800", "25", 0, "0.7874\n", ""},
-        {"1D", "0.2080", "25", 0, "0.2080\n", ""},
-        {"1B", "0.7000", "5", 0, "0.6908\n", ""},
-        {"1A", "0.8500", "-19", 1, "", "温度範囲は -18.00 ～ 150.00 です\n"},
-        {"1D", "0.9000", "-20.5", 1, "", "温度範囲は -20 ～ 150 です\n"},
-        {"1B", "", "20", 1, "", "密度範囲は 0.6530～1.0730 です\n"},
-        {"1A", "0,85", "20", 1, "", "密度範囲は 0.6120 ～ 1.0740 です\n"},
-    };
-    for (const Case& c : cases) {
-        const CliRun run = RunWith({"convert", c.table, c.reading, c.temperature});
-        EXPECT_EQ(run.status, c.status) << c.table << ' ' << c.reading << ' ' << c.temperature;
-        EXPECT_EQ(run.out, c.out);
-        EXPECT_EQ(run.err, c.err);
+    for (const densimo::test::ProcedureCase& c : densimo::test::kProcedureCases) {
+        const std::string table(densimo::kProducts[static_cast<std::size_t>(c.product)].name);
+        const CliRun run = RunWith({"convert", table.c_str(), c.reading, c.temperature});
+        const std::string shown = std::string(c.expected) + "\n";
+        EXPECT_EQ(run.status, c.Refused() ? 1 : 0)
+            << table << " [" << c.reading << "] [" << c.temperature << "]";
+        EXPECT_EQ(run.out, c.Refused() ? "" : shown);
+        EXPECT_EQ(run.err, c.Refused() ? shown : "");
     }
 }
 

@@ -5,6 +5,7 @@
 #include "NumberText.h"
 #include "Products.h"
 #include "RoundOff.h"
+#include "ProcedureCases.h"
 #include "TemperatureTexts.h"
 #include "Volume.h"
 
@@ -406,46 +407,9 @@ TEST(FixedText, EveryFourDecimalValueUpTo12ShowsItselfExhaustively)
 
 // ------------------------------------------------- procedure from texts
 
-struct ProcedureCase {
-    int product;
-    const char* reading;
-    const char* temperature;
-    const char* expected;  // result text, or the warning message
-};
-
-// Every case as typed into the window.
-const ProcedureCase kProcedureCases[] = {
-    {0, "0.8500", "20", "0.8535"},
-    {1, "0.8500", "30", "0.8603"},
-    {2, "0.9000", "40", "0.9152"},
-    {1, "0.7800", "25", "0.7874"},
-    {1, "0.7000", "5", "0.6908"},   // below 15 degC the glass factor exceeds 1
-    {0, "0.8500", "15", "0.8500"},  // factor exactly 1
-    {2, "0.5000", "20", "0.4999"},  // corrected 0.49994 comes back unconverted
-    {2, "0.2080", "25", "0.2080"},  // corrected 0.20795 rounds up
-    {2, "0.2080", "120", "0.2075"},
-    {0, "0.611", "20", "密度範囲は 0.6120 ～ 1.0740 です"},
-    {0, "1.0741", "20", "密度範囲は 0.6120 ～ 1.0740 です"},
-    {0, "0.8500", "-19", "温度範囲は -18.00 ～ 150.00 です"},
-    {2, "0.9000", "-20.01", "温度範囲は -20 ～ 150 です"},
-    {2, "0.2079", "20", "密度範囲は 0.2080 ～ 1.1640 です"},
-    {2, "1.1641", "20", "密度範囲は 0.2080 ～ 1.1640 です"},
-    {1, "", "20", "密度範囲は 0.6530～1.0730 です"},
-    {1, "0.6529", "20", "密度範囲は 0.6530～1.0730 です"},
-    {1, "0.8500", "150.01", "温度範囲は -18.00 ～ 150.00 です"},
-    {0, "0.85abc", " 20x", "0.8535"},
-    {0, "8.5d-1", "20", "0.8535"},
-    {0, "0,85", "20", "密度範囲は 0.6120 ～ 1.0740 です"},
-    {0, "0.8500", "150.01", "温度範囲は -18.00 ～ 150.00 です"},
-    {0, "0.5", "500", "密度範囲は 0.6120 ～ 1.0740 です"},  // density first
-    {1, "1e400", "20", "密度範囲は 0.6530～1.0730 です"},
-    {1, "0.8500", "-1e400", "温度範囲は -18.00 ～ 150.00 です"},
-    {1, "0.6530", "145.1", "0.7702"},  // solver fallback region
-};
-
 void CheckProcedureCases()
 {
-    for (const ProcedureCase& c : kProcedureCases) {
+    for (const densimo::test::ProcedureCase& c : densimo::test::kProcedureCases) {
         const densimo::Outcome outcome = ConvertTexts(c.product, c.reading, c.temperature);
         const std::string_view shown = outcome.converted ? outcome.Text() : outcome.message;
         EXPECT_EQ(shown, c.expected)
@@ -565,7 +529,7 @@ TEST(Products, NamesAndIndicesFindTheSameEntry)
 TEST(Products, EveryMessageStatesTheLimitsThatAreChecked)
 {
     const auto bounds = [](std::string_view message) {
-        const std::size_t first = message.find_first_of("-0123456789");
+        const std::size_t first = message.find_first_of("-0123456789", message.find("は"));
         const std::size_t dash = message.find("～");
         return std::pair{ParseDecimal(message.substr(first)),
                          ParseDecimal(message.substr(dash + std::string_view("～").size()))};
@@ -573,6 +537,8 @@ TEST(Products, EveryMessageStatesTheLimitsThatAreChecked)
     for (const densimo::ProductInfo& p : densimo::kProducts) {
         EXPECT_EQ(bounds(p.readingMessage), std::pair(p.ReadingLow(), p.ReadingHigh())) << p.name;
         EXPECT_EQ(bounds(p.temperatureMessage), std::pair(p.TemperatureLow(), p.TemperatureHigh()))
+            << p.name;
+        EXPECT_EQ(bounds(p.density15Message), std::pair(p.Density15Low(), p.Density15High()))
             << p.name;
         EXPECT_LE(p.ReadingHigh(), CDensityCalc::kDensityMax);
         EXPECT_GE(p.TemperatureLow(), CDensityCalc::kCelsiusMin);

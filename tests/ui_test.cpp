@@ -8,6 +8,7 @@
 #include "DialogUnits.h"
 #include "Look.h"
 #include "Shell.h"
+#include "ProcedureCases.h"
 #include "TemperatureTexts.h"
 #include "VolumeDlg.h"
 
@@ -216,102 +217,52 @@ private slots:
         }
     }
 
-    void convertsThroughTheWidgets_data()
+    // The shared procedure cases, split into figures and warnings.
+    static void ProcedureRows(bool refused)
     {
         QTest::addColumn<int>("product");
         QTest::addColumn<QString>("reading");
         QTest::addColumn<QString>("temperature");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("1A at 20") << 0 << "0.8500"
-                                  << "20"
-                                  << "0.8535";
-        QTest::newRow("1B at 30") << 1 << "0.8500"
-                                  << "30"
-                                  << "0.8603";
-        QTest::newRow("1D at 40") << 2 << "0.9000"
-                                  << "40"
-                                  << "0.9152";
-        QTest::newRow("1B transition") << 1 << "0.7800"
-                                       << "25"
-                                       << "0.7874";
-        QTest::newRow("1B cold") << 1 << "0.7000"
-                                 << "5"
-                                 << "0.6908";
-        QTest::newRow("1A at 15") << 0 << "0.8500"
-                                  << "15"
-                                  << "0.8500";
-        QTest::newRow("1D unconverted") << 2 << "0.5000"
-                                        << "20"
-                                        << "0.4999";
-        QTest::newRow("1D rounds up") << 2 << "0.2080"
-                                      << "25"
-                                      << "0.2080";
-        QTest::newRow("1D at 120") << 2 << "0.2080"
-                                   << "120"
-                                   << "0.2075";
-        QTest::newRow("trailing letters") << 0 << "0.85abc"
-                                          << " 20x"
-                                          << "0.8535";
-        QTest::newRow("d exponent") << 0 << "8.5d-1"
-                                    << "20"
-                                    << "0.8535";
-        QTest::newRow("upper bound") << 0 << "0.8500"
-                                     << "150"
-                                     << "0.9375";
+        QTest::addColumn<QString>("expected");
+        for (const densimo::test::ProcedureCase& c : densimo::test::kProcedureCases) {
+            if (c.Refused() != refused) {
+                continue;
+            }
+            const QString reading = QString::fromUtf8(c.reading);
+            const QString temperature = QString::fromUtf8(c.temperature);
+            const QByteArray name =
+                QStringLiteral("%1 [%2] [%3]").arg(c.product).arg(reading, temperature).toUtf8();
+            QTest::newRow(name.constData())
+                << c.product << reading << temperature << QString::fromUtf8(c.expected);
+        }
     }
+
+    void convertsThroughTheWidgets_data() { ProcedureRows(false); }
 
     void convertsThroughTheWidgets()
     {
         QFETCH(int, product);
         QFETCH(QString, reading);
         QFETCH(QString, temperature);
-        QFETCH(QString, shown);
+        QFETCH(QString, expected);
         Enter(product, reading, temperature);
         QCOMPARE(Reading()->text(), reading);
         QCOMPARE(Temperature()->text(), temperature);
         Convert();
-        QCOMPARE(m_dlg->ResultText(), shown);
+        QCOMPARE(m_dlg->ResultText(), expected);
     }
 
-    void refusedValuesShowTheWarning_data()
-    {
-        QTest::addColumn<int>("product");
-        QTest::addColumn<QString>("reading");
-        QTest::addColumn<QString>("temperature");
-        QTest::addColumn<QString>("message");
-        const QString density1A = QStringLiteral("密度範囲は 0.6120 ～ 1.0740 です");
-        const QString temperature1A = QStringLiteral("温度範囲は -18.00 ～ 150.00 です");
-        QTest::newRow("1A low") << 0 << "0.611"
-                                << "20" << density1A;
-        QTest::newRow("1A comma") << 0 << "0,85"
-                                  << "20" << density1A;
-        QTest::newRow("1A cold") << 0 << "0.8500"
-                                 << "-19" << temperature1A;
-        QTest::newRow("1A hot") << 0 << "0.8500"
-                                << "150.01" << temperature1A;
-        QTest::newRow("both wrong") << 0 << "0.5"
-                                    << "500" << density1A;
-        QTest::newRow("1B empty") << 1 << ""
-                                  << "20" << QStringLiteral("密度範囲は 0.6530～1.0730 です");
-        QTest::newRow("1B cold") << 1 << "0.8500"
-                                 << "-18.5" << temperature1A;
-        QTest::newRow("1D low") << 2 << "0.2"
-                                << "20" << QStringLiteral("密度範囲は 0.2080 ～ 1.1640 です");
-        QTest::newRow("1D cold") << 2 << "0.9000"
-                                 << "-21" << QStringLiteral("温度範囲は -20 ～ 150 です");
-        QTest::newRow("full-width reading") << 0 << "０.８５"
-                                            << "20" << density1A;
-    }
+    void refusedValuesShowTheWarning_data() { ProcedureRows(true); }
 
     void refusedValuesShowTheWarning()
     {
         QFETCH(int, product);
         QFETCH(QString, reading);
         QFETCH(QString, temperature);
-        QFETCH(QString, message);
+        QFETCH(QString, expected);
         Enter(product, reading, temperature);
         const Seen seen = ExpectWarning([this] { Convert(); });
-        QCOMPARE(seen.text, message);
+        QCOMPARE(seen.text, expected);
         QCOMPARE(seen.icon, QMessageBox::Warning);
         QCOMPARE(seen.buttons, static_cast<int>(QMessageBox::Ok));
         QCOMPARE(seen.title, QStringLiteral("ui_tests"));  // the executable's name

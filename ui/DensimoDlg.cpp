@@ -40,10 +40,16 @@ constexpr ControlSpec kControls[] = {
     {IDC_DESCRIPTION, "IDC_DESCRIPTION", ControlKind::Static,
      "この密度換算プログラムは、ガラス製密度浮ひょうで測定した値を、JIS K 2249の\n"
      "付表Ⅰ表1A/付表Ⅱ表1B/付表Ⅲ表1Dに基づき15℃の密度に換算しています。", 7, 39, 258, 24},
-    {0, "", ControlKind::Static, densimo::MainLabel(densimo::kQuantityTable), 16, 70, 55, 9, IDC_PRODUCT},
-    {0, "", ControlKind::Static, densimo::MainLabel(densimo::kQuantityReading), 16, 93, 109, 9, IDC_READING},
-    {0, "", ControlKind::Static, densimo::MainLabel(densimo::kQuantityTemperature), 16, 116, 61, 9, IDC_TEMPERATURE},
-    {0, "", ControlKind::Static, densimo::MainLabel(densimo::kQuantityDensity15), 16, 139, 92, 9, IDC_RESULT},
+    {0, "", ControlKind::Static, densimo::MainLabel(densimo::kQuantityTable),
+     16, 70, 55, 9, IDC_PRODUCT},
+    {0, "", ControlKind::Static, densimo::MainLabel(densimo::kQuantityReading),
+     16, 93, 109, 9, IDC_READING},
+    {0, "", ControlKind::Static, densimo::MainLabel(densimo::kQuantityTemperature),
+     16, 116, 61, 9, IDC_TEMPERATURE},
+    {0, "", ControlKind::Static, densimo::MainLabel(densimo::kQuantityDensity15),
+     16, 139, 92, 9, IDC_RESULT},
+    // The note's spelling (Bacground, Standrads) is the window's established
+    // text, kept on purpose.
     {IDC_BASIS, "IDC_BASIS", ControlKind::Static,
      "JIS K 2249の15℃換算密度は、原油と燃料油については、\n"
      "ASTM D1250-80(PETROLEUM MEASUREMENT TABLES)に規定する\n"
