@@ -236,8 +236,7 @@ double ValueOf(std::string_view text, const NumberScan& scan) noexcept
 
 bool ParseFixedDecimal(std::string_view text, int maxPlaces, long long* value, int* places) noexcept
 {
-    constexpr NumberRules kRules{Blanks::None, true, Exponent::None, true};
-    const NumberScan scan = ScanNumber(text, kRules);
+    const NumberScan scan = ScanNumber(text, kFixedRules);
     if (!scan.found) {
         return false;
     }

@@ -44,9 +44,17 @@ struct NumberScan {
 };
 NumberScan ScanNumber(std::string_view text, const NumberRules& rules) noexcept;
 
-// The rules of the reading and temperature fields (atof's): leading C blanks,
-// a sign, e/E/d/D exponents, the longest leading number counts.
+// The readers' rules, side by side:
+// the reading and temperature fields (atof's): leading C blanks, a sign,
+// e/E/d/D exponents, the longest leading number counts;
 inline constexpr NumberRules kFieldRules{Blanks::CLibrary, true, Exponent::EorD, false};
+// a volume: the whole cell, blanks around it aside, no sign, e/E exponents;
+inline constexpr NumberRules kVolumeRules{Blanks::SpaceTab, false, Exponent::E, true};
+// a number as a spreadsheet takes it (not a formula): the whole text, a sign,
+// e/E exponents, no blanks;
+inline constexpr NumberRules kPlainNumberRules{Blanks::None, true, Exponent::E, true};
+// a table range's FROM, TO or STEP: the whole text, a sign, no exponent.
+inline constexpr NumberRules kFixedRules{Blanks::None, true, Exponent::None, true};
 
 // Value of the longest leading part of `text` that forms a decimal number,
 // as atof gives it: leading " \t\n\v\f\r" skipped, optional sign, digits with

@@ -47,9 +47,8 @@ const VolumeUnit* FindVolumeUnit(std::string_view name) noexcept
 
 std::optional<double> ParseVolume(std::string_view text) noexcept
 {
-    // The whole cell, blanks around it aside: no sign, no thousands separator.
-    constexpr NumberRules kRules{Blanks::SpaceTab, false, Exponent::E, true};
-    const NumberScan scan = ScanNumber(text, kRules);
+    // The whole cell: "-5" and "10,000" are refused rather than misread.
+    const NumberScan scan = ScanNumber(text, kVolumeRules);
     const double value = ValueOf(text, scan);
     if (!scan.found || !std::isfinite(value) || value < 0.0) {
         return std::nullopt;

@@ -224,8 +224,7 @@ bool IsFormulaTrigger(std::string_view text) noexcept
         return false;
     }
     // A plain decimal number, the whole text: -5 or +1.5e3 is data, not a formula.
-    constexpr NumberRules kPlainNumber{Blanks::None, true, Exponent::E, true};
-    return !ScanNumber(text, kPlainNumber).found;
+    return !ScanNumber(text, kPlainNumberRules).found;
 }
 
 bool OutputBuffer::Flush()

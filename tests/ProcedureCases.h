@@ -27,22 +27,22 @@ inline constexpr const char* kTemperature1D = "温度範囲は -20 ～ 150 で�
 inline constexpr ProcedureCase kProcedureCases[] = {
     {0, "0.8500", "20", "0.8535"},  // corrected reading 0.84990
     {1, "0.8500", "30", "0.8603"},
-    {2, "0.9000", "40", "0.9152"},  // corrected reading 0.89947
-    {1, "0.7800", "25", "0.7874"},  // fuel-oil transition band
-    {1, "0.7000", "5", "0.6908"},   // below 15 degC the glass factor exceeds 1
-    {0, "0.8500", "15", "0.8500"},  // factor exactly 1
+    {2, "0.9000", "40", "0.9152"},   // corrected reading 0.89947
+    {1, "0.7800", "25", "0.7874"},   // fuel-oil transition band
+    {1, "0.7000", "5", "0.6908"},    // below 15 degC the glass factor exceeds 1
+    {0, "0.8500", "15", "0.8500"},   // factor exactly 1
     {0, "0.8500", "150", "0.9375"},  // the upper temperature bound is accepted
-    {2, "0.5000", "20", "0.4999"},  // corrected 0.49994 comes back unconverted
-    {2, "0.2080", "25", "0.2080"},  // corrected 0.20795 rounds up
+    {2, "0.5000", "20", "0.4999"},   // corrected 0.49994 comes back unconverted
+    {2, "0.2080", "25", "0.2080"},   // corrected 0.20795 rounds up
     {2, "0.2080", "120", "0.2075"},
     {0, "0.85abc", " 20x", "0.8535"},  // the longest leading number counts
     {0, "8.5d-1", "20", "0.8535"},     // Fortran-style exponent
     {1, "0.6530", "145.1", "0.7702"},  // solver fallback region
     {0, "0.611", "20", kDensity1A},
     {0, "1.0741", "20", kDensity1A},
-    {0, "0,85", "20", kDensity1A},  // the comma ends the number: 0
+    {0, "0,85", "20", kDensity1A},     // the comma ends the number: 0
     {0, "０.８５", "20", kDensity1A},  // full-width digits are no digits
-    {0, "0.5", "500", kDensity1A},  // both wrong: the density first
+    {0, "0.5", "500", kDensity1A},     // both wrong: the density first
     {0, "0.8500", "-19", kTemperature1A1B},
     {0, "0.8500", "150.01", kTemperature1A1B},
     {1, "", "20", kDensity1B},  // an empty reading reads as 0

@@ -6,9 +6,9 @@
 #include "DensimoVersion.h"
 #include "Encoding.h"
 #include "NumberText.h"
-#include "Table.h"
 #include "ProcedureCases.h"
 #include "Products.h"
+#include "Table.h"
 #include "TemperatureTexts.h"
 #include "Utf8.h"
 
@@ -117,6 +117,34 @@ TEST(CliConvert, PrintsTheResultOrTheWarning)
             << table << " [" << c.reading << "] [" << c.temperature << "]";
         EXPECT_EQ(run.out, c.Refused() ? "" : shown);
         EXPECT_EQ(run.err, c.Refused() ? shown : "");
+    }
+}
+
+// Help, the manual page and the README name every command and every option
+// that the command table knows.
+TEST(Cli, HelpManualPageAndReadmeNameEveryCommandAndOption)
+{
+    const std::string manual = ReadFile(DENSIMO_SOURCE_DIR "/doc/densimo-cli.1.scd");
+    const std::string readme = ReadFile(DENSIMO_SOURCE_DIR "/README.md");
+    ASSERT_FALSE(manual.empty());
+    ASSERT_FALSE(readme.empty());
+    const std::string mainHelp = RunWith({"--help"}).out;
+    for (const densimo::cli::CommandSummary& command : densimo::cli::Commands()) {
+        const std::string name(command.name);
+        EXPECT_NE(manual.find(name), std::string::npos) << name;
+        EXPECT_NE(readme.find("densimo-cli " + name), std::string::npos) << name;
+        EXPECT_NE(mainHelp.find("  " + name + " "), std::string::npos) << name;
+        const std::string help = RunWith({name.c_str(), "--help"}).out;
+        for (std::string_view option : command.options) {
+            const std::string word(option);
+            EXPECT_NE(help.find(word), std::string::npos) << name << " " << word;
+            EXPECT_NE(manual.find(word), std::string::npos) << name << " " << word;
+            EXPECT_NE(readme.find(word), std::string::npos) << name << " " << word;
+        }
+    }
+    for (const char* option : {"--help", "--version"}) {
+        EXPECT_NE(manual.find(option), std::string::npos) << option;
+        EXPECT_NE(mainHelp.find(option), std::string::npos) << option;
     }
 }
 
@@ -446,6 +474,45 @@ TEST(CliBatch, ReadsAndWritesExcelsCp932AndUnicodeText)
     const std::string cp932 = std::string(DENSIMO_TEST_DATA) + "/excel-cp932.csv";
     EXPECT_EQ(RunWith({"batch", "--encoding", "cp932", cp932.c_str()}).status, 1);
     EXPECT_EQ(RunWith({"batch", "--encoding", "latin9", cp932.c_str()}).status, 2);
+}
+
+// A big-endian byte-order mark decides, also against --encoding utf-16 (which
+// names the family); the output keeps the order and the mark.
+TEST(CliBatch, ReadsAndWritesBigEndianUtf16)
+{
+    const std::string text = "table,reading,temperature,備考\r\n1A,0.8500,20,第１タンク\r\n";
+    const std::string expected =
+        "table,reading,temperature,備考,density15,message\r\n1A,0.8500,20,第１タンク,0.8535,\r\n";
+    const auto encoded = [](const std::string& utf8) {
+        std::string bytes("\xFE\xFF");
+        densimo::cli::OpenEncoder(densimo::cli::Encoding::Utf16Be)->Convert(utf8, bytes, true);
+        return bytes;
+    };
+    for (const char* encoding : {"", "utf-16", "utf-16be"}) {
+        const CliRun run = *encoding == '\0'
+                               ? RunWith({"batch"}, encoded(text))
+                               : RunWith({"batch", "--encoding", encoding}, encoded(text));
+        EXPECT_EQ(run.status, 0) << encoding << ": " << run.err;
+        EXPECT_EQ(run.out, encoded(expected)) << encoding;
+    }
+}
+
+// A file that is UTF-8 for its first mebibyte and CP932 after it is CP932:
+// the rest of a regular file is looked at before UTF-8 is chosen.
+TEST(CliBatch, Cp932AfterTheFirstMebibyteMakesTheFileCp932)
+{
+    std::string input = "table,reading,temperature,note\n";
+    while (input.size() <= (std::size_t{1} << 20)) {
+        input.append("1A,0.8500,20,plain\n");
+    }
+    input.append("1B,0.7800,25,\x83\x5E\x83\x93\x83\x4E\n");  // タンク in CP932
+    const CliRun run = RunWith({"batch"}, input);
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::string decoded;
+    densimo::cli::OpenDecoder(densimo::cli::Encoding::Cp932)->Convert(run.out, decoded, true);
+    const std::string last = "1B,0.7800,25,タンク,0.7874,\n";
+    ASSERT_GE(decoded.size(), last.size());
+    EXPECT_EQ(decoded.substr(decoded.size() - last.size()), last);
 }
 
 // Bytes that are not text in the file's encoding spoil only their own row.
@@ -872,6 +939,17 @@ TEST(CliVolume, VcfAndVolumePrintOrRefuse)
          "vcf          0.9904\nvolume15     9904.0 L\nmass_vacuum  7798.4 kg\nweight_air   7787.5 "
          "kg\n",
          ""},
+        {{"volume", "1B", "0.7874", "25", "10", "--unit", "m3"},
+         0,
+         "vcf          0.9904\nvolume15     9.904 m3\nmass_vacuum  7.798 t\nweight_air   7.788 t\n",
+         ""},
+        {{"volume", "1B", "0.7874", "25", "-0.1"},
+         1,
+         "",
+         "油量は 0 以上の数値で入力してください\n"},
+        // The window's order: the density, then the temperature, then the volume.
+        {{"volume", "1B", "1.2", "-30", "x"}, 1, "", "15℃密度範囲は 0.6210 ～ 1.1585 です\n"},
+        {{"volume", "1B", "0.7874", "-30", "x"}, 1, "", "温度範囲は -18.00 ～ 150.00 です\n"},
         {{"volume", "1B", "0.7874", "25", "10,000"},
          1,
          "",

@@ -3,9 +3,9 @@
 #include "Conversion.h"
 #include "DensityCalc.h"
 #include "NumberText.h"
+#include "ProcedureCases.h"
 #include "Products.h"
 #include "RoundOff.h"
-#include "ProcedureCases.h"
 #include "TemperatureTexts.h"
 #include "Volume.h"
 
@@ -342,6 +342,58 @@ TEST(ParseDecimal, FollowsTheAtofRules)
                                             "9",
                                             6)),
               0.85);
+}
+
+// One scanner, four readers: where a number is found under each one's rules.
+TEST(NumberText, EachReaderHasItsOwnRules)
+{
+    struct Case {
+        const char* text;
+        bool field;   // a number begins a reading or temperature field
+        bool volume;  // a volume cell
+        bool plain;   // a spreadsheet's number, not a formula
+        bool fixed;   // a table range's value
+    };
+    const Case cases[] = {
+        {"20", true, true, true, true},
+        {"0.8500", true, true, true, true},
+        {".5", true, true, true, true},
+        {"5.", true, true, true, true},
+        {"-5", true, false, true, true},       // only a volume has no sign
+        {"+1.5e3", true, false, true, false},  // no exponent in a range
+        {"1e4", true, true, true, false},
+        {"8.5d-1", true, false, false, false},  // the Fortran exponent is atof's alone
+        {" 12.5\t", true, true, false, false},  // blanks around a cell
+        {"\n20", true, false, false, false},    // atof skips every C blank
+        {"20x", true, false, false, false},     // only a field ignores the rest
+        {"20,5", true, false, false, false},
+        {"1e", true, false, false, false},  // an exponent needs a digit
+        {"", false, false, false, false},
+        {".", false, false, false, false},
+        {"-", false, false, false, false},
+        {"e5", false, false, false, false},
+        {"２０", false, false, false, false},
+        {"1.2.3", true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(densimo::ScanNumber(c.text, densimo::kFieldRules).found, c.field) << c.text;
+        EXPECT_EQ(densimo::ScanNumber(c.text, densimo::kVolumeRules).found, c.volume) << c.text;
+        EXPECT_EQ(densimo::ScanNumber(c.text, densimo::kPlainNumberRules).found, c.plain) << c.text;
+        EXPECT_EQ(densimo::ScanNumber(c.text, densimo::kFixedRules).found, c.fixed) << c.text;
+        // Each reader says what its rules say.
+        EXPECT_EQ(densimo::StartsWithDecimal(c.text), c.field) << c.text;
+        EXPECT_EQ(densimo::ParseVolume(c.text).has_value(), c.volume) << c.text;
+        long long value = 0;
+        int places = 0;
+        EXPECT_EQ(densimo::ParseFixedDecimal(c.text, 4, &value, &places), c.fixed) << c.text;
+    }
+    // Where the number ends, and the exponent's value.
+    const densimo::NumberScan scan = densimo::ScanNumber("  -8.5d-1x", densimo::kFieldRules);
+    EXPECT_TRUE(scan.negative);
+    EXPECT_EQ(scan.begin, 3U);
+    EXPECT_EQ(scan.mantissaEnd, 6U);
+    EXPECT_EQ(scan.end, 9U);
+    EXPECT_EQ(scan.exponent, -1);
 }
 
 TEST(ParseDecimal, LongTextsConvertCorrectlyRounded)
@@ -701,6 +753,41 @@ TEST(Volume, QuantitiesFollowFromTheRoundedFactor)
     EXPECT_EQ(densimo::FixedDecimals(-0.0005, 3), "-0.001");
     EXPECT_EQ(densimo::FixedDecimals(0.0625, 3), "0.063");  // exact tie: up, not to even
     EXPECT_EQ(densimo::FixedDecimals(1234567.25, 1), "1234567.3");
+}
+
+// The volume procedure from texts: the window's order (density, temperature,
+// volume), the first refused value's warning, or all four figures.
+TEST(Volume, TheProcedureFromTextsGivesTheFiguresOrTheFirstWarning)
+{
+    const densimo::VolumeOutcome kl = densimo::ConvertVolumeTexts(1, "0.7874", "25", "10", 3);
+    ASSERT_TRUE(kl.converted);
+    EXPECT_EQ(kl.texts.vcf.view(), "0.9904");
+    EXPECT_EQ(kl.texts.volume15, "9.904");
+    EXPECT_EQ(kl.texts.massVacuum, "7.798");
+    EXPECT_EQ(kl.texts.weightAir, "7.788");
+    EXPECT_EQ(densimo::ConvertVcfTexts(1, "0.7874", "25").texts.vcf.view(), "0.9904");
+    struct Case {
+        const char* density15;
+        const char* temperature;
+        const char* volume;
+        const char* message;
+        bool densityAccepted;
+    };
+    const Case refused[] = {
+        {"1.2", "-30", "x", "15℃密度範囲は 0.6210 ～ 1.1585 です", false},
+        {"0.7874", "-30", "x", "温度範囲は -18.00 ～ 150.00 です", false},
+        {"0.7874", "", "10", "温度範囲は -18.00 ～ 150.00 です", false},
+        {"0.7874", "25", "x", "油量は 0 以上の数値で入力してください", true},
+        {"0.7874", "25", "-1", "油量は 0 以上の数値で入力してください", true},
+    };
+    for (const Case& c : refused) {
+        const densimo::VolumeOutcome outcome =
+            densimo::ConvertVolumeTexts(1, c.density15, c.temperature, c.volume, 3);
+        EXPECT_FALSE(outcome.converted) << c.message;
+        EXPECT_EQ(outcome.message, c.message);
+        EXPECT_EQ(outcome.densityAccepted, c.densityAccepted) << c.message;
+    }
+    EXPECT_TRUE(densimo::ConvertVolumeTexts(3, "0.7874", "25", "10", 3).message.empty());
 }
 
 // Qt and users set the process locale from the environment; a German locale

@@ -7,8 +7,8 @@
 #include "DensimoVersion.h"
 #include "DialogUnits.h"
 #include "Look.h"
-#include "Shell.h"
 #include "ProcedureCases.h"
+#include "Shell.h"
 #include "TemperatureTexts.h"
 #include "VolumeDlg.h"
 
