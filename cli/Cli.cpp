@@ -290,14 +290,33 @@ std::string UnknownTable(std::string_view name)
     return "unknown table '" + std::string(name) + "': use " + ProductNames(" or ", false);
 }
 
-int RunConvert(const Arguments& args, std::FILE* out, std::FILE* err)
+// The table named by the first of a command's operands, when it has as many
+// as `synopsis` names ("TABLE READING TEMPERATURE"); nullptr after a usage
+// error, whose status is then in `*status`.
+const ProductInfo* TableOperand(const Arguments& args, std::string_view command,
+                                std::string_view synopsis, std::FILE* err, int* status)
 {
-    if (args.operands.size() != 3) {
-        return UsageError(err, "convert needs TABLE READING TEMPERATURE", "convert");
+    const auto count =
+        static_cast<std::size_t>(std::count(synopsis.begin(), synopsis.end(), ' ')) + 1;
+    if (args.operands.size() != count) {
+        *status =
+            UsageError(err, std::string(command) + " needs " + std::string(synopsis), command);
+        return nullptr;
     }
     const ProductInfo* product = FindProduct(args.operands[0]);
     if (product == nullptr) {
-        return UsageError(err, UnknownTable(args.operands[0]), "convert");
+        *status = UsageError(err, UnknownTable(args.operands[0]), command);
+    }
+    return product;
+}
+
+int RunConvert(const Arguments& args, std::FILE* out, std::FILE* err)
+{
+    int status = kExitUsage;
+    const ProductInfo* product =
+        TableOperand(args, "convert", "TABLE READING TEMPERATURE", err, &status);
+    if (product == nullptr) {
+        return status;
     }
     const Outcome outcome = ConvertTexts(product->type, args.operands[1], args.operands[2]);
     if (!outcome.converted) {
@@ -308,12 +327,11 @@ int RunConvert(const Arguments& args, std::FILE* out, std::FILE* err)
 
 int RunVcf(const Arguments& args, std::FILE* out, std::FILE* err)
 {
-    if (args.operands.size() != 3) {
-        return UsageError(err, "vcf needs TABLE DENSITY15 TEMPERATURE", "vcf");
-    }
-    const ProductInfo* product = FindProduct(args.operands[0]);
+    int status = kExitUsage;
+    const ProductInfo* product =
+        TableOperand(args, "vcf", "TABLE DENSITY15 TEMPERATURE", err, &status);
     if (product == nullptr) {
-        return UsageError(err, UnknownTable(args.operands[0]), "vcf");
+        return status;
     }
     const VolumeOutcome outcome =
         ConvertVcfTexts(product->type, args.operands[1], args.operands[2]);
@@ -358,8 +376,11 @@ std::string VolumeText(const QuantityTexts& q, const VolumeUnit& unit, bool csv)
 
 int RunVolume(const Arguments& args, std::FILE* out, std::FILE* err)
 {
-    if (args.operands.size() != 4) {
-        return UsageError(err, "volume needs TABLE DENSITY15 TEMPERATURE VOLUME", "volume");
+    int status = kExitUsage;
+    const ProductInfo* product =
+        TableOperand(args, "volume", "TABLE DENSITY15 TEMPERATURE VOLUME", err, &status);
+    if (product == nullptr) {
+        return status;
     }
     // Units: the volume's, and the mass's that follows (1 L x 1 g/cm3 = 1 kg).
     const VolumeUnit* unit = &kVolumeUnits[0];
@@ -382,10 +403,6 @@ int RunVolume(const Arguments& args, std::FILE* out, std::FILE* err)
         } else if (name == "--csv") {
             csv = true;
         }
-    }
-    const ProductInfo* product = FindProduct(args.operands[0]);
-    if (product == nullptr) {
-        return UsageError(err, UnknownTable(args.operands[0]), "volume");
     }
     const VolumeOutcome outcome =
         ConvertVolumeTexts(product->type, args.operands[1], args.operands[2], args.operands[3],

@@ -451,28 +451,30 @@ bool DetectTextFormat(std::FILE* in, bool regular, std::optional<Encoding> reque
     return true;
 }
 
-std::unique_ptr<Converter> OpenDecoder(Encoding from)
+namespace {
+
+std::unique_ptr<Converter> OpenConverter(Encoding encoding, bool decoding)
 {
-    if (from == Encoding::Utf8) {
+    if (encoding == Encoding::Utf8) {
         return std::make_unique<PassThrough>();
     }
 #ifdef _WIN32
-    return std::make_unique<WindowsConverter>(from, true);
+    return std::make_unique<WindowsConverter>(encoding, decoding);
 #else
-    return OpenIconv(from, true);
+    return OpenIconv(encoding, decoding);
 #endif
+}
+
+}  // namespace
+
+std::unique_ptr<Converter> OpenDecoder(Encoding from)
+{
+    return OpenConverter(from, true);
 }
 
 std::unique_ptr<Converter> OpenEncoder(Encoding to)
 {
-    if (to == Encoding::Utf8) {
-        return std::make_unique<PassThrough>();
-    }
-#ifdef _WIN32
-    return std::make_unique<WindowsConverter>(to, false);
-#else
-    return OpenIconv(to, false);
-#endif
+    return OpenConverter(to, false);
 }
 
 }  // namespace densimo::cli
