@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace densimo {
 namespace {
@@ -194,6 +195,113 @@ NumberScan ScanNumber(std::string_view text, const NumberRules& rules) noexcept
     }
     scan.found = true;
     return scan;
+}
+
+ExactDecimal ExactOf(std::string_view text, const NumberScan& scan)
+{
+    ExactDecimal value;
+    if (!scan.found) {
+        return value;
+    }
+    value.negative = scan.negative;
+    long long fraction = 0;
+    bool point = false;
+    for (std::size_t i = scan.begin; i < scan.mantissaEnd; ++i) {
+        if (text[i] == '.') {
+            point = true;
+            continue;
+        }
+        fraction += point ? 1 : 0;
+        if (!value.digits.empty() || text[i] != '0') {
+            value.digits.push_back(text[i]);
+        }
+    }
+    // Trailing zeros go into the exponent, so the digits are significant ones.
+    std::size_t zeros = 0;
+    while (zeros < value.digits.size() && value.digits[value.digits.size() - 1 - zeros] == '0') {
+        ++zeros;
+    }
+    value.digits.resize(value.digits.size() - zeros);
+    value.exponent = scan.exponent - fraction + static_cast<long long>(zeros);
+    if (value.digits.empty()) {
+        value.exponent = 0;
+    }
+    return value;
+}
+
+ExactDecimal Multiply(const ExactDecimal& a, const ExactDecimal& b)
+{
+    ExactDecimal product;
+    if (a.digits.empty() || b.digits.empty()) {
+        return product;
+    }
+    // Schoolbook multiplication, least significant digit first.
+    std::vector<int> sum(a.digits.size() + b.digits.size(), 0);
+    for (std::size_t i = 0; i < a.digits.size(); ++i) {
+        for (std::size_t j = 0; j < b.digits.size(); ++j) {
+            sum[i + j] += (a.digits[a.digits.size() - 1 - i] - '0') *
+                          (b.digits[b.digits.size() - 1 - j] - '0');
+        }
+    }
+    for (std::size_t k = 0; k + 1 < sum.size(); ++k) {
+        sum[k + 1] += sum[k] / 10;
+        sum[k] %= 10;
+    }
+    std::size_t low = 0;  // trailing zeros into the exponent
+    while (low < sum.size() && sum[low] == 0) {
+        ++low;
+    }
+    std::size_t high = sum.size();
+    while (high > low && sum[high - 1] == 0) {
+        --high;
+    }
+    for (std::size_t k = high; k > low; --k) {
+        product.digits.push_back(static_cast<char>('0' + sum[k - 1]));
+    }
+    product.negative = a.negative != b.negative;
+    product.exponent = a.exponent + b.exponent + static_cast<long long>(low);
+    return product;
+}
+
+std::optional<std::string> RoundedText(const ExactDecimal& value, int decimals, int maxDigits)
+{
+    const auto length = static_cast<long long>(value.digits.size());
+    const long long shift = value.exponent + decimals;  // digits of 10^-decimals units
+    if (length + shift > maxDigits) {
+        return std::nullopt;
+    }
+    std::string units;  // the value in units of 10^-decimals, rounded
+    if (shift >= 0) {
+        units = value.digits + std::string(static_cast<std::size_t>(shift), '0');
+    } else if (-shift <= length) {
+        units = value.digits.substr(0, static_cast<std::size_t>(length + shift));
+        if (value.digits[static_cast<std::size_t>(length + shift)] >= '5') {
+            // Half away from zero: the magnitude goes up.
+            std::size_t k = units.size();
+            while (k > 0 && units[k - 1] == '9') {
+                units[--k] = '0';
+            }
+            if (k == 0) {
+                units.insert(units.begin(), '1');
+            } else {
+                ++units[k - 1];
+            }
+        }
+    }
+    const std::size_t start = units.find_first_not_of('0');
+    units.erase(0, start == std::string::npos ? units.size() : start);
+    if (static_cast<long long>(units.size()) > maxDigits) {
+        return std::nullopt;
+    }
+    const bool zero = units.empty();
+    const auto places = static_cast<std::size_t>(decimals);
+    if (units.size() <= places) {
+        units.insert(0, places + 1 - units.size(), '0');
+    }
+    if (places > 0) {
+        units.insert(units.size() - places, 1, '.');
+    }
+    return value.negative && !zero ? "-" + units : units;
 }
 
 bool StartsWithDecimal(std::string_view text) noexcept

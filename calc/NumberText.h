@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -68,6 +69,24 @@ double ParseDecimal(std::string_view text) noexcept;
 // Value of the number `scan` found in `text` (correctly rounded; an exponent
 // too large gives +-infinity, one too small +-0); 0.0 when none was found.
 double ValueOf(std::string_view text, const NumberScan& scan) noexcept;
+
+// The exact value of a number that ScanNumber found, for figures computed
+// the way they are written rather than through binary doubles: significant
+// digits (no leading zeros; empty for zero) times 10^exponent.
+struct ExactDecimal {
+    bool negative = false;
+    std::string digits;
+    long long exponent = 0;
+};
+ExactDecimal ExactOf(std::string_view text, const NumberScan& scan);
+
+// The exact product of two decimals.
+ExactDecimal Multiply(const ExactDecimal& a, const ExactDecimal& b);
+
+// `value` written with `decimals` (0-18) decimals, rounded half away from
+// zero at the last one ("6.9825" with 3 is "6.983"); nothing when the text
+// would hold more than `maxDigits` significant digits.
+std::optional<std::string> RoundedText(const ExactDecimal& value, int decimals, int maxDigits);
 
 // True when a decimal number as ParseDecimal reads it begins `text` after the
 // skipped white space, i.e. when ParseDecimal's 0.0 is not "nothing converts".

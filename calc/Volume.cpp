@@ -5,8 +5,16 @@
 
 #include <charconv>
 #include <cmath>
+#include <new>
 
 namespace densimo {
+
+std::string Density15Text(std::string_view text)
+{
+    const ExactDecimal exact = ExactOf(text, ScanNumber(text, kFieldRules));
+    const std::optional<std::string> rounded = RoundedText(exact, kReadingPlaces, kMaxFigureDigits);
+    return rounded ? *rounded : std::string(text);
+}
 
 Validation ValidateVcfTexts(int product, std::string_view density15,
                             std::string_view temperature) noexcept
@@ -15,8 +23,18 @@ Validation ValidateVcfTexts(int product, std::string_view density15,
     if (info == nullptr) {
         return {};
     }
+    // Rounding a text cannot fail but for memory; then nothing is accepted.
+    std::string rounded;
+    try {
+        rounded = Density15Text(density15);
+    } catch (const std::bad_alloc&) {
+        Validation refused;
+        refused.verdict = Verdict::ReadingRefused;
+        refused.message = info->density15Message;
+        return refused;
+    }
     return ValidateDensityAndTemperature(*info, info->Density15Low(), info->Density15High(),
-                                         info->density15Message, density15, temperature);
+                                         info->density15Message, rounded, temperature);
 }
 
 double VolumeCorrectionFactor(int product, double density15, double temperature) noexcept
@@ -45,26 +63,36 @@ const VolumeUnit* FindVolumeUnit(std::string_view name) noexcept
     return nullptr;
 }
 
-std::optional<double> ParseVolume(std::string_view text) noexcept
+namespace {
+
+// A volume text's exact value; nothing when it is not a plain decimal >= 0.
+std::optional<ExactDecimal> VolumeDecimal(std::string_view text)
 {
     // The whole cell: "-5" and "10,000" are refused rather than misread.
+    const NumberScan scan = ScanNumber(text, kVolumeRules);
+    if (!scan.found) {
+        return std::nullopt;
+    }
+    return ExactOf(text, scan);
+}
+
+// The exact decimal of a figure shown with four decimals (units of 10^-4).
+ExactDecimal FourDecimals(long long units)
+{
+    const std::string text = DecimalText(units, 4);
+    return ExactOf(text, ScanNumber(text, kFixedRules));
+}
+
+}  // namespace
+
+std::optional<double> ParseVolume(std::string_view text) noexcept
+{
     const NumberScan scan = ScanNumber(text, kVolumeRules);
     const double value = ValueOf(text, scan);
     if (!scan.found || !std::isfinite(value) || value < 0.0) {
         return std::nullopt;
     }
     return value;
-}
-
-Quantities ComputeQuantities(int product, double density15, double temperature,
-                             double volume) noexcept
-{
-    Quantities q;
-    q.vcf = VolumeCorrectionFactor(product, density15, temperature);
-    q.volume15 = volume * q.vcf;
-    q.massVacuum = q.volume15 * density15;
-    q.weightAir = q.volume15 * (density15 - kAirBuoyancy);
-    return q;
 }
 
 VolumeOutcome ConvertVcfTexts(int product, std::string_view density15,
@@ -80,8 +108,8 @@ VolumeOutcome ConvertVcfTexts(int product, std::string_view density15,
     outcome.densityAccepted = true;
     outcome.density15 = v.reading;
     outcome.temperature = v.temperature;
-    outcome.figures.vcf = VolumeCorrectionFactor(product, v.reading, v.temperature);
-    outcome.texts.vcf = FixedText(outcome.figures.vcf);
+    outcome.vcf = VolumeCorrectionFactor(product, v.reading, v.temperature);
+    outcome.texts.vcf = FixedText(outcome.vcf);
     return outcome;
 }
 
@@ -93,23 +121,31 @@ VolumeOutcome ConvertVolumeTexts(int product, std::string_view density15,
     if (!outcome.converted) {
         return outcome;
     }
-    const std::optional<double> parsed = ParseVolume(volume);
-    if (!parsed) {
-        outcome.converted = false;
-        outcome.message = kVolumeMessage;
+    outcome.converted = false;
+    outcome.message = kVolumeMessage;
+    const std::optional<ExactDecimal> observed = VolumeDecimal(volume);
+    if (!observed) {
         return outcome;
     }
-    outcome.volume = *parsed;
-    outcome.figures =
-        ComputeQuantities(product, outcome.density15, outcome.temperature, outcome.volume);
-    outcome.texts = FormatQuantities(outcome.figures, decimals);
+    // Both are doubles nearest to four-decimal values: their units are exact.
+    const auto density = std::llround(outcome.density15 * kReadingUnitsPerGram);
+    const auto vcf = std::llround(outcome.vcf * 10'000);
+    const ExactDecimal volume15 = Multiply(*observed, FourDecimals(vcf));
+    const std::optional<std::string> texts[] = {
+        RoundedText(volume15, decimals, kMaxFigureDigits),
+        RoundedText(Multiply(volume15, FourDecimals(density)), decimals, kMaxFigureDigits),
+        RoundedText(Multiply(volume15, FourDecimals(density - kAirBuoyancyUnits)), decimals,
+                    kMaxFigureDigits),
+    };
+    if (!texts[0] || !texts[1] || !texts[2]) {
+        return outcome;  // a figure too long for any field
+    }
+    outcome.texts.volume15 = *texts[0];
+    outcome.texts.massVacuum = *texts[1];
+    outcome.texts.weightAir = *texts[2];
+    outcome.converted = true;
+    outcome.message = {};
     return outcome;
-}
-
-QuantityTexts FormatQuantities(const Quantities& q, int decimals)
-{
-    return {FixedText(q.vcf), FixedDecimals(q.volume15, decimals),
-            FixedDecimals(q.massVacuum, decimals), FixedDecimals(q.weightAir, decimals)};
 }
 
 }  // namespace densimo

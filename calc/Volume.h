@@ -11,6 +11,11 @@
 // the calculator's solver evaluates, rounded half away from zero to 4 places
 // as the printed volume tables give it. The temperature enters narrowed to
 // float, as it does in the density conversion, so that both directions agree.
+//
+// The volume at 15 degC and the masses are computed from the decimal figures
+// as they are shown, in exact decimal arithmetic (the volume as typed, the VCF
+// to four decimals, the density at 15 degC to four decimals), and rounded half
+// away from zero once, at the decimals shown: 7 kL x 0.9975 is 6.983 kL.
 #pragma once
 
 #include "Conversion.h"
@@ -24,12 +29,14 @@
 
 namespace densimo {
 
-// Refusal of a volume that is not a plain non-negative decimal number.
+// Refusal of a volume that is not a plain non-negative decimal number, or
+// whose figures would not fit a field (more than kMaxFigureDigits digits).
 inline constexpr std::string_view kVolumeMessage = "油量は 0 以上の数値で入力してください";
+inline constexpr int kMaxFigureDigits = 15;  // significant digits a shown figure may have
 
-// Air-buoyancy allowance of the weight in air: the customary 1.1 kg/m3,
-// in g/cm3.
-inline constexpr double kAirBuoyancy = 0.0011;
+// Air-buoyancy allowance of the weight in air: the customary 1.1 kg/m3, in
+// units of 0.0001 g/cm3 (the density's last decimal).
+inline constexpr int kAirBuoyancyUnits = 11;
 
 // Units of the observed volume, the unit the masses come out in (1 L of
 // 1 g/cm3 is 1 kg; 1 kL or 1 m3 is 1 t) and the decimals volumes and masses
@@ -49,10 +56,16 @@ inline constexpr std::array<VolumeUnit, 3> kVolumeUnits{{
 // nullptr for anything else.
 const VolumeUnit* FindVolumeUnit(std::string_view name) noexcept;
 
+// A density at 15 degC as it is used and shown: rounded half away from zero
+// to four decimals ("0.85355" is 0.8536), so that every figure agrees with
+// the density shown; the text itself when it holds no number or one too
+// large to round (the range check then refuses it).
+std::string Density15Text(std::string_view text);
+
 // Parses the density at 15 degC (g/cm3, ParseDecimal's rule, as a reading is
-// read) and the temperature (degC, the shared temperature rule) and checks
-// them against the product's limits, density first. Validation::reading
-// holds the density at 15 degC.
+// read, then Density15Text's rounding) and the temperature (degC, the shared
+// temperature rule) and checks them against the product's limits, density
+// first. Validation::reading holds the density at 15 degC.
 Validation ValidateVcfTexts(int product, std::string_view density15,
                             std::string_view temperature) noexcept;
 
@@ -65,26 +78,16 @@ double VolumeCorrectionFactor(int product, double density15, double temperature)
 // separator), "-5", "12 kL" and "" are refused rather than misread.
 std::optional<double> ParseVolume(std::string_view text) noexcept;
 
-// The quantities of an observed volume `volume` (any unit, >= 0) of the
-// product at `temperature` (degC) with density at 15 degC `density15` (g/cm3):
-struct Quantities {
-    double vcf = 1.0;         // rounded to 4 places
-    double volume15 = 0.0;    // volume at 15 degC = volume * vcf, in the volume's unit
-    double massVacuum = 0.0;  // volume15 * rho: kg per litre, t per kilolitre or m3
-    double weightAir = 0.0;   // volume15 * (rho - 0.0011 g/cm3), in the mass's unit
-};
-Quantities ComputeQuantities(int product, double density15, double temperature,
-                             double volume) noexcept;
-
-// Texts of the quantities: the VCF with 4 decimals, the others with
-// `decimals` (0-9) decimals.
+// Texts of the figures: the VCF with 4 decimals; the volume at 15 degC
+// (volume x VCF, in the volume's unit), the mass in vacuum (x rho15: kg per
+// litre, t per kilolitre or m3) and the weight in air (x (rho15 - 0.0011
+// g/cm3), in the mass's unit) with the caller's decimals.
 struct QuantityTexts {
     FixedText vcf;
     std::string volume15;
     std::string massVacuum;
     std::string weightAir;
 };
-QuantityTexts FormatQuantities(const Quantities& q, int decimals);
 
 // The volume procedure from texts, the counterpart of ConvertTexts, with the
 // window's order: the density at 15 degC, then the temperature, then the
@@ -93,11 +96,10 @@ struct VolumeOutcome {
     bool converted = false;
     std::string_view message;      // the warning when not converted (empty for no such product)
     bool densityAccepted = false;  // density and temperature accepted (the volume may not be)
-    double density15 = 0.0;        // g/cm3, accepted
+    double density15 = 0.0;        // g/cm3, accepted, four decimals
     double temperature = 0.0;      // degC, accepted
-    double volume = 0.0;           // the volume's unit, accepted
-    Quantities figures;
-    QuantityTexts texts;  // for ConvertVcfTexts only `vcf`
+    double vcf = 1.0;              // four decimals
+    QuantityTexts texts;           // for ConvertVcfTexts only `vcf`
 };
 
 // The VCF alone (the vcf command and VCF tables): density and temperature.

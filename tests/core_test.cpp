@@ -734,25 +734,115 @@ TEST(Volume, RangesAndTextsAreRefusedWithTheirMessages)
     }
 }
 
-TEST(Volume, QuantitiesFollowFromTheRoundedFactor)
+TEST(Volume, FiguresAreTheShownDecimalsMultipliedAndRoundedOnce)
 {
-    // 10,000 L of 1B at 25 degC, 0.7874 g/cm3 at 15 degC: VCF 0.9904.
-    const densimo::Quantities q = densimo::ComputeQuantities(PRODUCT_FUEL, 0.7874, 25.0, 10000.0);
-    EXPECT_EQ(q.vcf, 0.9904);
-    const densimo::QuantityTexts litres = densimo::FormatQuantities(q, 0);
-    EXPECT_EQ(litres.vcf.view(), "0.9904");
-    EXPECT_EQ(litres.volume15, "9904");    // L
-    EXPECT_EQ(litres.massVacuum, "7798");  // kg: 9904 x 0.7874 = 7798.4
-    EXPECT_EQ(litres.weightAir, "7788");   // kg: 9904 x 0.7863 = 7787.5
-    const densimo::QuantityTexts kilolitres =
-        densimo::FormatQuantities(densimo::ComputeQuantities(PRODUCT_FUEL, 0.7874, 25.0, 10.0), 3);
-    EXPECT_EQ(kilolitres.volume15, "9.904");    // kL
-    EXPECT_EQ(kilolitres.massVacuum, "7.798");  // t
-    EXPECT_EQ(kilolitres.weightAir, "7.788");
-    EXPECT_EQ(densimo::FixedDecimals(2.5, 0), "3");  // half up, as FixedText
-    EXPECT_EQ(densimo::FixedDecimals(-0.0005, 3), "-0.001");
-    EXPECT_EQ(densimo::FixedDecimals(0.0625, 3), "0.063");  // exact tie: up, not to even
-    EXPECT_EQ(densimo::FixedDecimals(1234567.25, 1), "1234567.3");
+    struct Case {
+        int product;
+        const char* density15;
+        const char* temperature;
+        const char* volume;
+        int decimals;
+        const char* vcf;
+        const char* volume15;
+        const char* massVacuum;
+        const char* weightAir;
+    };
+    const Case cases[] = {
+        // 10,000 L of 1B at 25 degC, 0.7874 g/cm3: 9904 L, x 0.7874 = 7798.4 kg,
+        // x 0.7863 = 7787.5352 kg.
+        {1, "0.7874", "25", "10000", 0, "0.9904", "9904", "7798", "7788"},
+        {1, "0.7874", "25", "10000", 1, "0.9904", "9904.0", "7798.4", "7787.5"},
+        {1, "0.7874", "25", "10", 3, "0.9904", "9.904", "7.798", "7.788"},
+        // 7 x 0.9975 = 6.9825 exactly: half away from zero, not the binary
+        // product's 6.98249999...
+        {0, "0.8535", "18", "7", 3, "0.9975", "6.983", "5.960", "5.952"},
+        // 6.9825 x 0.8535 = 5.95956375; x 0.8524 = 5.951883
+        {0, "0.8535", "18", "7", 6, "0.9975", "6.982500", "5.959564", "5.951883"},
+        // A density with more decimals is the four-decimal one shown.
+        {0, "0.85345", "18", "7", 6, "0.9975", "6.982500", "5.959564", "5.951883"},
+        {1, "0.7874", "25", "0", 3, "0.9904", "0.000", "0.000", "0.000"},
+        {1, "0.7874", "25", "0.0004", 3, "0.9904", "0.000", "0.000", "0.000"},
+        {1, "0.7874", "25", "1e4", 0, "0.9904", "9904", "7798", "7788"},
+        {1, "0.7874", "25", "999999999999", 3, "0.9904", "990399999999.010", "779840959999.220",
+         "778751519999.221"},
+    };
+    for (const Case& c : cases) {
+        const densimo::VolumeOutcome o = densimo::ConvertVolumeTexts(
+            c.product, c.density15, c.temperature, c.volume, c.decimals);
+        ASSERT_TRUE(o.converted) << c.volume << " " << o.message;
+        EXPECT_EQ(o.texts.vcf.view(), c.vcf) << c.volume;
+        EXPECT_EQ(o.texts.volume15, c.volume15) << c.volume;
+        EXPECT_EQ(o.texts.massVacuum, c.massVacuum) << c.volume;
+        EXPECT_EQ(o.texts.weightAir, c.weightAir) << c.volume;
+    }
+    // Figures that would not fit a field, or are no finite number, are refused.
+    for (const char* volume : {"9999999999999", "1e13", "1e999", "1e99999999999"}) {
+        const densimo::VolumeOutcome o = densimo::ConvertVolumeTexts(1, "0.7874", "25", volume, 3);
+        EXPECT_FALSE(o.converted) << volume;
+        EXPECT_EQ(o.message, densimo::kVolumeMessage) << volume;
+    }
+}
+
+// Every whole volume from 1 to 20,000 at every VCF of 1B between 0.95 and
+// 1.05: the volume at 15 degC is the integer product rounded half up.
+TEST(Volume, WholeVolumesAreNeverOneUnitLow)
+{
+    for (int t = 0; t <= 300; t += 7) {  // -15 to 45 degC in 1.4 degC steps
+        const std::string temperature = densimo::DecimalText(t - 150, 1);
+        const densimo::VolumeOutcome vcf = densimo::ConvertVcfTexts(1, "0.8500", temperature);
+        ASSERT_TRUE(vcf.converted);
+        const long long units = std::llround(vcf.vcf * 10'000);  // VCF x 10^4
+        for (long long v = 1; v <= 20'000; v += 13) {
+            const densimo::VolumeOutcome o =
+                densimo::ConvertVolumeTexts(1, "0.8500", temperature, std::to_string(v), 0);
+            ASSERT_TRUE(o.converted);
+            const long long expected = (v * units + 5'000) / 10'000;
+            ASSERT_EQ(o.texts.volume15, std::to_string(expected)) << v << " at " << temperature;
+        }
+    }
+}
+
+TEST(NumberText, ExactDecimalsRoundHalfAwayFromZero)
+{
+    struct Case {
+        const char* text;
+        int decimals;
+        const char* expected;  // nullptr: more than 15 significant digits
+    };
+    const Case cases[] = {
+        {"6.9825", 3, "6.983"},
+        {"0.00049", 3, "0.000"},
+        {"0.0005", 3, "0.001"},
+        {"-2.5", 0, "-3"},
+        {"-0.0001", 2, "0.00"},
+        {"999.9995", 3, "1000.000"},
+        {"1.5e3", 1, "1500.0"},
+        {"12e-1", 0, "1"},
+        {"0", 4, "0.0000"},
+        {"000123.4500", 1, "123.5"},
+        {"123456789012345", 0, "123456789012345"},
+        {"1234567890123456", 0, nullptr},
+        {"123456789012.3456", 3, "123456789012.346"},
+        {"123456789012.3456", 4, nullptr},
+        {"1e999999999", 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        const densimo::NumberScan scan = densimo::ScanNumber(c.text, densimo::kPlainNumberRules);
+        const std::optional<std::string> text =
+            densimo::RoundedText(densimo::ExactOf(c.text, scan), c.decimals, 15);
+        if (c.expected == nullptr) {
+            EXPECT_FALSE(text) << c.text;
+        } else {
+            EXPECT_EQ(text.value_or("(none)"), c.expected) << c.text;
+        }
+    }
+    const auto exact = [](const char* text) {
+        return densimo::ExactOf(text, densimo::ScanNumber(text, densimo::kPlainNumberRules));
+    };
+    EXPECT_EQ(densimo::RoundedText(densimo::Multiply(exact("7"), exact("0.9975")), 4, 15),
+              "6.9825");
+    EXPECT_EQ(densimo::RoundedText(densimo::Multiply(exact("-1.5"), exact("0.02")), 3, 15),
+              "-0.030");
 }
 
 // The volume procedure from texts: the window's order (density, temperature,
