@@ -167,9 +167,22 @@ private:
                     ++i;
                     continue;
                 }
-                const std::size_t n = IsDBCSLeadByteEx(932, b) ? 2 : 1;
-                if (i + n > bytes.size() && !last) {
+                // A lead byte takes the next byte only when that is a trail
+                // byte: before a line end, a comma or a quote it is one bad
+                // character, as iconv counts it, and the row after it stays.
+                const bool lead = IsDBCSLeadByteEx(932, b) != 0;
+                if (lead && i + 1 == bytes.size() && !last) {
                     break;
+                }
+                const std::size_t n =
+                    lead && i + 1 < bytes.size() &&
+                            IsCp932TrailByte(static_cast<unsigned char>(bytes[i + 1]))
+                        ? 2
+                        : 1;
+                if (lead && n == 1) {
+                    out.push_back('\xFF');
+                    ++i;
+                    continue;
                 }
                 wchar_t wide[2];
                 const int got =

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <charconv>
+#include <optional>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -21,6 +23,9 @@ namespace densimo::cli {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The temporary file's name begins so: densimo-unfinished-XXXXXXXX.tmp.
+constexpr std::string_view kTemporaryPrefix = "densimo-unfinished-";
 
 // Paths are UTF-8 throughout (on Windows the process's code page is UTF-8);
 // std::filesystem is told so, rather than left to guess from a locale.
@@ -100,16 +105,17 @@ private:
 };
 
 // A short name for the temporary file, so that a legal target name never
-// becomes too long through it.
+// becomes too long through it; visible and plain about what it is, should a
+// killed run leave it behind.
 std::string TemporaryName(const fs::path& directory)
 {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::random_device random;
-    std::string name = ".densimo-";
+    std::string name = std::string(kTemporaryPrefix);
     for (int i = 0; i < 8; ++i) {
         name.push_back(kLetters[random() % (sizeof kLetters - 1)]);
     }
-    return Utf8FromPath(directory / name);
+    return Utf8FromPath(directory / (name + ".tmp"));
 }
 
 // Where a path that names no file yet will be made: a dangling symbolic link
@@ -163,86 +169,254 @@ std::FILE* CreateTemporary(const fs::path& directory, const struct stat* /*exist
 
 // Replaces `target` with the complete temporary file in one step, as rename
 // does on POSIX; 0 or an errno.
-int MoveOver(const std::string& temporary, const fs::path& target, std::FILE* stream)
+int MoveOver(std::string* temporary, const fs::path& target, std::FILE* stream)
 {
     if (std::fclose(stream) != 0) {
         return errno;
     }
-    if (MoveFileExW(PathFromUtf8(temporary).wstring().c_str(), target.wstring().c_str(),
+    if (MoveFileExW(PathFromUtf8(*temporary).wstring().c_str(), target.wstring().c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
         return EACCES;
     }
     return 0;
 }
 
-bool IsWriteProtected(const struct stat& info, const fs::path& /*target*/)
+// Why an existing file cannot be replaced, or nothing when it can.
+std::optional<std::string_view> CannotReplace(const struct stat& info, const fs::path& /*target*/)
 {
-    return (info.st_mode & _S_IWRITE) == 0;
+    if ((info.st_mode & _S_IWRITE) == 0) {
+        return "is write-protected; not replaced";
+    }
+    return std::nullopt;
+}
+
+// NUL, CON, PRN, AUX, COM1-9 and LPT1-9, with any extension and in any
+// case, are devices in every directory: written into, never replaced.
+bool NamesDevice(const std::string& path, bool exists, const struct stat& info)
+{
+    if (exists && !S_ISREG(info.st_mode)) {
+        return true;
+    }
+    std::string stem = Utf8FromPath(PathFromUtf8(path).filename());
+    stem = stem.substr(0, stem.find('.'));
+    for (char& c : stem) {
+        c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+    }
+    if (stem == "NUL" || stem == "CON" || stem == "PRN" || stem == "AUX") {
+        return true;
+    }
+    return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) &&
+           stem[3] >= '1' && stem[3] <= '9';
+}
+
+// Standard output and the like have no names on Windows.
+std::FILE* OpenDescriptorNamed(const std::string& /*path*/, std::FILE* /*standardOutput*/,
+                               bool* owned)
+{
+    *owned = false;
+    return nullptr;
 }
 #else
+// The final mode of the new file: the replaced file's (and owner where
+// permitted), or a new file's under the umask.
+void SetFinalMode(int fd, const struct stat* existing)
+{
+    if (existing != nullptr) {
+        const auto mode = static_cast<mode_t>(existing->st_mode & 07777);
+        fchmod(fd, mode);
+        if (fchown(fd, existing->st_uid, existing->st_gid) != 0) {
+            fchmod(fd, mode & 0777);  // not permitted: keep no set-id bits
+        }
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
+    }
+}
+
+// An unnamed file in `directory` (Linux's O_TMPFILE): nothing on the disk
+// names it until the commit links it in, so even SIGKILL leaves nothing.
+// -1 where the kernel or the file system has no such files, or where the
+// link at the commit could not be made (no /proc).
+int OpenUnnamed(const fs::path& directory)
+{
+#ifdef O_TMPFILE
+    if (access("/proc/self/fd", X_OK) == 0) {
+        return open(Utf8FromPath(directory).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    }
+#endif
+    (void)directory;
+    return -1;
+}
+
 // The temporary file, created new (never an existing one) with the final
-// mode: the replaced file's (and owner where permitted), or a new file's
-// under the umask. nullptr with `*error` set when it cannot be made.
+// mode; unnamed where it can be (`name` then empty). nullptr with `*error`
+// set when it cannot be made.
 std::FILE* CreateTemporary(const fs::path& directory, const struct stat* existing,
                            std::string* name, int* error)
 {
-    for (int attempt = 0; attempt < 16; ++attempt) {
+    name->clear();
+    int fd = OpenUnnamed(directory);
+    for (int attempt = 0; fd < 0 && attempt < 16; ++attempt) {
         *name = TemporaryName(directory);
         if (!TemporaryGuard::Remember(*name)) {
             *error = ENAMETOOLONG;
             return nullptr;
         }
-        const int fd = open(name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        fd = open(name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
             TemporaryGuard::Forget();
             *error = errno;
-            if (*error == EEXIST) {
-                continue;
+            if (*error != EEXIST) {
+                return nullptr;
             }
-            return nullptr;
         }
-        if (existing != nullptr) {
-            const auto mode = static_cast<mode_t>(existing->st_mode & 07777);
-            fchmod(fd, mode);
-            if (fchown(fd, existing->st_uid, existing->st_gid) != 0) {
-                fchmod(fd, mode & 0777);  // not permitted: keep no set-id bits
-            }
-        } else {
-            const mode_t mask = umask(0);
-            umask(mask);
-            fchmod(fd, 0666 & ~mask);
-        }
-        if (std::FILE* stream = fdopen(fd, "wb")) {
-            return stream;
-        }
-        *error = errno;
-        close(fd);
+    }
+    if (fd < 0) {
+        return nullptr;
+    }
+    SetFinalMode(fd, existing);
+    if (std::FILE* stream = fdopen(fd, "wb")) {
+        return stream;
+    }
+    *error = errno;
+    close(fd);
+    if (!name->empty()) {
         unlink(name->c_str());
         TemporaryGuard::Forget();
-        return nullptr;
     }
     return nullptr;
 }
 
-// Syncs the complete temporary file to disk and renames it over `target`;
-// 0 or an errno.
-int MoveOver(const std::string& temporary, const fs::path& target, std::FILE* stream)
+// Gives an unnamed file a name beside `target`; 0 or an errno.
+int LinkIn(int fd, const fs::path& target, std::string* name)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    fs::path directory = target.parent_path();
+    if (directory.empty()) {
+        directory = ".";
+    }
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        *name = TemporaryName(directory);
+        if (!TemporaryGuard::Remember(*name)) {
+            name->clear();
+            return ENAMETOOLONG;
+        }
+        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name->c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            return 0;
+        }
+        const int error = errno;
+        TemporaryGuard::Forget();
+        name->clear();
+        if (error != EEXIST) {
+            return error;
+        }
+    }
+    return EEXIST;
+}
+
+// Syncs the complete temporary file to disk, links an unnamed one in and
+// renames it over `target`; 0 or an errno.
+int MoveOver(std::string* temporary, const fs::path& target, std::FILE* stream)
 {
     int error = fsync(fileno(stream)) != 0 ? errno : 0;
+    if (error == 0 && temporary->empty()) {
+        error = LinkIn(fileno(stream), target, temporary);
+    }
     if (std::fclose(stream) != 0 && error == 0) {
         error = errno;
     }
-    if (error == 0 && std::rename(temporary.c_str(), Utf8FromPath(target).c_str()) != 0) {
+    if (error == 0 && std::rename(temporary->c_str(), Utf8FromPath(target).c_str()) != 0) {
         error = errno;
     }
     return error;
 }
 
-// As the shell refuses it: no write permission, or (for root, whom
-// permissions do not stop) no write bit at all.
-bool IsWriteProtected(const struct stat& info, const fs::path& target)
+// Why an existing file cannot be replaced, or nothing when it can. As the
+// shell refuses it: no write permission, or (for root, whom permissions do
+// not stop) no write bit at all. A file that could be written but not
+// replaced is refused before the work, rather than after it.
+std::optional<std::string_view> CannotReplace(const struct stat& info, const fs::path& target)
 {
-    return access(Utf8FromPath(target).c_str(), W_OK) != 0 || (info.st_mode & 0222) == 0;
+    if (access(Utf8FromPath(target).c_str(), W_OK) != 0 || (info.st_mode & 0222) == 0) {
+        return "is write-protected; not replaced";
+    }
+    fs::path directory = target.parent_path();
+    struct stat folder {};
+    if (directory.empty() || stat(Utf8FromPath(directory).c_str(), &folder) != 0) {
+        return std::nullopt;  // the temporary file's creation will say what is wrong
+    }
+    if (access(Utf8FromPath(directory).c_str(), W_OK | X_OK) != 0) {
+        return "its folder cannot be written, so it cannot be replaced (only written into); "
+               "not replaced";
+    }
+    const uid_t user = geteuid();
+    if ((folder.st_mode & S_ISVTX) != 0 && user != 0 && info.st_uid != user &&
+        folder.st_uid != user) {
+        return "belongs to another user in a folder whose sticky bit lets only its owner "
+               "replace it; not replaced";
+    }
+    return std::nullopt;
+}
+
+bool NamesDevice(const std::string& /*path*/, bool exists, const struct stat& info)
+{
+    return exists && !S_ISREG(info.st_mode);
+}
+
+// The descriptor a path such as /dev/stdout, /dev/fd/N or /proc/self/fd/N
+// names, or -1.
+int DescriptorNamed(const std::string& path)
+{
+    if (path == "/dev/stdout") {
+        return STDOUT_FILENO;
+    }
+    if (path == "/dev/stderr") {
+        return STDERR_FILENO;
+    }
+    for (std::string_view prefix : {"/dev/fd/", "/proc/self/fd/"}) {
+        if (path.starts_with(prefix)) {
+            int fd = -1;
+            const std::string_view number = std::string_view(path).substr(prefix.size());
+            const auto [end, ec] =
+                std::from_chars(number.data(), number.data() + number.size(), fd);
+            if (ec == std::errc{} && end == number.data() + number.size()) {
+                return fd;
+            }
+        }
+    }
+    return -1;
+}
+
+// A stream onto an open descriptor of this process that `path` names: by
+// name (/dev/stdout, /dev/fd/N, /proc/self/fd/N), or as the same file as
+// standard output. Written into where it stands, so that `--output
+// /dev/stdout >> log` appends and text around it stays; never replaced.
+// nullptr when `path` names none. `owned`: the caller closes the stream.
+std::FILE* OpenDescriptorNamed(const std::string& path, std::FILE* standardOutput, bool* owned)
+{
+    *owned = false;
+    const int out = fileno(standardOutput);
+    int fd = DescriptorNamed(path);
+    struct stat named {};
+    struct stat open {};
+    if (fd < 0 && out >= 0 && stat(path.c_str(), &named) == 0 && fstat(out, &open) == 0 &&
+        S_ISREG(named.st_mode) && named.st_dev == open.st_dev && named.st_ino == open.st_ino) {
+        fd = out;
+    }
+    if (fd < 0 || fcntl(fd, F_GETFD) < 0) {
+        return nullptr;
+    }
+    if (fd == out) {
+        return standardOutput;
+    }
+    const int copy = dup(fd);
+    std::FILE* stream = copy >= 0 ? fdopen(copy, "wb") : nullptr;
+    if (stream == nullptr && copy >= 0) {
+        close(copy);
+    }
+    *owned = stream != nullptr;
+    return stream;
 }
 #endif
 
@@ -295,10 +469,46 @@ int ReplacementFile::Commit()
 {
     std::FILE* stream = m_stream;
     m_stream = nullptr;
-    const int error = MoveOver(m_temporary, m_target, stream);
+    const int error = MoveOver(&m_temporary, m_target, stream);
     m_committed = error == 0;
     return error;
 }
+
+namespace {
+
+// A regular file (or none yet) replaced through a ReplacementFile.
+int WriteReplacing(const std::string& path, const struct stat* existing,
+                   const std::function<int(std::FILE*)>& write, std::FILE* err,
+                   std::string_view command)
+{
+    std::error_code ec;
+    const fs::path target = existing != nullptr ? fs::canonical(PathFromUtf8(path), ec)
+                                                : NewFileTarget(PathFromUtf8(path));
+    if (ec) {
+        Say(err, {command, path, "cannot resolve: " + ec.message()});
+        return kExitUsage;
+    }
+    if (existing != nullptr) {
+        if (const std::optional<std::string_view> why = CannotReplace(*existing, target)) {
+            Say(err, {command, path, *why});
+            return kExitUsage;
+        }
+    }
+    const TemporaryGuard guard;
+    ReplacementFile file;
+    if (const int error = file.Open(target, existing); error != 0) {
+        Say(err, {command, path,
+                  std::string("cannot create a file beside it: ") + std::strerror(error)});
+        return kExitUsage;
+    }
+    int error = WriteStream(file.Stream(), write);
+    if (error == 0) {
+        error = file.Commit();
+    }
+    return error == 0 ? kExitOk : WriteFailed(err, command, path, error);
+}
+
+}  // namespace
 
 int WriteToPath(const std::string& path, const std::function<int(std::FILE*)>& write,
                 std::FILE* standardOutput, std::FILE* err, std::string_view command)
@@ -311,38 +521,30 @@ int WriteToPath(const std::string& path, const std::function<int(std::FILE*)>& w
         Say(err, {command, path, "names a directory; give the name of a file"});
         return kExitUsage;
     }
+    bool owned = false;
+    if (std::FILE* stream = OpenDescriptorNamed(path, standardOutput, &owned)) {
+        int error = WriteStream(stream, write);
+        if (owned && std::fclose(stream) != 0 && error == 0) {
+            error = errno;
+        }
+        return error == 0 ? kExitOk : WriteFailed(err, command, path, error);
+    }
     struct stat info {};
     const bool exists = stat(path.c_str(), &info) == 0;
+    if (!exists && errno != ENOENT) {
+        // A loop of symbolic links, a path through a file, no permission:
+        // nothing is made in its place.
+        Say(err, {command, path, std::strerror(errno)});
+        return kExitUsage;
+    }
     if (exists && S_ISDIR(info.st_mode)) {
         Say(err, {command, path, "is a directory"});
         return kExitUsage;
     }
-    if (exists && !S_ISREG(info.st_mode)) {
+    if (NamesDevice(path, exists, info)) {
         return WriteInto(path, write, err, command);
     }
-    std::error_code ec;
-    const fs::path target =
-        exists ? fs::canonical(PathFromUtf8(path), ec) : NewFileTarget(PathFromUtf8(path));
-    if (ec) {
-        Say(err, {command, path, "cannot resolve: " + ec.message()});
-        return kExitUsage;
-    }
-    if (exists && IsWriteProtected(info, target)) {
-        Say(err, {command, path, "is write-protected; not replaced"});
-        return kExitUsage;
-    }
-    const TemporaryGuard guard;
-    ReplacementFile file;
-    if (const int error = file.Open(target, exists ? &info : nullptr); error != 0) {
-        Say(err, {command, path,
-                  std::string("cannot create a file beside it: ") + std::strerror(error)});
-        return kExitUsage;
-    }
-    int error = WriteStream(file.Stream(), write);
-    if (error == 0) {
-        error = file.Commit();
-    }
-    return error == 0 ? kExitOk : WriteFailed(err, command, path, error);
+    return WriteReplacing(path, exists ? &info : nullptr, write, err, command);
 }
 
 }  // namespace densimo::cli

@@ -160,7 +160,7 @@ out_dir=$work/output
 mkdir "$out_dir"
 small=(table 1A --readings 0.8500:0.8510:0.001 --temperatures 20:21:1)
 table_text=$("$cli" "${small[@]}")
-leftovers() { ls -A "$out_dir" | grep -q '^\.densimo-'; }
+leftovers() { ls -A "$out_dir" | grep -q '^densimo-unfinished-'; }
 
 mkfifo "$out_dir/fifo"                                  # a FIFO is written into
 cat "$out_dir/fifo" >"$work/from-fifo" &
@@ -177,6 +177,44 @@ fi
 
 [ "$("$cli" "${small[@]}" --output /dev/stdout)" == "$table_text" ] ||
     fail "--output /dev/stdout: not written through"
+# Standard output as a file: written where it stands, never replaced through
+# its name, so what is around it stays.
+echo HEAD >"$work/log.txt"
+"$cli" "${small[@]}" --output /dev/stdout >>"$work/log.txt" || fail "/dev/stdout >>: exit status"
+[ "$(cat "$work/log.txt")" == "$(printf 'HEAD\n%s' "$table_text")" ] ||
+    fail "--output /dev/stdout >> log: the log lost its head"
+{ echo HEAD; "$cli" "${small[@]}" --output /dev/stdout; echo TAIL; } >"$work/report.txt"
+[ "$(cat "$work/report.txt")" == "$(printf 'HEAD\n%s\nTAIL' "$table_text")" ] ||
+    fail "--output /dev/stdout in a group: HEAD or TAIL lost"
+for name in /dev/fd/1 /proc/self/fd/1 "$work/same.txt"; do
+    echo HEAD >"$work/same.txt"
+    "$cli" "${small[@]}" --output "$name" >>"$work/same.txt" || fail "$name: exit status"
+    [ "$(head -1 "$work/same.txt")" == HEAD ] || fail "--output $name: standard output's file replaced"
+done
+{ echo HEAD >&3; "$cli" "${small[@]}" --output /dev/fd/3; echo TAIL >&3; } 3>"$work/fd3.txt"
+[ "$(cat "$work/fd3.txt")" == "$(printf 'HEAD\n%s\nTAIL' "$table_text")" ] ||
+    fail "--output /dev/fd/3: not written where the descriptor stands"
+
+# A loop of symbolic links is refused with its own message; nothing is made.
+ln -s loop-b "$out_dir/loop-a"
+ln -s loop-a "$out_dir/loop-b"
+"$cli" "${small[@]}" --output "$out_dir/loop-a" 2>"$work/err"
+[ $? -eq 2 ] && grep -q "loop-a: Too many levels of symbolic links" "$work/err" &&
+    [ -L "$out_dir/loop-a" ] || fail "--output onto a link loop: not refused or link replaced"
+rm "$out_dir/loop-a" "$out_dir/loop-b"
+
+# A file another user owns in a sticky folder could be written but not
+# replaced: refused before the work, saying why (needs root to set up).
+if [ "$(id -u)" -eq 0 ] && command -v runuser >/dev/null; then
+    sticky=$(mktemp -d /tmp/densimo-sticky.XXXXXX)
+    chmod 1777 "$sticky"
+    echo keep >"$sticky/theirs.csv"
+    chmod 666 "$sticky/theirs.csv"
+    runuser -u nobody -- "$cli" "${small[@]}" --output "$sticky/theirs.csv" 2>"$work/err"
+    [ $? -eq 2 ] && grep -q "theirs.csv: belongs to another user" "$work/err" &&
+        [ "$(cat "$sticky/theirs.csv")" == keep ] || fail "--output sticky folder: $(cat "$work/err")"
+    rm -rf "$sticky"
+fi
 (cd "$out_dir" && "$cli" "${small[@]}" --output - >"$work/dash.csv")
 [ ! -e "$out_dir/-" ] && [ "$(cat "$work/dash.csv")" == "$table_text" ] ||
     fail "--output -: not standard output"
@@ -215,16 +253,17 @@ long_name=$(head -c 250 /dev/zero | tr '\0' 'n')
     fail "--output: a 250-byte name refused: $(cat "$work/err")"
 leftovers && fail "--output: a temporary file was left behind"
 
-# A signal while writing removes the temporary file; the target is untouched.
-big=(table 1D --readings 0.2080:1.1640:0.0001 --temperatures -20:150:1)
-for sig in INT TERM HUP; do
+# A signal while writing leaves no temporary file and the target untouched;
+# so does SIGKILL, which no handler sees (the file has no name until the
+# table is complete).
+big=(table 1D --readings 0.2080:1.1640:0.0001 --temperatures -20:150:0.5)
+for sig in INT TERM HUP KILL; do
     echo old >"$out_dir/big.csv"
     # Background jobs of a script ignore SIGINT; perl gives it back its default.
     perl -e '$SIG{INT} = "DEFAULT"; exec @ARGV' "$cli" "${big[@]}" --output "$out_dir/big.csv" &
     pid=$!
-    for _ in $(seq 200); do leftovers && break; sleep 0.01; done
-    if leftovers; then
-        kill -"$sig" "$pid"
+    sleep 0.2
+    if kill -"$sig" "$pid" 2>/dev/null; then
         wait "$pid"
         leftovers && fail "SIG$sig: the temporary file was left behind"
         [ "$(cat "$out_dir/big.csv")" == old ] || fail "SIG$sig: the target was touched"

@@ -51,7 +51,7 @@ echo keep >"$work/protected.csv"
 chmod 444 "$work/protected.csv"
 run table 1B --output "$work/protected.csv" 2>"$work/err"
 [ $? -eq 2 ] && [ "$(cat "$work/protected.csv")" == keep ] || fail "write-protected file replaced"
-ls -A "$work" | grep -q '^\.densimo-' && fail "temporary file left behind"
+ls -A "$work" | grep -q '^densimo-unfinished-' && fail "temporary file left behind"
 
 # The same figures under a German locale.
 [ "$(LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 run convert 1B 0.7800 25)" == "0.7874" ] ||
@@ -79,7 +79,29 @@ for input in mixed.csv mixed-cp932.csv; do
     fi
     [ "$(wc -l <"$work/$input.windows")" -eq 20001 ] || fail "$input: not one row per row"
 done
+# Malformed CP932 the same way too: a lone lead byte costs only itself before
+# a line end, a comma or a quote, and at the very end of the file.
+printf '\x96\xFB\x8E\xED,reading,temperature\n1A,0.85\x81\n1B,0.7800,25\n' >"$work/lead-lf.csv"
+printf '\x96\xFB\x8E\xED,reading,temperature\r\n1A,0.85\x81\r\n1B,0.7800,25\r\n' >"$work/lead-cr.csv"
+printf '\x96\xFB\x8E\xED,reading,temperature\n1A,0.85\x81,20\n1B,0.7800,25\n' >"$work/lead-comma.csv"
+printf '\x96\xFB\x8E\xED,reading,temperature\n1A,"0.85\x81",20\n1B,0.7800,25\n' >"$work/lead-quote.csv"
+printf '\x96\xFB\x8E\xED,reading,temperature\n1B,0.7800,25\n1A,0.85,2\x81' >"$work/lead-end.csv"
+for input in lead-lf.csv lead-cr.csv lead-comma.csv lead-quote.csv lead-end.csv; do
+    run batch "$work/$input" >"$work/$input.windows" 2>/dev/null
+    grep -a -q '^1B,0.7800,25,0.7874,' "$work/$input.windows" || fail "$input: the good row was lost"
+    if [ -n "$linux_cli" ]; then
+        "$linux_cli" batch "$work/$input" >"$work/$input.linux" 2>/dev/null
+        cmp -s "$work/$input.windows" "$work/$input.linux" || fail "$input: not the Linux output"
+    fi
+done
 [ -n "$linux_cli" ] || echo "note: no Linux densimo-cli given; outputs not compared" >&2
+
+# NUL and the other device names are written into, never replaced by a file.
+(cd "$work" && run table 1B --readings 0.78:0.79:0.01 --temperatures 25:25:1 --output NUL) ||
+    fail "--output NUL: exit status"
+(cd "$work" && run table 1B --readings 0.78:0.79:0.01 --temperatures 25:25:1 --output nul.csv) ||
+    fail "--output nul.csv: exit status"
+ls -A "$work" | grep -qi '^nul' && fail "--output NUL made a file"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)" >&2
