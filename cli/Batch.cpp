@@ -58,6 +58,12 @@ constexpr std::array<std::string_view, kAddedCount> kAddedHeadings{
     kQuantityNames[kQuantityVcf].key,        kQuantityNames[kQuantityVolume15].key,
     kQuantityNames[kQuantityMassVacuum].key, kQuantityNames[kQuantityWeightAir].key};
 
+// U+FEFF in UTF-8: at the start of a line after the first, two files were
+// joined together.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kSecondMark =
+    "malformed row: a second byte-order mark at its start (two files joined together?)";
+
 // Decimals of the volume and the masses in batch output (any unit).
 constexpr int kQuantityDecimals = 3;
 
@@ -316,6 +322,8 @@ bool WriteRow(CsvWriter& writer, CsvRecord& record, const Layout& layout,
     const ProductInfo* product = FindProduct(record.Field(layout.index[kTable]));
     if (!record.problem.empty()) {
         row.Refuse(record.problem);
+    } else if (record.Field(0).starts_with(kByteOrderMark)) {
+        row.Refuse(kSecondMark);
     } else if (!clean) {
         row.Refuse(problems.notText);
     } else if (record.count != layout.columns) {
@@ -354,6 +362,10 @@ int ReadHeader(LineReader& lines, std::string_view inputName, std::FILE* err, st
         }
         return kExitUsage;
     }
+    if (std::string_view(*line).starts_with(kByteOrderMark)) {
+        Report(err, inputName, "the header begins with a second byte-order mark");
+        return kExitUsage;
+    }
     *layout = FindLayout(*line);
     if (!layout->problem.empty()) {
         Report(err, inputName, "cannot read the header: " + layout->problem);
@@ -381,6 +393,16 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
         Report(err, inputName, std::string("cannot read: ") + std::strerror(errno));
         return kExitUsage;
     }
+    if (detected.eucJp) {
+        Report(err, inputName,
+               "the file looks like EUC-JP, which is not read: save it as UTF-8 or CP932 "
+               "(Shift_JIS), or give --encoding " +
+                   EncodingChoices("|", "|"));
+        return kExitUsage;
+    }
+    if (!detected.note.empty()) {
+        Report(err, inputName, detected.note);
+    }
     const TextFormat format = detected.format;
     std::unique_ptr<Converter> decoder = OpenDecoder(format.encoding);
     std::unique_ptr<Converter> encoder = OpenEncoder(format.encoding);
@@ -406,7 +428,7 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
     writer.FlushEveryLine(!regularInput);
     const std::string_view outEnd = lineEnd.empty() ? std::string_view("\n") : lineEnd;
     if (format.bom) {
-        writer.Raw("\xEF\xBB\xBF");  // U+FEFF, in the output's encoding
+        writer.Raw(kByteOrderMark);  // U+FEFF, in the output's encoding
     }
     CsvRecord record;
     ParseLine(line, layout.separator, record);

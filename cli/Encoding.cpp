@@ -4,6 +4,7 @@
 #include "Report.h"
 #include "Utf8.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -348,27 +349,83 @@ std::optional<TextFormat> FormatFromBom(std::string_view head, std::size_t* leng
     return std::nullopt;
 }
 
-Encoding GuessEncoding(std::string_view sample, bool complete)
+void ByteEvidence::Add(std::string_view bytes, bool last)
 {
-    const auto ascii = [](char c) { return c > 0 && static_cast<unsigned char>(c) < 0x80; };
-    if (sample.size() >= 4) {
-        if (ascii(sample[0]) && sample[1] == '\0' && ascii(sample[2]) && sample[3] == '\0') {
-            return Encoding::Utf16Le;
+    m_carry.append(bytes);
+    const std::string_view text = m_carry;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t valid = Utf8PrefixLength(text.substr(i));
+        for (std::size_t k = i; k < i + valid; ++k) {
+            const auto b = static_cast<unsigned char>(text[k]);
+            m_sequences += b >= 0xC0 ? 1 : 0;
+            m_lines += b == '\n' ? 1 : 0;
         }
-        if (sample[0] == '\0' && ascii(sample[1]) && sample[2] == '\0' && ascii(sample[3])) {
-            return Encoding::Utf16Be;
+        i += valid;
+        if (i == text.size()) {
+            break;
+        }
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (!last && text.size() - i < 4 && Utf8Length(lead) > text.size() - i) {
+            break;  // cut by the end of this piece
+        }
+        if (m_bad++ == 0) {
+            m_firstBadOffset = m_offset + static_cast<long long>(i);
+            m_firstBadLine = m_lines;
+        }
+        ++i;
+    }
+    // EUC-JP: A1-FE A1-FE, 8E A1-DF (half-width kana), 8F A1-FE A1-FE.
+    for (std::size_t k = 0; k < i && m_eucFits; ++k) {
+        const auto b = static_cast<unsigned char>(text[k]);
+        if (m_eucPending > 0) {
+            m_eucFits = b >= 0xA1 && b <= 0xFE;
+            --m_eucPending;
+            m_eucPairs += m_eucPending == 0 ? 1 : 0;
+        } else if (b >= 0x80) {
+            m_eucFits = b == 0x8E || b == 0x8F || (b >= 0xA1 && b <= 0xFE);
+            m_eucPending = b == 0x8F ? 2 : 1;
         }
     }
-    const std::size_t valid = Utf8PrefixLength(sample);
-    if (valid == sample.size()) {
-        return Encoding::Utf8;
+    m_offset += static_cast<long long>(i);
+    m_carry.erase(0, i);
+}
+
+Encoding ByteEvidence::Choice() const
+{
+    return m_bad == 0 || m_sequences >= 4 * m_bad ? Encoding::Utf8 : Encoding::Cp932;
+}
+
+bool ByteEvidence::Unclear() const
+{
+    return m_bad > 0 && m_sequences > 0 && 4 * m_sequences >= m_bad && m_sequences < 16 * m_bad;
+}
+
+bool ByteEvidence::LooksLikeEucJp() const
+{
+    return m_bad > 0 && m_eucFits && m_eucPairs > 0 && m_eucPending == 0;
+}
+
+std::optional<Encoding> GuessUtf16(std::string_view sample)
+{
+    // ASCII text as UTF-16: one byte of each pair NUL, the other not; a
+    // few non-ASCII characters (Japanese headings) may break the pattern.
+    const std::size_t pairs = std::min<std::size_t>(sample.size(), 4096) / 2;
+    std::size_t le = 0;
+    std::size_t be = 0;
+    for (std::size_t k = 0; k < pairs; ++k) {
+        const bool first = sample[2 * k] == '\0';
+        const bool second = sample[2 * k + 1] == '\0';
+        le += !first && second ? 1 : 0;
+        be += first && !second ? 1 : 0;
     }
-    // A sequence cut by the end of a sample that is not the whole input.
-    if (!complete && sample.size() - valid < 4 &&
-        Utf8Length(static_cast<unsigned char>(sample[valid])) > sample.size() - valid) {
-        return Encoding::Utf8;
+    if (pairs >= 2 && 4 * le >= 3 * pairs) {
+        return Encoding::Utf16Le;
     }
-    return Encoding::Cp932;
+    if (pairs >= 2 && 4 * be >= 3 * pairs) {
+        return Encoding::Utf16Be;
+    }
+    return std::nullopt;
 }
 
 namespace {
@@ -400,34 +457,36 @@ bool ReadHead(std::FILE* in, std::size_t limit, bool regular, std::string* head,
     return true;
 }
 
-// True when the rest of a regular file is UTF-8 too (it is read once and the
-// file put back where it was). `cutOff` is the head's unfinished sequence.
-bool RestIsUtf8(std::FILE* in, std::string_view cutOff)
+// The evidence of the rest of a regular file (it is read once and the file
+// put back where it was); nothing is added when it cannot look ahead.
+void AddRest(std::FILE* in, ByteEvidence* evidence)
 {
     const int fd = FileNumber(in);
     const long long at = Tell(fd);
     if (at < 0) {
-        return true;  // cannot look ahead: the head decides
+        return;  // the head decides
     }
-    std::string carry(cutOff);
     std::vector<char> chunk(1 << 16);
-    bool valid = true;
     for (;;) {
         const long n = ReadSome(in, chunk.data(), chunk.size());
         if (n <= 0) {
-            valid = carry.empty();
+            evidence->Add({}, true);
             break;
         }
-        carry.append(chunk.data(), static_cast<std::size_t>(n));
-        const std::size_t length = Utf8PrefixLength(carry);
-        if (carry.size() - length >= 4) {
-            valid = false;
-            break;
-        }
-        carry.erase(0, length);
+        evidence->Add({chunk.data(), static_cast<std::size_t>(n)}, false);
     }
     SeekTo(fd, at);
-    return valid;
+}
+
+// The choice made from the bytes, said when it is unclear.
+std::string UnclearNote(const ByteEvidence& evidence, Encoding chosen)
+{
+    const bool utf8 = chosen == Encoding::Utf8;
+    return std::string("read as ") + std::string(EncodingName(chosen)) + ", though line " +
+           std::to_string(evidence.FirstBadLine()) + " (byte " +
+           std::to_string(evidence.FirstBadOffset()) +
+           ") is the first of bytes that are not UTF-8; if the file is " +
+           (utf8 ? "CP932, give --encoding cp932" : "UTF-8, give --encoding utf-8");
 }
 
 }  // namespace
@@ -453,11 +512,18 @@ bool DetectTextFormat(std::FILE* in, bool regular, std::optional<Encoding> reque
         bomLength = 0;
     } else if (marked) {
         format = *marked;
+    } else if (const std::optional<Encoding> wide = GuessUtf16(head)) {
+        format = TextFormat{*wide, false};
     } else {
-        format = TextFormat{GuessEncoding(head, complete), false};
-        if (format.encoding == Encoding::Utf8 && !complete && regular &&
-            !RestIsUtf8(in, std::string_view(head).substr(Utf8PrefixLength(head)))) {
-            format.encoding = Encoding::Cp932;
+        ByteEvidence evidence;
+        evidence.Add(head, complete);
+        if (!complete && regular) {
+            AddRest(in, &evidence);
+        }
+        format = TextFormat{evidence.Choice(), false};
+        detected->eucJp = evidence.LooksLikeEucJp();
+        if (evidence.Unclear()) {
+            detected->note = UnclearNote(evidence, format.encoding);
         }
     }
     head.erase(0, bomLength);

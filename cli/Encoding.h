@@ -60,11 +60,48 @@ std::string_view EncodingName(Encoding encoding);
 // The byte-order mark at the start of `head`, if any, and its length.
 std::optional<TextFormat> FormatFromBom(std::string_view head, std::size_t* length);
 
-// Without a byte-order mark: UTF-8 when `sample` is valid UTF-8 (a sequence
-// cut by the sample's end counts as valid unless `complete`), otherwise
-// CP932. Two ASCII characters each followed or preceded by a NUL at the
-// start read as UTF-16 without a mark.
-Encoding GuessEncoding(std::string_view sample, bool complete);
+// What bytes without a byte-order mark say about their encoding, gathered
+// piece by piece: well-formed multi-byte UTF-8 sequences against bytes that
+// are in none (and where the first of those is), and whether every byte
+// above 0x7F fits EUC-JP's pairs.
+class ByteEvidence {
+public:
+    // The next bytes of the input; `last` when they end it (a sequence cut
+    // there is then bad, otherwise kept for the next piece).
+    void Add(std::string_view bytes, bool last);
+
+    long long Utf8Sequences() const { return m_sequences; }
+    long long BadBytes() const { return m_bad; }
+    // UTF-8 when every multi-byte sequence is, or when bad bytes are a few
+    // strays among many good sequences (at least 4 for each); CP932 else.
+    Encoding Choice() const;
+    // Both kinds seen without either clearly dominating (1/4 to 16 good
+    // sequences a bad byte): the choice deserves a word to the user.
+    bool Unclear() const;
+    // Line (1-based) and byte offset (0-based, in the file) of the first bad
+    // byte; -1 when there is none.
+    long long FirstBadLine() const { return m_firstBadLine; }
+    long long FirstBadOffset() const { return m_firstBadOffset; }
+    // Every byte above 0x7F so far sits in an EUC-JP pair (or an SS2/SS3
+    // form), at least one pair was seen, and the bytes are not UTF-8.
+    bool LooksLikeEucJp() const;
+
+private:
+    std::string m_carry;
+    long long m_offset = 0;  // of the carry's first byte in the input
+    long long m_lines = 1;   // lines begun before the carry
+    long long m_sequences = 0;
+    long long m_bad = 0;
+    long long m_firstBadLine = -1;
+    long long m_firstBadOffset = -1;
+    long long m_eucPairs = 0;
+    bool m_eucFits = true;
+    int m_eucPending = 0;  // bytes still owed to an EUC-JP pair
+};
+
+// UTF-16 without a byte-order mark: NUL bytes in every other position of
+// the sample (ASCII text as UTF-16). Nothing when the sample is not so.
+std::optional<Encoding> GuessUtf16(std::string_view sample);
 
 // A streaming conversion between an encoding and UTF-8. Convert appends the
 // converted text of `in` to `out`; a sequence cut at the end of `in` is kept
@@ -96,7 +133,9 @@ std::string_view BomBytes(Encoding encoding);
 // its first line, up to `sampleBytes`, decides (a live pipe must not wait).
 struct DetectedInput {
     TextFormat format;
-    std::string head;  // the bytes read, after any byte-order mark: they come first
+    std::string head;    // the bytes read, after any byte-order mark: they come first
+    bool eucJp = false;  // the bytes look like EUC-JP, which is not read
+    std::string note;    // a word on an unclear choice, for standard error
 };
 // False on a read error (errno says which).
 bool DetectTextFormat(std::FILE* in, bool regular, std::optional<Encoding> requested,

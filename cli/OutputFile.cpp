@@ -6,10 +6,10 @@
 
 #include <cerrno>
 #include <charconv>
-#include <optional>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <random>
 
 #ifdef _WIN32

@@ -515,6 +515,60 @@ TEST(CliBatch, Cp932AfterTheFirstMebibyteMakesTheFileCp932)
     EXPECT_EQ(decoded.substr(decoded.size() - last.size()), last);
 }
 
+// What the bytes are when no byte-order mark says: UTF-8 with a stray byte
+// stays UTF-8 (the row with it reported), UTF-16 without a mark is read,
+// EUC-JP is named and refused, an unclear choice is said with where it lies.
+TEST(CliBatch, TellsTheEncodingFromTheBytes)
+{
+    std::string strays = "table,reading,temperature,備考\n";
+    for (int i = 0; i < 10; ++i) {
+        strays.append("1A,0.8500,20,第１タンク 朝\n");
+    }
+    strays.append("1B,0.7800,25,タンク\xFF\n1B,0.7800,25,第２タンク\n");
+    const CliRun stray = RunWith({"batch"}, strays);
+    EXPECT_EQ(stray.status, 1);
+    EXPECT_EQ(stray.err, "");
+    EXPECT_NE(stray.out.find("1A,0.8500,20,第１タンク 朝,0.8535,\n"), std::string::npos);
+    EXPECT_NE(stray.out.find("malformed row: not UTF-8 text"), std::string::npos);
+    EXPECT_NE(stray.out.find("1B,0.7800,25,第２タンク,0.7874,\n"), std::string::npos);
+
+    // One UTF-8 character against a bad byte: CP932, and a word on where.
+    const CliRun unclear =
+        RunWith({"batch"}, "table,reading,temperature,note\n1A,0.8500,20,\xE6\xB2\xB9\x96\n");
+    EXPECT_NE(unclear.err.find("read as CP932, though line 2 (byte 47) is the first"),
+              std::string::npos)
+        << unclear.err;
+    EXPECT_NE(unclear.err.find("--encoding utf-8"), std::string::npos) << unclear.err;
+
+    // UTF-16 without a mark, the header in Japanese from its first character.
+    const std::string text = "油種,reading,temperature\r\n1A,0.8500,20\r\n";
+    std::string utf16;
+    densimo::cli::OpenEncoder(densimo::cli::Encoding::Utf16Le)->Convert(text, utf16, true);
+    const CliRun wide = RunWith({"batch"}, utf16);
+    EXPECT_EQ(wide.status, 0) << wide.err;
+    std::string decoded;
+    densimo::cli::OpenDecoder(densimo::cli::Encoding::Utf16Le)->Convert(wide.out, decoded, true);
+    EXPECT_EQ(decoded, "油種,reading,temperature,density15,message\r\n1A,0.8500,20,0.8535,\r\n");
+
+    // EUC-JP (油種 and 備考 in its bytes): named and refused.
+    const CliRun euc = RunWith(
+        {"batch"}, "\xCC\xFD\xBC\xEF,reading,temperature,\xC8\xF7\xB9\xCD\n1A,0.8500,20,x\n");
+    EXPECT_EQ(euc.status, 2);
+    EXPECT_NE(euc.err.find("looks like EUC-JP"), std::string::npos) << euc.err;
+    EXPECT_EQ(euc.out, "");
+
+    // Two files joined: the second one's byte-order mark is named.
+    const CliRun joined = RunWith({"batch"},
+                                  "\xEF\xBB\xBFtable,reading,temperature\n1A,0.8500,20\n"
+                                  "\xEF\xBB\xBFtable,reading,temperature\n1B,0.7800,25\n");
+    EXPECT_EQ(joined.status, 1);
+    EXPECT_NE(joined.out.find("a second byte-order mark"), std::string::npos) << joined.out;
+    EXPECT_NE(joined.out.find("1B,0.7800,25,0.7874,"), std::string::npos);
+    EXPECT_NE(RunWith({"batch"}, "\xEF\xBB\xBF\xEF\xBB\xBFtable,reading,temperature\n")
+                  .err.find("second byte-order mark"),
+              std::string::npos);
+}
+
 // Bytes that are not text in the file's encoding spoil only their own row.
 TEST(CliBatch, BadBytesInCp932AreReportedInTheirRow)
 {
