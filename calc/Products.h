@@ -102,6 +102,11 @@ constexpr const ProductInfo* FindProduct(std::string_view name) noexcept
     return nullptr;
 }
 
+// A table as users write it in a file or on the command line: its name in
+// any case and width ("1b", "１Ａ") or the window's list label ("1A (原油)"),
+// blanks aside; nullptr for anything else.
+const ProductInfo* FindProductLoosely(std::string_view text);
+
 // The table names as a list, "1A, 1B or 1D" (`lastJoin` " or "), or with
 // `described` "1A (crude oils), 1B (fuel oils) and 1D (lubricating oils)".
 inline std::string ProductNames(std::string_view lastJoin, bool described)

@@ -37,9 +37,9 @@ struct QuantityName {
 // The main window's labels are the program's established texts.
 // clang-format off
 inline constexpr std::array<QuantityName, kQuantityCount> kQuantityNames{{
-    {"table", "油種", "", "油種の選択", "油種の選択", {"表", ""}},
+    {"table", "油種", "", "油種の選択", "油種の選択", {"表", "表番号"}},
     {"reading", "読み値", "g/cm3", "ガラス製浮ひょう読み値(g/cm3)", "", {"浮ひょう読み値", ""}},
-    {"temperature", "温度", "℃", "測定温度(℃)", "油温(℃)", {"", ""}},
+    {"temperature", "温度", "℃", "測定温度(℃)", "油温(℃)", {"試料温度", ""}},
     {"density15", "15℃密度", "g/cm3", "15℃換算密度(g/cm3)", "15℃密度(g/cm3)", {"密度15", ""}},
     {"volume", "油量", "", "", "油量", {"容量", "体積"}},
     {"vcf", "容量換算係数", "", "", "容量換算係数", {"", ""}},

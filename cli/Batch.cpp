@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -115,11 +116,21 @@ std::string NeededColumns()
            std::string(kQuantityNames[kReading].key);
 }
 
-// The column a heading names: its English key, its Japanese name, the
-// windows' labels or the other headings lab sheets use.
-std::optional<Column> ColumnOf(std::string_view heading)
+// The column a heading names: one the user named with --columns, its
+// English key, its Japanese name, the windows' labels or the other headings
+// lab sheets use.
+std::optional<Column> ColumnOf(std::string_view heading, const BatchOptions& options)
 {
     const std::string name = NormalName(heading);
+    for (const auto& [key, named] : options.columns) {
+        if (name == NormalName(named)) {
+            for (std::size_t c = 0; c < kColumnCount; ++c) {
+                if (kQuantityNames[c].key == key) {
+                    return static_cast<Column>(c);
+                }
+            }
+        }
+    }
     for (std::size_t c = 0; c < kColumnCount; ++c) {
         const QuantityName& q = kQuantityNames[c];
         for (std::string_view known :
@@ -141,7 +152,7 @@ struct Layout {
     std::string problem;  // empty when the header was understood
 };
 
-Layout FindLayout(std::string_view header)
+Layout FindLayout(std::string_view header, const BatchOptions& options)
 {
     Layout best;
     std::size_t bestCount = 0;
@@ -157,7 +168,7 @@ Layout FindLayout(std::string_view header)
         layout.columns = count;
         std::array<bool, kColumnCount>& found = layout.found;
         for (std::size_t i = 0; i < count && layout.problem.empty(); ++i) {
-            const std::optional<Column> column = ColumnOf(record.Field(i));
+            const std::optional<Column> column = ColumnOf(record.Field(i), options);
             if (!column) {
                 continue;
             }
@@ -221,16 +232,52 @@ struct RowTexts {
     bool Refused() const { return !added[kAddMessage].empty(); }
 };
 
+// A number cell as batch reads it: the number alone, with blanks and the
+// quantity's unit mark around it ("20 ℃", "0.8500 g/cm3"). Anything else
+// after the number ("20,5", "0x14", "0.85 0.9") makes the text count as no
+// number, so that the procedure refuses it with the field's own warning
+// instead of reading its first number. A text without a number is the
+// procedure's to refuse as it is.
+template <std::size_t N>
+std::string_view NumberAlone(std::string_view text, const std::array<std::string_view, N>& units)
+{
+    const NumberScan scan = ScanNumber(text, kFieldRules);
+    if (!scan.found) {
+        return text;
+    }
+    std::string_view rest = text.substr(scan.end);
+    const auto trim = [&rest] {
+        while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) {
+            rest.remove_prefix(1);
+        }
+        while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) {
+            rest.remove_suffix(1);
+        }
+    };
+    trim();
+    for (std::string_view unit : units) {
+        if (rest == unit) {
+            return text;
+        }
+    }
+    return rest.empty() ? text : std::string_view();
+}
+
+constexpr std::array<std::string_view, 4> kDensityUnits{"g/cm3", "g/cm³", "g/mL", "g/ml"};
+constexpr std::array<std::string_view, 3> kTemperatureUnits{"℃", "°C", "degC"};
+
 // Converts one well-formed row of `product`: the density at 15 degC from the
 // reading (or as given), then the volume's figures at the same temperature.
 void ConvertRow(const ProductInfo& product, const CsvRecord& record, const Layout& layout,
                 RowTexts* row)
 {
-    const std::string_view temperature = record.Field(layout.index[kTemperature]);
-    std::string_view density15 = record.Field(layout.index[kDensity15]);
+    const std::string_view temperature =
+        NumberAlone(record.Field(layout.index[kTemperature]), kTemperatureUnits);
+    std::string_view density15 = NumberAlone(record.Field(layout.index[kDensity15]), kDensityUnits);
     if (layout.found[kReading]) {
-        const Outcome outcome =
-            ConvertTexts(product.type, record.Field(layout.index[kReading]), temperature);
+        const Outcome outcome = ConvertTexts(
+            product.type, NumberAlone(record.Field(layout.index[kReading]), kDensityUnits),
+            temperature);
         if (!outcome.converted) {
             row->Refuse(outcome.message);
             return;
@@ -265,6 +312,29 @@ void ConvertRow(const ProductInfo& product, const CsvRecord& record, const Layou
     }
 }
 
+// The headings added to the header: the keys, each made unique against the
+// input's own headings ("density15_result" beside an input density15), so
+// that no heading repeats.
+std::vector<std::string> AddedHeadings(const CsvRecord& header, const Layout& layout)
+{
+    const std::size_t added = layout.found[kVolume] ? kAddedCount : kAddedWithoutVolume;
+    std::vector<std::string> taken;
+    for (std::size_t i = 0; i < layout.columns; ++i) {
+        taken.push_back(NormalName(header.Field(i)));
+    }
+    std::vector<std::string> headings;
+    for (std::size_t i = 0; i < added; ++i) {
+        std::string heading(kAddedHeadings[i]);
+        for (int n = 1; std::find(taken.begin(), taken.end(), NormalName(heading)) != taken.end();
+             ++n) {
+            heading = std::string(kAddedHeadings[i]) + "_result" + (n > 1 ? std::to_string(n) : "");
+        }
+        taken.push_back(NormalName(heading));
+        headings.push_back(heading);
+    }
+    return headings;
+}
+
 // The header as it came, then the added headings.
 void WriteHeader(CsvWriter& writer, const CsvRecord& header, const Layout& layout,
                  std::string_view lineEnd)
@@ -273,12 +343,12 @@ void WriteHeader(CsvWriter& writer, const CsvRecord& header, const Layout& layou
         writer.EchoField(CleanText(header.Field(i)));
         writer.Separator();
     }
-    const std::size_t added = layout.found[kVolume] ? kAddedCount : kAddedWithoutVolume;
-    for (std::size_t i = 0; i < added; ++i) {
+    const std::vector<std::string> added = AddedHeadings(header, layout);
+    for (std::size_t i = 0; i < added.size(); ++i) {
         if (i > 0) {
             writer.Separator();
         }
-        writer.Field(kAddedHeadings[i]);
+        writer.Field(added[i]);
     }
     writer.EndLine(lineEnd);
 }
@@ -319,7 +389,7 @@ bool WriteRow(CsvWriter& writer, CsvRecord& record, const Layout& layout,
         writer.Separator();
     }
     RowTexts row;
-    const ProductInfo* product = FindProduct(record.Field(layout.index[kTable]));
+    const ProductInfo* product = FindProductLoosely(record.Field(layout.index[kTable]));
     if (!record.problem.empty()) {
         row.Refuse(record.problem);
     } else if (record.Field(0).starts_with(kByteOrderMark)) {
@@ -345,8 +415,8 @@ bool WriteRow(CsvWriter& writer, CsvRecord& record, const Layout& layout,
 }
 
 // The header line and its layout; kExitOk, or the status after saying why not.
-int ReadHeader(LineReader& lines, std::string_view inputName, std::FILE* err, std::string* line,
-               std::string_view* lineEnd, Layout* layout)
+int ReadHeader(LineReader& lines, std::string_view inputName, const BatchOptions& options,
+               std::FILE* err, std::string* line, std::string_view* lineEnd, Layout* layout)
 {
     bool tooLong = false;
     // A header longer than a line may be is not read to its end (/dev/zero).
@@ -366,7 +436,7 @@ int ReadHeader(LineReader& lines, std::string_view inputName, std::FILE* err, st
         Report(err, inputName, "the header begins with a second byte-order mark");
         return kExitUsage;
     }
-    *layout = FindLayout(*line);
+    *layout = FindLayout(*line, options);
     if (!layout->problem.empty()) {
         Report(err, inputName, "cannot read the header: " + layout->problem);
         return kExitUsage;
@@ -375,6 +445,15 @@ int ReadHeader(LineReader& lines, std::string_view inputName, std::FILE* err, st
 }
 
 }  // namespace
+
+std::string ColumnKeys(std::string_view join, std::string_view lastJoin)
+{
+    std::vector<std::string_view> keys;
+    for (std::size_t c = 0; c < kColumnCount; ++c) {
+        keys.push_back(kQuantityNames[c].key);
+    }
+    return JoinWords(keys, join, lastJoin);
+}
 
 int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FILE* err,
              const BatchOptions& options)
@@ -415,7 +494,7 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
     std::string line;
     std::string_view lineEnd;
     Layout layout;
-    if (const int status = ReadHeader(lines, inputName, err, &line, &lineEnd, &layout);
+    if (const int status = ReadHeader(lines, inputName, options, err, &line, &lineEnd, &layout);
         status != kExitOk) {
         return status;
     }
@@ -435,11 +514,10 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
     WriteHeader(writer, record, layout, outEnd);
 
     const RowProblems problems(layout, format.encoding);
-    long long lineNumber = 1;
+    RecordReader records(lines, layout.separator);
     int status = kExitOk;
     bool tooLong = false;
-    while (!writer.Failed() && lines.Next(line, lineEnd, tooLong)) {
-        ++lineNumber;
+    while (!writer.Failed() && records.Next(line, lineEnd, tooLong)) {
         if (tooLong) {
             record.count = 0;
             record.problem = "malformed row: line longer than 1 MiB";
@@ -457,7 +535,7 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
     }
     if (lines.GaveUp()) {
         Report(err, inputName,
-               "line " + std::to_string(lineNumber + 1) +
+               "line " + std::to_string(records.Lines() + 2) +
                    " is longer than 64 MiB; stopped there (is this a text file?)");
         return kExitUsage;
     }

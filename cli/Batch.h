@@ -9,14 +9,24 @@
 
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace densimo::cli {
 
 struct BatchOptions {
     // The input's encoding as the user gives it; detected when absent.
     std::optional<Encoding> encoding;
+    // Headings the user names for columns (--columns reading=密度): the
+    // column's key (table, reading, temperature, density15, volume) and the
+    // heading, matched as the built-in ones are.
+    std::vector<std::pair<std::string, std::string>> columns;
 };
+
+// The keys --columns takes, "table, reading, temperature, density15 or volume".
+std::string ColumnKeys(std::string_view join, std::string_view lastJoin);
 
 // Reads CSV from `in`, writes CSV to `out` and errors to `err`; `inputName`
 // names the input in error messages. Returns one of the exit statuses.

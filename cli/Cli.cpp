@@ -116,23 +116,26 @@ std::string ConvertHelp()
 std::string BatchHelp()
 {
     return "Usage: densimo-cli batch [--encoding " + EncodingChoices("|", "|") +
-           "] [FILE]\n"
+           "]\n"
+           "                         [--columns KEY=HEADING,...] [FILE]\n"
            "Converts every row of a CSV file (FILE, or standard input when FILE is absent\n"
-           "or -), as Excel writes it: UTF-8, CP932 (Shift_JIS) or UTF-16 \"Unicode text\";\n"
-           "comma, tab or semicolon; LF, CR LF or CR line ends. A byte-order mark decides\n"
-           "the encoding, then --encoding, then the bytes (UTF-8 if they are, else CP932).\n"
-           "The header names the columns table (油種, 表), reading (読み値, 浮ひょう読み値)\n"
-           "and temperature (温度, 測定温度), in any order, without regard to case and\n"
-           "blanks; other columns are kept.\n"
-           "The output is the input with density15 and message appended, one row per input\n"
-           "row, in the input's encoding, separator and line ends: converted rows carry\n"
-           "the result in density15, refused and malformed rows the reason in message. A\n"
-           "1D row whose glass-corrected reading falls below 0.6 g/cm3 keeps that corrected\n"
-           "reading in density15, as the window shows it, with a message saying it is not\n"
-           "converted; it counts as not converted. Fields that a spreadsheet would run as\n"
-           "formulas are echoed with a leading apostrophe.\n"
-           "A line longer than 1 MiB or with more than 1,000 fields is one malformed row; a\n"
-           "line longer than 64 MiB stops the run (exit status 2).\n"
+           "or -) as Excel writes it, and writes it back in kind (encoding, separator,\n"
+           "line ends) with density15 and message appended; with a volume column also\n"
+           "vcf, volume15, mass_vacuum and weight_air.\n"
+           "  --encoding  the file's encoding when no byte-order mark gives it: " +
+           EncodingChoices(", ", " or ") +
+           "\n"
+           "              (default: from the bytes)\n"
+           "  --columns   your own headings for the columns " +
+           ColumnKeys(", ", " and ") +
+           ",\n"
+           "              e.g. reading=密度,temperature=試料温度\n"
+           "The header names the columns table (油種, 表, 表番号), reading (読み値,\n"
+           "浮ひょう読み値) and temperature (温度, 測定温度, 試料温度) in any order, without\n"
+           "regard to case and blanks; other columns are kept. A number cell holds the\n"
+           "number alone (blanks and a unit mark such as ℃ or g/cm3 around it). A quoted\n"
+           "cell may hold line breaks (Excel's Alt+Enter). Refused and malformed rows say\n"
+           "why in message; every input row gives one output row. See densimo-cli(1).\n"
            "Exit status 0 when every row converted, 1 when any did not, 2 for\n"
            "usage, input or output errors.\n";
 }
@@ -303,7 +306,7 @@ const ProductInfo* TableOperand(const Arguments& args, std::string_view command,
             UsageError(err, std::string(command) + " needs " + std::string(synopsis), command);
         return nullptr;
     }
-    const ProductInfo* product = FindProduct(args.operands[0]);
+    const ProductInfo* product = FindProductLoosely(args.operands[0]);
     if (product == nullptr) {
         *status = UsageError(err, UnknownTable(args.operands[0]), command);
     }
@@ -413,11 +416,38 @@ int RunVolume(const Arguments& args, std::FILE* out, std::FILE* err)
     return WriteAll(out, err, VolumeText(outcome.texts, *unit, csv));
 }
 
+// "reading=密度,temperature=試料温度" as (key, heading) pairs; false when a
+// part is no KEY=HEADING with a known key and a heading.
+bool ParseColumns(std::string_view text, std::vector<std::pair<std::string, std::string>>* columns)
+{
+    const std::string keys = "," + ColumnKeys(",", ",") + ",";
+    while (!text.empty()) {
+        const std::size_t comma = std::min(text.find(','), text.size());
+        const std::string_view part = text.substr(0, comma);
+        text.remove_prefix(std::min(comma + 1, text.size()));
+        const std::size_t equals = part.find('=');
+        if (equals == std::string_view::npos || equals + 1 == part.size() ||
+            keys.find("," + std::string(part.substr(0, equals)) + ",") == std::string::npos) {
+            return false;
+        }
+        columns->emplace_back(part.substr(0, equals), part.substr(equals + 1));
+    }
+    return !columns->empty();
+}
+
 int RunBatchCommand(const Arguments& args, std::FILE* in, std::FILE* out, std::FILE* err)
 {
     BatchOptions options;
     for (const auto& [name, value] : args.options) {
-        if (name == "--encoding") {
+        if (name == "--columns") {
+            if (!ParseColumns(value, &options.columns)) {
+                return UsageError(err,
+                                  "--columns " + std::string(value) +
+                                      ": use KEY=HEADING[,KEY=HEADING...] with KEY one of " +
+                                      ColumnKeys(", ", " or "),
+                                  "batch");
+            }
+        } else if (name == "--encoding") {
             options.encoding = EncodingFromName(value);
             if (!options.encoding) {
                 return UsageError(
@@ -481,7 +511,7 @@ int RunTableCommand(const Arguments& args, std::FILE* out, std::FILE* err)
         return UsageError(err, "table needs one TABLE (" + ProductNames(", ", false) + ")",
                           "table");
     }
-    const ProductInfo* product = FindProduct(args.operands[0]);
+    const ProductInfo* product = FindProductLoosely(args.operands[0]);
     if (product == nullptr) {
         return UsageError(err, UnknownTable(args.operands[0]), "table");
     }
@@ -518,7 +548,7 @@ const CommandSpec kCommands[] = {
      [](const Arguments& a, std::FILE*, std::FILE* o, std::FILE* e) {
          return RunConvert(a, o, e);
      }},
-    {"batch", {"--encoding"}, {}, BatchHelp, RunBatchCommand},
+    {"batch", {"--encoding", "--columns"}, {}, BatchHelp, RunBatchCommand},
     {"table",
      {"--readings", "--temperatures", "--format", "--output", "--kind"},
      {},

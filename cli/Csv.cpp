@@ -94,6 +94,86 @@ bool LineReader::Next(std::string& line, std::string_view& lineEnd, bool& tooLon
     }
 }
 
+bool EndsInsideQuotes(std::string_view text, char separator, bool inside) noexcept
+{
+    bool fieldStart = !inside;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inside) {
+            if (c == '"') {
+                if (i + 1 < text.size() && text[i + 1] == '"') {
+                    ++i;  // a doubled quote stays inside
+                } else {
+                    inside = false;
+                }
+            }
+        } else if (c == separator) {
+            fieldStart = true;
+        } else {
+            inside = fieldStart && c == '"';
+            fieldStart = false;
+        }
+    }
+    return inside;
+}
+
+bool RecordReader::Take(Line& line)
+{
+    if (!m_ahead.empty()) {
+        line = std::move(m_ahead.front());
+        m_ahead.pop_front();
+        return true;
+    }
+    if (!m_lines.Next(line.text, line.end, line.tooLong)) {
+        return false;
+    }
+    ++m_read;
+    return true;
+}
+
+bool RecordReader::Next(std::string& record, std::string_view& lineEnd, bool& tooLong)
+{
+    Line first;
+    if (!Take(first)) {
+        return false;
+    }
+    const bool opens = !first.tooLong && first.text.find('"') != std::string::npos &&
+                       EndsInsideQuotes(first.text, m_separator, false);
+    if (opens) {
+        // Read ahead until the quote closes, within the bounds.
+        std::vector<Line> more;
+        std::string joined = first.text;
+        std::string_view end = first.end;
+        bool inside = true;
+        Line next;
+        while (inside && more.size() < kMaxRecordLines && !end.empty() && Take(next)) {
+            joined.append(end).append(next.text);
+            end = next.end;
+            inside = next.tooLong || joined.size() > kMaxLineBytes ||
+                     EndsInsideQuotes(next.text, m_separator, true);
+            const bool overflow = next.tooLong || joined.size() > kMaxLineBytes;
+            more.push_back(std::move(next));
+            if (overflow) {
+                break;
+            }
+        }
+        if (!inside) {
+            record = std::move(joined);
+            lineEnd = end;
+            tooLong = false;
+            return true;
+        }
+        // Never closed: the first line alone, the others again as records.
+        for (auto it = more.rbegin(); it != more.rend(); ++it) {
+            m_ahead.push_front(std::move(*it));
+        }
+    }
+    record = std::move(first.text);
+    lineEnd = first.end;
+    tooLong = first.tooLong;
+    return true;
+}
+
 void ParseLine(std::string_view line, char separator, CsvRecord& record)
 {
     record.count = 0;
@@ -138,8 +218,6 @@ void ParseLine(std::string_view line, char separator, CsvRecord& record)
                 field.push_back(c);
             }
             if (!closed) {
-                // No field of ours can hold a line break, and taking one in
-                // would let a lone quote swallow the rows after it.
                 setProblem("malformed row: unterminated quoted field");
             }
             if (i < n && line[i] != separator) {
@@ -166,7 +244,9 @@ void ParseLine(std::string_view line, char separator, CsvRecord& record)
 }
 
 CsvReader::CsvReader(std::FILE* in, char separator)
-    : m_lines(in, OpenDecoder(Encoding::Utf8)), m_separator(separator)
+    : m_lines(in, OpenDecoder(Encoding::Utf8)),
+      m_records(m_lines, separator),
+      m_separator(separator)
 {
 }
 
@@ -174,7 +254,7 @@ bool CsvReader::Next(CsvRecord& record)
 {
     bool tooLong = false;
     std::string_view lineEnd;
-    if (!m_lines.Next(m_line, lineEnd, tooLong)) {
+    if (!m_records.Next(m_line, lineEnd, tooLong)) {
         return false;
     }
     std::string_view line = m_line;

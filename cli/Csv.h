@@ -5,15 +5,16 @@
 //   ParseLine   one line into fields with a given separator (comma, tab or
 //               semicolon), a broken line still returned with its problem
 //               named so the caller can report it in place and go on.
-// Every line is its own record: a line break inside quotes ends the record
-// as an unterminated quoted field (no table name or number can hold a line
-// break, and a lone quote must not swallow the rows after it).
+// A record is a line, or several lines where a quoted field holds line
+// breaks (a remark typed with Alt+Enter); a lone quote that never closes
+// costs its own line only.
 #pragma once
 
 #include "Encoding.h"
 
 #include <cstddef>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -71,6 +72,41 @@ private:
     bool m_gaveUp = false;
 };
 
+// Records of a CSV stream: one line, or several where a quoted field holds
+// line breaks (Excel's Alt+Enter), as RFC 4180 allows, while the record stays
+// within kMaxLineBytes and kMaxRecordLines. A quote that is not closed within
+// those bounds or before the end leaves its first line as a record of its own
+// (which ParseLine reports as malformed), and the lines read ahead come again
+// as records, so that one stray quote costs one row.
+class RecordReader {
+public:
+    RecordReader(LineReader& lines, char separator) : m_lines(lines), m_separator(separator) {}
+
+    // The next record, its line breaks kept, and the end of its last line;
+    // false at the end of the input or when the line reader stops.
+    bool Next(std::string& record, std::string_view& lineEnd, bool& tooLong);
+    // Lines taken from the input so far.
+    long long Lines() const { return m_read; }
+
+private:
+    struct Line {
+        std::string text;
+        std::string_view end;
+        bool tooLong = false;
+    };
+    bool Take(Line& line);
+
+    LineReader& m_lines;
+    char m_separator;
+    std::deque<Line> m_ahead;  // read ahead and given back
+    long long m_read = 0;
+};
+inline constexpr std::size_t kMaxRecordLines = 10'000;
+
+// True when `text` ends inside a quoted field; `inside` when it begins so
+// (the line after a line break inside quotes).
+bool EndsInsideQuotes(std::string_view text, char separator, bool inside) noexcept;
+
 // Splits `line` into `record`'s fields at `separator`.
 void ParseLine(std::string_view line, char separator, CsvRecord& record);
 
@@ -85,6 +121,7 @@ public:
 
 private:
     LineReader m_lines;
+    RecordReader m_records;
     char m_separator;
     std::string m_line;
     bool m_started = false;

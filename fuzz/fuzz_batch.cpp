@@ -1,6 +1,7 @@
 // libFuzzer target: the batch command on arbitrary input read as UTF-8. It
 // must return; refuse the whole input with nothing written, or write valid
-// UTF-8 with exactly one row per input line (LF, CR LF or CR ends one), each
+// UTF-8 with exactly one row per input record (a line, unless quotes hold line
+// breaks), each
 // with the header's columns plus density15 and message, a message on every
 // row that did not convert, and exit status 0 only when every row converted.
 #include "Batch.h"
@@ -76,7 +77,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             ++rows;
         }
-        Check(rows == lines);
+        // One row per record: a record is a line unless a quoted field
+        // holds line breaks, which only quotes can make.
+        if (input.find('"') == std::string::npos) {
+            Check(rows == lines);
+        } else {
+            Check(rows >= 1 && rows <= lines);
+        }
         Check((status == densimo::cli::kExitOk) == allConverted);
     }
     std::fclose(in);

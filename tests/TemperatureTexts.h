@@ -15,6 +15,9 @@ struct TemperatureText {
     const char* name;
     const char* text;      // UTF-8, as typed
     const char* expected;  // the result text, or nullptr for the 1A temperature warning
+    // A batch cell holds the number alone: text after it refuses the cell
+    // there, while the window and convert read the leading number.
+    bool batchRefuses = false;
 };
 
 inline constexpr TemperatureText kTemperatureTexts[] = {
@@ -33,8 +36,10 @@ inline constexpr TemperatureText kTemperatureTexts[] = {
     {"exponent without digits", "e5", nullptr},
     // A number begins: today's rule.
     {"plain", "20", "0.8535"},
-    {"leading blank, trailing letter", " 20x", "0.8535"},
-    {"comma ends the number", "20,5", "0.8535"},
+    {"leading blank, trailing letter", " 20x", "0.8535", true},
+    {"comma ends the number", "20,5", "0.8535", true},
+    {"a unit mark after it", "20℃", "0.8535"},
+    {"blanks and a unit mark", " 20 °C ", "0.8535"},
     {"plus sign", "+20", "0.8535"},
     {"fraction only", ".5e1", "0.8429"},  // 5 degC
     {"underflow is zero", "1e-400", "0.8394"},

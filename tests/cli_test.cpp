@@ -163,7 +163,7 @@ TEST(Cli, UsageErrorsExitWith2AndSaySo)
         {"convert", "1A", "0.85"},
         {"convert", "1A", "0.85", "20", "extra"},
         {"convert", "1C", "0.85", "20"},
-        {"convert", "1a", "0.85", "20"},
+        {"convert", "1AB", "0.85", "20"},
         {"convert", "--fast", "1A", "0.85", "20"},
         {"batch", "a.csv", "b.csv"},
         {"batch", "/nonexistent/densimo/input.csv"},
@@ -213,8 +213,9 @@ TEST(Cli, TemperatureTextsWithoutANumberAreRefusedByConvertAndBatch)
         // A lone minus is echoed as a spreadsheet would not take it for a formula.
         const std::string echoed =
             text == "-" ? std::string("1A,") + densimo::test::kReading1A + ",'-" : row;
-        expected += echoed + "," + (c.expected != nullptr ? c.expected : "") + "," +
-                    (c.expected != nullptr ? "" : densimo::test::kTemperatureWarning1A) + "\n";
+        const char* figure = c.batchRefuses ? nullptr : c.expected;
+        expected += echoed + "," + (figure != nullptr ? figure : "") + "," +
+                    (figure != nullptr ? "" : densimo::test::kTemperatureWarning1A) + "\n";
     }
     const CliRun batch = RunWith({"batch"}, input);
     EXPECT_EQ(batch.status, 1);
@@ -271,7 +272,7 @@ TEST(CliBatch, ConvertsRowByRowAndReportsEveryProblemInPlace)
               "1D,0.9000,40,0.9152,\n"
               "1B,0.7800,25,0.7874,\n"
               "1A,0.611,20,,密度範囲は 0.6120 ～ 1.0740 です\n"
-              "1A,0.8500, 20x,0.8535,\n"
+              "1A,0.8500, 20x,,温度範囲は -18.00 ～ 150.00 です\n"
               "1C,0.8500,20,,\"unknown table: expected 1A, 1B or 1D\"\n"
               "1A,0.8500,,,malformed row: fewer than 3 fields\n"
               "1A,0.8500,20,,malformed row: more than 3 fields\n"
@@ -303,22 +304,44 @@ TEST(CliBatch, MirrorsLineEndsAndTheByteOrderMark)
               "1B,0.7800,25,0.7874,\r");
 }
 
-TEST(CliBatch, ALoneQuoteSpoilsOnlyItsOwnLine)
+// A quoted cell may hold line breaks (Excel's Alt+Enter): one record, one
+// row, the breaks kept. A quote that never closes spoils only its own line,
+// and the lines after it are read as rows again.
+TEST(CliBatch, QuotedLineBreaksStayInTheirCellAndALoneQuoteSpoilsOnlyItsLine)
 {
-    // A line break inside quotes ends the row, so the rows after a lone quote
-    // are still converted one by one.
-    const CliRun run = RunWith({"batch"},
-                               "table,reading,temperature\n"
-                               "1A,\"0.8500,20\n"
-                               "1B,0.7800,25\n"
-                               "\",1A,0.8500,20\r\n"
-                               "1A,0.8500,20\n");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out,
+    const CliRun multiLine = RunWith({"batch"},
+                                     "table,reading,temperature,備考\r\n"
+                                     "1A,0.8500,20,\"朝の試料\r\n再測定\"\r\n"
+                                     "1B,0.7800,25,\"a \"\"quoted\"\"\nword\"\r\n");
+    EXPECT_EQ(multiLine.status, 0) << multiLine.out;
+    EXPECT_EQ(multiLine.out,
+              "table,reading,temperature,備考,density15,message\r\n"
+              "1A,0.8500,20,\"朝の試料\r\n再測定\",0.8535,\r\n"
+              "1B,0.7800,25,\"a \"\"quoted\"\"\nword\",0.7874,\r\n");
+    const CliRun lone = RunWith({"batch"},
+                                "table,reading,temperature\n"
+                                "1A,0.8500,20\n"
+                                "1A,\"0.8500,20\n"
+                                "1B,0.7800,25\n"
+                                "1A,0.8500,20\n");
+    EXPECT_EQ(lone.status, 1);
+    EXPECT_EQ(lone.out,
               "table,reading,temperature,density15,message\n"
+              "1A,0.8500,20,0.8535,\n"
               "1A,\"0.8500,20\",,,malformed row: unterminated quoted field\n"
               "1B,0.7800,25,0.7874,\n"
-              "\",1A,0.8500,20\",,,,malformed row: unterminated quoted field\n"
+              "1A,0.8500,20,0.8535,\n");
+    // A quote that closes lines later takes them into its cell, as RFC 4180
+    // reads it: one malformed row that says so, and the rows after it.
+    const CliRun late = RunWith({"batch"},
+                                "table,reading,temperature\n"
+                                "1A,\"0.8500,20\n"
+                                "1B,0.7800,25\n"
+                                "\",1A,0.8500,20\n"
+                                "1A,0.8500,20\n");
+    EXPECT_EQ(late.out,
+              "table,reading,temperature,density15,message\n"
+              "1A,\"0.8500,20\n1B,0.7800,25\n\",1A,,malformed row: more than 3 fields\n"
               "1A,0.8500,20,0.8535,\n");
 }
 
@@ -694,12 +717,12 @@ std::vector<std::vector<std::string>> ParseCsv(const std::string& text, bool* we
 
 TEST(CliBatch, WritesOneWellFormedRowPerInputRowWhateverComesIn)
 {
-    // Random lines from good, refused and malformed pieces, lone quotes
-    // among them: every line is one row.
+    // Random records from good, refused and malformed pieces, quoted line
+    // breaks and stray quotes among them: every record is one row.
     const std::vector<std::string> tables = {"1A", "1B", "1D", "1C", "", "\"1B\"", "x,y"};
-    const std::vector<std::string> values = {"0.8500", "20",      "-19",  "1e400", "",
-                                             "0,85",   "\"1,5\"", "\"\"", "a\"b",  "\"q\"x",
-                                             "150.01", "0.7800",  "２０", " 25 ",  "\"x"};
+    const std::vector<std::string> values = {
+        "0.8500", "20",     "-19",    "1e400",  "",     "0,85", "\"1,5\"",  "\"\"",
+        "a\"b",   "\"q\"x", "150.01", "0.7800", "２０", " 25 ", "\"x\ny\"", "\"\r\n\""};
     std::mt19937 random(12345);
     auto pick = [&](const std::vector<std::string>& from) { return from[random() % from.size()]; };
     std::string input = "table,reading,temperature\n";
@@ -1056,9 +1079,16 @@ TEST(CliVolume, BatchCorrectsVolumesFromReadingsOrDensities)
               "油種,15℃密度,油温,油量,density15,message,vcf,volume15,mass_vacuum,weight_air\n"
               "1B,0.7874,25,10000,0.7874,,0.9904,9904.000,7798.410,7787.515\n"
               "1A,0.5,20,1,,15℃密度範囲は 0.6000 ～ 1.1440 です,,,,\n");
-    // A density conversion alone, from densities: density15 as read.
+    // A density conversion alone, from densities: density15 as read, under a
+    // heading that does not repeat the input's own (nor its message column).
     EXPECT_EQ(RunWith({"batch"}, "table,density15,temperature\n1A,0.85,20\n").out,
-              "table,density15,temperature,density15,message\n1A,0.85,20,0.8500,\n");
+              "table,density15,temperature,density15_result,message\n1A,0.85,20,0.8500,\n");
+    EXPECT_EQ(RunWith({"batch"},
+                      "table,Density15,temperature,message,Message_Result\n"
+                      "1A,0.85,20,ok,\n")
+                  .out,
+              "table,Density15,temperature,message,Message_Result,density15_result,"
+              "message_result2\n1A,0.85,20,ok,,0.8500,\n");
     EXPECT_EQ(RunWith({"batch"}, "table,density15,reading,temperature\n").status, 2);
 }
 

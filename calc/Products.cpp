@@ -1,0 +1,18 @@
+#include "Products.h"
+
+#include "TextFold.h"
+
+namespace densimo {
+
+const ProductInfo* FindProductLoosely(std::string_view text)
+{
+    const std::string name = LooseName(text);
+    for (const ProductInfo& product : kProducts) {
+        if (name == LooseName(product.name) || name == LooseName(product.listLabel)) {
+            return &product;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace densimo
