@@ -1,9 +1,9 @@
 // libFuzzer target: the batch command on arbitrary input read as UTF-8. It
 // must return; refuse the whole input with nothing written, or write valid
-// UTF-8 with exactly one row per input record (a line, unless quotes hold line
-// breaks), each
-// with the header's columns plus density15 and message, a message on every
-// row that did not convert, and exit status 0 only when every row converted.
+// UTF-8 with exactly one row per input record (a line, unless quotes hold
+// line breaks), each with the header's columns plus density15 and message, a
+// message on every row that did not convert, and exit status 0 only when
+// every row converted.
 #include "Batch.h"
 #include "Check.h"
 #include "Csv.h"
