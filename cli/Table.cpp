@@ -32,14 +32,18 @@ static_assert(CDensityCalc::kDensityMin == 0.6 && CDensityCalc::kDensityMax == 1
 
 // The words and limits of each kind of table.
 struct KindText {
+    std::string_view corner;      // the CSV's first cell: what is down, across and in it
     std::string_view title;       // after the table's heading, in the title
     std::string_view caption;     // of the title row: what the cells are
     std::string_view across;      // heading over the columns
     std::string_view acrossName;  // in messages and the footer
 };
-constexpr KindText kDensityText{"15℃換算密度表", "15℃換算密度 (g/cm³)",
+constexpr KindText kDensityText{"temperature", "15℃換算密度表", "15℃換算密度 (g/cm³)",
                                 "ガラス製浮ひょう読み値 (g/cm³)", "読み値"};
-constexpr KindText kVcfText{"容量換算係数表", "容量換算係数", "15℃密度 (g/cm³)", "15℃密度"};
+// A VCF table's cells are no densities: its corner says so, so that it
+// cannot be taken for a density table.
+constexpr KindText kVcfText{"temperature \\ density15: vcf", "容量換算係数表", "容量換算係数",
+                            "15℃密度 (g/cm³)", "15℃密度"};
 
 const KindText& TextOf(TableKind kind)
 {
@@ -164,7 +168,7 @@ void WriteCsv(const TableRequest& r, OutputBuffer& out)
 {
     const std::vector<std::string> readings = ReadingTexts(*r.readings);
     const DecimalRange& temperatures = *r.temperatures;
-    out.Raw("temperature");
+    out.Raw(TextOf(r.kind).corner);
     for (const std::string& reading : readings) {
         out.Char(',');
         out.Raw(reading);

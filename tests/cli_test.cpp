@@ -1101,6 +1101,8 @@ TEST(CliVolume, VcfTablesHaveNoEmptyCellWithinTheirRange)
     const auto rows = ParseCsv(run.out, &wellFormed);
     ASSERT_EQ(rows.size(), 1U + 169U);
     ASSERT_EQ(rows[0].size(), 1U + 423U);
+    // The corner names what is down, across and in the cells.
+    EXPECT_EQ(rows[0][0], "temperature \\ density15: vcf");
     for (std::size_t r = 1; r < rows.size(); ++r) {
         for (std::size_t c = 1; c < rows[r].size(); ++c) {
             ASSERT_EQ(
