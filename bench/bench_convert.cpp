@@ -166,6 +166,55 @@ std::string BatchFile(BatchInput kind)
     return path;
 }
 
+// A CP932 file of malformed rows only, 200,000 of them: bytes that are no
+// CP932 text (each shown as U+FFFD, which CP932 cannot hold, so every one is
+// written back as '?'), quotes that never close, rows of too few or too many
+// fields, unknown tables.
+std::string MalformedFile()
+{
+    const std::string path = "/tmp/densimo_bench_batch_malformed.csv";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::string bytes = "\x96\xFB\x8E\xED,reading,temperature,note\r\n";  // 油種
+    const char* const rows[] = {
+        "1A,0.85\xFF\xFD\xA0,20,\x81\x82\xFF\x85\x40\r\n",
+        "1A,\"0.8500,20,x\r\n",
+        "1A,0.8500\r\n",
+        "1A,0.8500,20,x,y,z\r\n",
+        "1X,0.8500,20,x\r\n",
+        "1A,0.85\"00,20,\x80\x80\x80\x80\x80\x80\r\n",
+    };
+    for (std::size_t row = 0; row < 200'000; ++row) {
+        bytes.append(rows[row % std::size(rows)]);
+    }
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    return path;
+}
+
+// Malformed rows cost a bounded message each, not a scan of what follows:
+// the figure to watch is bytes per second against the clean CP932 file's.
+void BM_BatchMalformed(benchmark::State& state)
+{
+    const std::string path = MalformedFile();
+    std::FILE* sink = std::fopen("/dev/null", "wb");
+    std::FILE* quiet = std::fopen("/dev/null", "wb");
+    long long size = 0;
+    for (auto _ : state) {
+        std::FILE* in = std::fopen(path.c_str(), "rb");
+        std::fseek(in, 0, SEEK_END);
+        size = std::ftell(in);
+        std::rewind(in);
+        benchmark::DoNotOptimize(densimo::cli::RunBatch(in, path, sink, quiet));
+        std::fclose(in);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 200'000);
+    std::fclose(sink);
+    std::fclose(quiet);
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_BatchMalformed)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 void BM_Batch(benchmark::State& state)
 {
     const auto kind = static_cast<BatchInput>(state.range(0));
@@ -181,6 +230,10 @@ void BM_Batch(benchmark::State& state)
         std::fclose(in);
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 1'000'000);
+    std::FILE* measured = std::fopen(path.c_str(), "rb");
+    std::fseek(measured, 0, SEEK_END);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * std::ftell(measured));
+    std::fclose(measured);
     state.counters["peak_rss_growth_KiB"] = static_cast<double>(PeakResidentKiB() - before);
     std::fclose(sink);
     std::remove(path.c_str());

@@ -49,6 +49,21 @@ std::size_t Utf8Length(unsigned char lead)
     return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
 }
 
+// Bytes of UTF-8 text `text` (`size` bytes) to convert at once: up to 256,
+// ending where a character ends (or all of a shorter rest).
+std::size_t Utf8Slice(const char* text, std::size_t size)
+{
+    constexpr std::size_t kSlice = 256;
+    if (size <= kSlice) {
+        return size;
+    }
+    std::size_t end = kSlice;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        --end;  // text[end] continues a character: cut before its lead
+    }
+    return end > 0 ? end : kSlice;
+}
+
 class PassThrough : public Converter {
 public:
     void Convert(std::string_view in, std::string& out, bool /*last*/) override { out.append(in); }
@@ -80,10 +95,20 @@ public:
         while (fromLeft > 0) {
             char* to = buffer;
             std::size_t toLeft = sizeof buffer;
-            const std::size_t done = iconv(m_cd, &from, &fromLeft, &to, &toLeft);
+            // glibc encodes through an internal form and, after a character
+            // the target cannot hold, converts everything after it to that
+            // form again: in slices ending on a character's end, a row of
+            // such characters costs a slice each, not the rest of the text.
+            std::size_t sliceLeft = m_decoding ? fromLeft : Utf8Slice(from, fromLeft);
+            const std::size_t sliced = sliceLeft;
+            const std::size_t done = iconv(m_cd, &from, &sliceLeft, &to, &toLeft);
+            fromLeft -= sliced - sliceLeft;
             out.append(buffer, static_cast<std::size_t>(to - buffer));
             if (done != static_cast<std::size_t>(-1)) {
-                break;
+                if (fromLeft == 0) {
+                    break;
+                }
+                continue;  // the next slice
             }
             if (errno == E2BIG) {
                 continue;
