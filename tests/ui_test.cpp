@@ -965,6 +965,17 @@ private slots:
         QVERIFY2(grownKiB < 2048, qPrintable(QStringLiteral("grew by %1 KiB").arg(grownKiB)));
     }
 
+    void aWindowLargerThanTheScreenKeepsItsTitleBarOnIt()
+    {
+        // Centred where it fits; at the available area's top left where it
+        // does not (scale factor 3 on a small screen), never above or left.
+        QCOMPARE(shell::PlacedInside(QRect(0, 0, 800, 600), QSize(400, 300)), QPoint(200, 150));
+        QCOMPARE(shell::PlacedInside(QRect(0, 0, 800, 600), QSize(1600, 1300)), QPoint(0, 0));
+        QCOMPARE(shell::PlacedInside(QRect(100, 40, 800, 600), QSize(900, 300)), QPoint(100, 190));
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(area.contains(m_dlg->pos()));
+    }
+
     void theTemperatureFieldTakesOnlyWhatFitsItsWidth()
     {
         const QString digits(60, QLatin1Char('1'));

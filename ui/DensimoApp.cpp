@@ -3,6 +3,7 @@
 #include "DensimoDlg.h"
 #include "Look.h"
 
+#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -39,6 +40,14 @@ bool CDensimoApp::InitInstance()
 {
     InitLook();
     CDensimoDlg dialog;
+    // Without any face that has Japanese, every label would be boxes: say
+    // so on standard error and in the title, which Latin letters can show.
+    if (QFontDatabase::families(QFontDatabase::Japanese).isEmpty()) {
+        const QString english = QStringLiteral(
+            "no Japanese font is installed: install fonts-ipafont-gothic (or fonts-noto-cjk)");
+        qWarning("densimo: 日本語のフォントがありません / %s", qPrintable(english));
+        dialog.setWindowTitle(QStringLiteral("Densimo - ") + english);
+    }
     dialog.DoModal();  // accept or cancel: both end the program
     return false;
 }

@@ -166,10 +166,8 @@ CDensimoDlg::CDensimoDlg(QWidget* parent) : QDialog(parent)
     connect(m_comboProduct, &QComboBox::currentIndexChanged, this, &CDensimoDlg::OnInputChanged);
 
     setFixedSize(m_baseUnits.ToPixels(kDialogWidth, kDialogHeight));
-    // Centred in the available area of the screen.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - rect().center());
+        move(shell::PlacedInside(screen->availableGeometry(), size()));
     }
     OnInitDialog();
 }

@@ -1,5 +1,7 @@
 #include "Shell.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
@@ -39,6 +41,12 @@ void WarningBox(QWidget* owner, const QString& message)
     box.setObjectName(QStringLiteral("WarningBox"));
     box.button(QMessageBox::Ok)->setIcon(QIcon());  // a plain OK, as on Windows
     box.exec();
+}
+
+QPoint PlacedInside(const QRect& area, const QSize& size)
+{
+    const QPoint centred = area.center() - QRect(QPoint(), size).center();
+    return {std::max(centred.x(), area.left()), std::max(centred.y(), area.top())};
 }
 
 }  // namespace shell

@@ -3,6 +3,9 @@
 // application object.
 #pragma once
 
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 
 class QWidget;
@@ -24,5 +27,11 @@ QString AboutItemText();
 // given (for tests).
 void Beep();
 int BeepCount();
+
+// Where a window of `size` goes in the screen's available `area`: centred,
+// or, when it is larger than the area (a large scale factor on a small
+// screen), at the area's top left, so that its title bar and first controls
+// stay on the screen.
+QPoint PlacedInside(const QRect& area, const QSize& size);
 
 }  // namespace shell

@@ -31,11 +31,19 @@ constexpr std::string_view kNoDisplay =
     "no display: neither DISPLAY nor WAYLAND_DISPLAY is set; start densimo from a "
     "desktop session (densimo-cli works without one)\n";
 
-int Say(std::FILE* stream, std::string_view text, int status)
+// Writes `text` to `stream`; help that could not be written (a full disk)
+// is no success, and says so on `err`.
+int Say(std::FILE* stream, std::FILE* err, std::string_view text, int status)
 {
     std::fwrite(text.data(), 1, text.size(), stream);
     if (std::fflush(stream) != 0 || std::ferror(stream)) {
-        return 2;  // help that could not be written is no success
+        const int error = errno;
+        if (stream != err && error != EPIPE) {
+            const std::string line =
+                std::string("densimo: cannot write: ") + std::strerror(error) + "\n";
+            std::fwrite(line.data(), 1, line.size(), err);
+        }
+        return 2;
     }
     return status;
 }
@@ -53,10 +61,10 @@ std::optional<int> BeforeWindow(int argc, const char* const* argv, std::FILE* ou
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            return Say(out, kHelp, 0);
+            return Say(out, err, kHelp, 0);
         }
         if (arg == "--version") {
-            return Say(out, "Densimo " DENSIMO_VERSION "\n", 0);
+            return Say(out, err, "Densimo " DENSIMO_VERSION "\n", 0);
         }
         if (arg.size() > 1 && arg[0] == '-' && arg[1] != '-') {
             // Qt's own option; those with a value take the next word.
@@ -75,15 +83,27 @@ std::optional<int> BeforeWindow(int argc, const char* const* argv, std::FILE* ou
             .append(arg)
             .append("'\n")
             .append(kHelp.substr(0, kHelp.find('\n') + 1));
-        return Say(err, message, 2);
+        return Say(err, err, message, 2);
     }
 #if defined(__unix__) && !defined(__APPLE__)
     // Qt would abort ("could not connect to display"); say it plainly instead.
     if (!Set("QT_QPA_PLATFORM") && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) {
-        return Say(err, kNoDisplay, 2);
+        return Say(err, err, kNoDisplay, 2);
     }
 #endif
     return std::nullopt;
+}
+
+std::string NoDisplayMessage()
+{
+    const auto value = [](const char* name) {
+        const char* text = std::getenv(name);
+        return std::string(name) + "=" + (text != nullptr ? text : "(unset)");
+    };
+    return "densimo: 画面に接続できません。デスクトップの中から起動してください。 / "
+           "cannot open a display (" +
+           value("DISPLAY") + ", " + value("WAYLAND_DISPLAY") + ", " + value("QT_QPA_PLATFORM") +
+           "): start densimo from a desktop session (densimo-cli works without one)\n";
 }
 
 }  // namespace startup

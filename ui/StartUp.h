@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <string>
 
 namespace startup {
 
@@ -13,5 +14,10 @@ namespace startup {
 // nothing when the window should open. Options of one dash are Qt's own
 // (-platform, -style ...) and are left to it.
 std::optional<int> BeforeWindow(int argc, const char* const* argv, std::FILE* out, std::FILE* err);
+
+// The one line said when the window system cannot be reached although one
+// was named (a DISPLAY without a server, a WAYLAND_DISPLAY without a
+// compositor, a platform plugin that cannot start), with what was named.
+std::string NoDisplayMessage();
 
 }  // namespace startup

@@ -3,13 +3,46 @@
 #include "DensimoApp.h"
 #include "StartUp.h"
 
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
 #include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Qt's own start-up words, held until the window system is known to work.
+QStringList g_startUpMessages;
+
+// While the application object is made: a platform plugin that cannot start
+// (no display to connect to, no compositor, no plugin) ends in qFatal and an
+// abort that suggests reinstalling. The program says plainly what is wrong
+// and ends with exit status 2 instead; Qt's warnings up to then are kept and
+// written only if start-up succeeds.
+void StartUpMessages(QtMsgType type, const QMessageLogContext& /*context*/, const QString& text)
+{
+    if (type == QtFatalMsg) {
+        const std::string message = startup::NoDisplayMessage();
+        std::fwrite(message.data(), 1, message.size(), stderr);
+        std::fflush(stderr);
+        std::_Exit(2);
+    }
+    g_startUpMessages << text;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
     if (const std::optional<int> status = startup::BeforeWindow(argc, argv, stdout, stderr)) {
         return *status;
     }
+    const QtMessageHandler previous = qInstallMessageHandler(StartUpMessages);
     CDensimoApp app(argc, argv);
+    qInstallMessageHandler(previous);
+    for (const QString& text : g_startUpMessages) {
+        qWarning("%s", qPrintable(text));
+    }
     return app.Run();
 }
