@@ -5,7 +5,6 @@
 #include <limits>
 #include <string>
 #include <system_error>
-#include <vector>
 
 namespace densimo {
 namespace {
@@ -125,16 +124,10 @@ NumberScan ScanNumber(std::string_view text, const NumberRules& rules) noexcept
 {
     NumberScan scan;
     const std::size_t n = text.size();
-    const auto blank = [&rules](char c) {
-        switch (rules.blanks) {
-            case Blanks::SpaceTab:
-                return c == ' ' || c == '\t';
-            case Blanks::CLibrary:
-                return IsSpace(c);
-            case Blanks::None:
-                break;
-        }
-        return false;
+    const Blanks blanks = rules.blanks;
+    const auto blank = [blanks](char c) {
+        return blanks == Blanks::CLibrary ? IsSpace(c)
+                                          : blanks == Blanks::SpaceTab && (c == ' ' || c == '\t');
     };
     std::size_t i = 0;
     while (i < n && blank(text[i])) {
@@ -227,40 +220,6 @@ ExactDecimal ExactOf(std::string_view text, const NumberScan& scan)
         value.exponent = 0;
     }
     return value;
-}
-
-ExactDecimal Multiply(const ExactDecimal& a, const ExactDecimal& b)
-{
-    ExactDecimal product;
-    if (a.digits.empty() || b.digits.empty()) {
-        return product;
-    }
-    // Schoolbook multiplication, least significant digit first.
-    std::vector<int> sum(a.digits.size() + b.digits.size(), 0);
-    for (std::size_t i = 0; i < a.digits.size(); ++i) {
-        for (std::size_t j = 0; j < b.digits.size(); ++j) {
-            sum[i + j] += (a.digits[a.digits.size() - 1 - i] - '0') *
-                          (b.digits[b.digits.size() - 1 - j] - '0');
-        }
-    }
-    for (std::size_t k = 0; k + 1 < sum.size(); ++k) {
-        sum[k + 1] += sum[k] / 10;
-        sum[k] %= 10;
-    }
-    std::size_t low = 0;  // trailing zeros into the exponent
-    while (low < sum.size() && sum[low] == 0) {
-        ++low;
-    }
-    std::size_t high = sum.size();
-    while (high > low && sum[high - 1] == 0) {
-        --high;
-    }
-    for (std::size_t k = high; k > low; --k) {
-        product.digits.push_back(static_cast<char>('0' + sum[k - 1]));
-    }
-    product.negative = a.negative != b.negative;
-    product.exponent = a.exponent + b.exponent + static_cast<long long>(low);
-    return product;
 }
 
 std::optional<std::string> RoundedText(const ExactDecimal& value, int decimals, int maxDigits)

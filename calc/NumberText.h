@@ -70,8 +70,8 @@ double ParseDecimal(std::string_view text) noexcept;
 // too large gives +-infinity, one too small +-0); 0.0 when none was found.
 double ValueOf(std::string_view text, const NumberScan& scan) noexcept;
 
-// The exact value of a number that ScanNumber found, for figures computed
-// the way they are written rather than through binary doubles: significant
+// The exact value of a number that ScanNumber found, for figures rounded the
+// way they are written rather than through binary doubles: significant
 // digits (no leading zeros; empty for zero) times 10^exponent.
 struct ExactDecimal {
     bool negative = false;
@@ -79,9 +79,6 @@ struct ExactDecimal {
     long long exponent = 0;
 };
 ExactDecimal ExactOf(std::string_view text, const NumberScan& scan);
-
-// The exact product of two decimals.
-ExactDecimal Multiply(const ExactDecimal& a, const ExactDecimal& b);
 
 // `value` written with `decimals` (0-18) decimals, rounded half away from
 // zero at the last one ("6.9825" with 3 is "6.983"); nothing when the text

@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <new>
 
 namespace densimo {
@@ -65,22 +66,85 @@ const VolumeUnit* FindVolumeUnit(std::string_view name) noexcept
 
 namespace {
 
-// A volume text's exact value; nothing when it is not a plain decimal >= 0.
-std::optional<ExactDecimal> VolumeDecimal(std::string_view text)
+// Products of a volume and two four-decimal factors need up to 15 + 5 + 5
+// digits: more than 64 bits, well within 128 (GCC and Clang on 64-bit).
+__extension__ using Wide = unsigned __int128;
+
+// A volume as typed: mantissa x 10^exponent, the mantissa at most
+// kMaxFigureDigits digits (a volume that needs more is no field's figure).
+struct TypedVolume {
+    std::uint64_t mantissa = 0;
+    long long exponent = 0;
+};
+
+std::optional<TypedVolume> VolumeDecimal(std::string_view text)
 {
     // The whole cell: "-5" and "10,000" are refused rather than misread.
     const NumberScan scan = ScanNumber(text, kVolumeRules);
     if (!scan.found) {
         return std::nullopt;
     }
-    return ExactOf(text, scan);
+    const ExactDecimal exact = ExactOf(text, scan);
+    if (exact.digits.size() > static_cast<std::size_t>(kMaxFigureDigits)) {
+        return std::nullopt;
+    }
+    TypedVolume volume;
+    for (const char digit : exact.digits) {
+        volume.mantissa = volume.mantissa * 10 + static_cast<std::uint64_t>(digit - '0');
+    }
+    volume.exponent = exact.exponent;
+    return volume;
 }
 
-// The exact decimal of a figure shown with four decimals (units of 10^-4).
-ExactDecimal FourDecimals(long long units)
+int DigitCount(Wide value)
 {
-    const std::string text = DecimalText(units, 4);
-    return ExactOf(text, ScanNumber(text, kFixedRules));
+    int digits = 0;
+    for (; value != 0; value /= 10) {
+        ++digits;
+    }
+    return digits;
+}
+
+Wide Power10(int places)
+{
+    Wide scale = 1;
+    for (int i = 0; i < places; ++i) {
+        scale *= 10;
+    }
+    return scale;
+}
+
+// `product` x 10^exponent written with `decimals` (0-9) decimals, rounded
+// half away from zero at the last; nothing when that takes more than
+// kMaxFigureDigits digits.
+std::optional<std::string> FigureText(Wide product, long long exponent, int decimals)
+{
+    const long long shift = exponent + decimals;  // to units of 10^-decimals
+    Wide units = 0;
+    if (product != 0 && shift >= 0) {
+        if (DigitCount(product) + shift > kMaxFigureDigits) {
+            return std::nullopt;
+        }
+        units = product * Power10(static_cast<int>(shift));
+    } else if (product != 0 && -shift <= 38) {
+        const Wide scale = Power10(static_cast<int>(-shift));
+        units = product / scale + (product % scale >= scale - product % scale ? 1 : 0);
+    }
+    if (DigitCount(units) > kMaxFigureDigits) {
+        return std::nullopt;
+    }
+    char digits[24];
+    const auto end =
+        std::to_chars(digits, digits + sizeof digits, static_cast<std::uint64_t>(units)).ptr;
+    std::string text(digits, end);
+    const auto places = static_cast<std::size_t>(decimals);
+    if (text.size() <= places) {
+        text.insert(0, places + 1 - text.size(), '0');
+    }
+    if (places > 0) {
+        text.insert(text.size() - places, 1, '.');
+    }
+    return text;
 }
 
 }  // namespace
@@ -123,19 +187,18 @@ VolumeOutcome ConvertVolumeTexts(int product, std::string_view density15,
     }
     outcome.converted = false;
     outcome.message = kVolumeMessage;
-    const std::optional<ExactDecimal> observed = VolumeDecimal(volume);
+    const std::optional<TypedVolume> observed = VolumeDecimal(volume);
     if (!observed) {
         return outcome;
     }
     // Both are doubles nearest to four-decimal values: their units are exact.
-    const auto density = std::llround(outcome.density15 * kReadingUnitsPerGram);
-    const auto vcf = std::llround(outcome.vcf * 10'000);
-    const ExactDecimal volume15 = Multiply(*observed, FourDecimals(vcf));
+    const auto density = static_cast<Wide>(std::llround(outcome.density15 * kReadingUnitsPerGram));
+    const auto vcf = static_cast<Wide>(std::llround(outcome.vcf * 10'000));
+    const Wide volume15 = observed->mantissa * vcf;  // x 10^(exponent - 4)
     const std::optional<std::string> texts[] = {
-        RoundedText(volume15, decimals, kMaxFigureDigits),
-        RoundedText(Multiply(volume15, FourDecimals(density)), decimals, kMaxFigureDigits),
-        RoundedText(Multiply(volume15, FourDecimals(density - kAirBuoyancyUnits)), decimals,
-                    kMaxFigureDigits),
+        FigureText(volume15, observed->exponent - 4, decimals),
+        FigureText(volume15 * density, observed->exponent - 8, decimals),
+        FigureText(volume15 * (density - kAirBuoyancyUnits), observed->exponent - 8, decimals),
     };
     if (!texts[0] || !texts[1] || !texts[2]) {
         return outcome;  // a figure too long for any field

@@ -371,10 +371,14 @@ struct RowProblems {
 };
 
 // One input row, echoed with the texts added: the number of fields, the
-// bytes and the table checked first, then ConvertRow. False when refused.
+// bytes and the table checked first, then ConvertRow (into `row`, whose
+// buffers are reused). False when refused.
 bool WriteRow(CsvWriter& writer, CsvRecord& record, const Layout& layout,
-              const RowProblems& problems, std::string_view lineEnd)
+              const RowProblems& problems, std::string_view lineEnd, RowTexts& row)
 {
+    for (std::string& text : row.added) {
+        text.clear();  // the buffers stay for the next row
+    }
     while (record.count > layout.columns && record.Field(record.count - 1).empty()) {
         --record.count;  // empty fields under Excel's trailing empty column
     }
@@ -388,7 +392,6 @@ bool WriteRow(CsvWriter& writer, CsvRecord& record, const Layout& layout,
         writer.EchoField(clean ? record.Field(i) : std::string_view(CleanText(record.Field(i))));
         writer.Separator();
     }
-    RowTexts row;
     const ProductInfo* product = FindProductLoosely(record.Field(layout.index[kTable]));
     if (!record.problem.empty()) {
         row.Refuse(record.problem);
@@ -445,6 +448,16 @@ int ReadHeader(LineReader& lines, std::string_view inputName, const BatchOptions
 }
 
 }  // namespace
+
+bool IsColumnKey(std::string_view key)
+{
+    for (std::size_t c = 0; c < kColumnCount; ++c) {
+        if (kQuantityNames[c].key == key) {
+            return true;
+        }
+    }
+    return false;
+}
 
 std::string ColumnKeys(std::string_view join, std::string_view lastJoin)
 {
@@ -515,6 +528,7 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
 
     const RowProblems problems(layout, format.encoding);
     RecordReader records(lines, layout.separator);
+    RowTexts row;
     int status = kExitOk;
     bool tooLong = false;
     while (!writer.Failed() && records.Next(line, lineEnd, tooLong)) {
@@ -524,7 +538,7 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
         } else {
             ParseLine(line, layout.separator, record);
         }
-        if (!WriteRow(writer, record, layout, problems, outEnd)) {
+        if (!WriteRow(writer, record, layout, problems, outEnd, row)) {
             status = kExitRefused;
         }
     }

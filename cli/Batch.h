@@ -26,6 +26,7 @@ struct BatchOptions {
 };
 
 // The keys --columns takes, "table, reading, temperature, density15 or volume".
+bool IsColumnKey(std::string_view key);
 std::string ColumnKeys(std::string_view join, std::string_view lastJoin);
 
 // Reads CSV from `in`, writes CSV to `out` and errors to `err`; `inputName`

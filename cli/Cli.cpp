@@ -420,14 +420,13 @@ int RunVolume(const Arguments& args, std::FILE* out, std::FILE* err)
 // part is no KEY=HEADING with a known key and a heading.
 bool ParseColumns(std::string_view text, std::vector<std::pair<std::string, std::string>>* columns)
 {
-    const std::string keys = "," + ColumnKeys(",", ",") + ",";
     while (!text.empty()) {
         const std::size_t comma = std::min(text.find(','), text.size());
         const std::string_view part = text.substr(0, comma);
         text.remove_prefix(std::min(comma + 1, text.size()));
         const std::size_t equals = part.find('=');
         if (equals == std::string_view::npos || equals + 1 == part.size() ||
-            keys.find("," + std::string(part.substr(0, equals)) + ",") == std::string::npos) {
+            !IsColumnKey(part.substr(0, equals))) {
             return false;
         }
         columns->emplace_back(part.substr(0, equals), part.substr(equals + 1));

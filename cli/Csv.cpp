@@ -133,7 +133,7 @@ bool RecordReader::Take(Line& line)
 
 bool RecordReader::Next(std::string& record, std::string_view& lineEnd, bool& tooLong)
 {
-    Line first;
+    Line& first = m_first;
     if (!Take(first)) {
         return false;
     }
@@ -158,7 +158,7 @@ bool RecordReader::Next(std::string& record, std::string_view& lineEnd, bool& to
             }
         }
         if (!inside) {
-            record = std::move(joined);
+            record.swap(joined);
             lineEnd = end;
             tooLong = false;
             return true;
@@ -168,7 +168,7 @@ bool RecordReader::Next(std::string& record, std::string_view& lineEnd, bool& to
             m_ahead.push_front(std::move(*it));
         }
     }
-    record = std::move(first.text);
+    record.swap(first.text);  // the caller's old buffer is the next line's
     lineEnd = first.end;
     tooLong = first.tooLong;
     return true;
@@ -272,8 +272,12 @@ bool CsvReader::Next(CsvRecord& record)
 
 void CsvWriter::Field(std::string_view text)
 {
-    const char special[] = {m_separator, '"', '\r', '\n', '\0'};
-    if (text.find_first_of(special) == std::string_view::npos) {
+    // One pass over the text (find_first_of would search the set per character).
+    bool plain = true;
+    for (const char c : text) {
+        plain = plain && c != m_separator && c != '"' && c != '\r' && c != '\n';
+    }
+    if (plain) {
         Raw(text);
         return;
     }

@@ -98,6 +98,7 @@ private:
 
     LineReader& m_lines;
     char m_separator;
+    Line m_first;              // the record's first line; its buffer is reused
     std::deque<Line> m_ahead;  // read ahead and given back
     long long m_read = 0;
 };

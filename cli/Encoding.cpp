@@ -381,10 +381,12 @@ void ByteEvidence::Add(std::string_view bytes, bool last)
     std::size_t i = 0;
     while (i < text.size()) {
         const std::size_t valid = Utf8PrefixLength(text.substr(i));
-        for (std::size_t k = i; k < i + valid; ++k) {
-            const auto b = static_cast<unsigned char>(text[k]);
-            m_sequences += b >= 0xC0 ? 1 : 0;
-            m_lines += b == '\n' ? 1 : 0;
+        const char* begin = text.data() + i;
+        m_sequences += std::count_if(begin, begin + valid,
+                                     [](char c) { return static_cast<unsigned char>(c) >= 0xC0; });
+        if (m_bad == 0) {
+            m_lines +=
+                std::count(begin, begin + valid, '\n');  // only the first bad byte's line is said
         }
         i += valid;
         if (i == text.size()) {
@@ -400,8 +402,10 @@ void ByteEvidence::Add(std::string_view bytes, bool last)
         }
         ++i;
     }
-    // EUC-JP: A1-FE A1-FE, 8E A1-DF (half-width kana), 8F A1-FE A1-FE.
-    for (std::size_t k = 0; k < i && m_eucFits; ++k) {
+    // EUC-JP: A1-FE A1-FE, 8E A1-DF (half-width kana), 8F A1-FE A1-FE; the
+    // first mebibyte tells.
+    const std::size_t eucEnd = m_offset < (1 << 20) ? i : 0;
+    for (std::size_t k = 0; k < eucEnd && m_eucFits; ++k) {
         const auto b = static_cast<unsigned char>(text[k]);
         if (m_eucPending > 0) {
             m_eucFits = b >= 0xA1 && b <= 0xFE;
@@ -542,7 +546,9 @@ bool DetectTextFormat(std::FILE* in, bool regular, std::optional<Encoding> reque
     } else {
         ByteEvidence evidence;
         evidence.Add(head, complete);
-        if (!complete && regular) {
+        // A head that is UTF-8 throughout may still be followed by CP932;
+        // a head with bad bytes in it has said enough.
+        if (!complete && regular && evidence.BadBytes() == 0) {
             AddRest(in, &evidence);
         }
         format = TextFormat{evidence.Choice(), false};

@@ -592,6 +592,43 @@ TEST(CliBatch, TellsTheEncodingFromTheBytes)
               std::string::npos);
 }
 
+// Lab sheets as they are: their own headings through --columns, the built-in
+// 表番号 and 試料温度, tables in any case and width or as the window's list
+// labels; what is still unknown is refused with what is accepted.
+TEST(CliBatch, ReadsLabSheetsHeadingsAndTableNames)
+{
+    const CliRun own = RunWith({"batch", "--columns", "reading=密度,temperature=測温,table=区分"},
+                               "区分,密度,測温\n1A,0.8500,20\n");
+    EXPECT_EQ(own.status, 0) << own.err;
+    EXPECT_EQ(own.out, "区分,密度,測温,density15,message\n1A,0.8500,20,0.8535,\n");
+    const CliRun builtIn = RunWith({"batch"},
+                                   "表番号,浮ひょう読み値,試料温度(℃)\n"
+                                   "1b,0.7800,25\n"
+                                   "１Ａ,0.8500,20\n"
+                                   "1A (原油),0.8500,20\n"
+                                   "1D（潤滑油）,0.9000,40\n"
+                                   "1E,0.8500,20\n");
+    EXPECT_EQ(builtIn.status, 1);
+    EXPECT_EQ(builtIn.out,
+              "表番号,浮ひょう読み値,試料温度(℃),density15,message\n"
+              "1b,0.7800,25,0.7874,\n"
+              "１Ａ,0.8500,20,0.8535,\n"
+              "1A (原油),0.8500,20,0.8535,\n"
+              "1D（潤滑油）,0.9000,40,0.9152,\n"
+              "1E,0.8500,20,,\"unknown table: expected 1A, 1B or 1D\"\n");
+    const CliRun unknown = RunWith({"batch"}, "区分,密度,測温\n1A,0.8500,20\n");
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("need table, reading and temperature"), std::string::npos);
+    for (const char* columns : {"weight=重さ", "reading", "reading=", ""}) {
+        const CliRun bad = RunWith({"batch", "--columns", columns}, "table,reading,temperature\n");
+        EXPECT_EQ(bad.status, 2) << columns;
+        EXPECT_NE(bad.err.find("table, reading, temperature, density15 or volume"),
+                  std::string::npos)
+            << bad.err;
+    }
+    EXPECT_EQ(RunWith({"convert", "１ｂ", "0.7800", "25"}).out, "0.7874\n");
+}
+
 // Bytes that are not text in the file's encoding spoil only their own row.
 TEST(CliBatch, BadBytesInCp932AreReportedInTheirRow)
 {

@@ -776,7 +776,8 @@ TEST(Volume, FiguresAreTheShownDecimalsMultipliedAndRoundedOnce)
         EXPECT_EQ(o.texts.weightAir, c.weightAir) << c.volume;
     }
     // Figures that would not fit a field, or are no finite number, are refused.
-    for (const char* volume : {"9999999999999", "1e13", "1e999", "1e99999999999"}) {
+    for (const char* volume :
+         {"9999999999999", "1e13", "1e999", "1e99999999999", "0.1234567890123456"}) {
         const densimo::VolumeOutcome o = densimo::ConvertVolumeTexts(1, "0.7874", "25", volume, 3);
         EXPECT_FALSE(o.converted) << volume;
         EXPECT_EQ(o.message, densimo::kVolumeMessage) << volume;
@@ -836,13 +837,6 @@ TEST(NumberText, ExactDecimalsRoundHalfAwayFromZero)
             EXPECT_EQ(text.value_or("(none)"), c.expected) << c.text;
         }
     }
-    const auto exact = [](const char* text) {
-        return densimo::ExactOf(text, densimo::ScanNumber(text, densimo::kPlainNumberRules));
-    };
-    EXPECT_EQ(densimo::RoundedText(densimo::Multiply(exact("7"), exact("0.9975")), 4, 15),
-              "6.9825");
-    EXPECT_EQ(densimo::RoundedText(densimo::Multiply(exact("-1.5"), exact("0.02")), 3, 15),
-              "-0.030");
 }
 
 // The volume procedure from texts: the window's order (density, temperature,
