@@ -127,31 +127,43 @@ enum class BatchInput {
     Cp932,       // as Excel writes it on Japanese Windows: CP932, Japanese
                  // headings and a remarks column in Japanese, CR LF
     Utf8Volume,  // UTF-8 with a volume column: density and volume correction
+    Utf16,       // Excel's "Unicode text": UTF-16LE with its mark, tabs, CR LF
 };
 
 std::string BatchFile(BatchInput kind)
 {
     const bool excel = kind == BatchInput::Cp932;
     const bool volume = kind == BatchInput::Utf8Volume;
+    const bool unicode = kind == BatchInput::Utf16;
+    const char separator = unicode ? '\t' : ',';
     std::string path =
         "/tmp/densimo_bench_batch_" + std::to_string(static_cast<int>(kind)) + ".csv";
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    const std::unique_ptr<densimo::cli::Converter> encoder = densimo::cli::OpenEncoder(
-        excel ? densimo::cli::Encoding::Cp932 : densimo::cli::Encoding::Utf8);
-    std::string text = excel    ? "油種,読み値,温度,備考\r\n"
-                       : volume ? "table,reading,temperature,volume\n"
-                                : "table,reading,temperature\n";
+    const std::unique_ptr<densimo::cli::Converter> encoder =
+        densimo::cli::OpenEncoder(excel     ? densimo::cli::Encoding::Cp932
+                                  : unicode ? densimo::cli::Encoding::Utf16Le
+                                            : densimo::cli::Encoding::Utf8);
+    std::string text = excel     ? "油種,読み値,温度,備考\r\n"
+                       : unicode ? "油種\t読み値\t温度\t備考\r\n"
+                       : volume  ? "table,reading,temperature,volume\n"
+                                 : "table,reading,temperature\n";
     std::string bytes;
+    if (unicode) {
+        std::fwrite("\xFF\xFE", 1, 2, file);  // Excel's byte-order mark
+    }
     const Grid grid = MakeGrid(3);
     for (std::size_t row = 0; row < 1'000'000; ++row) {
         const std::size_t at = row % grid.inputs.size();
         const Input& in = grid.inputs[at];
         text.append(kProducts[static_cast<std::size_t>(grid.products[at])].name)
-            .append(",")
+            .append(1, separator)
             .append(in.reading)
-            .append(",")
+            .append(1, separator)
             .append(in.temperature);
-        text.append(excel ? ",第２タンク　朝\r\n" : volume ? ",12345.6\n" : "\n");
+        text.append(excel     ? ",第２タンク　朝\r\n"
+                    : unicode ? "\t第２タンク　朝\r\n"
+                    : volume  ? ",12345.6\n"
+                              : "\n");
         if (text.size() > (1 << 20)) {
             bytes.clear();
             encoder->Convert(text, bytes, true);
@@ -219,9 +231,10 @@ void BM_Batch(benchmark::State& state)
 {
     const auto kind = static_cast<BatchInput>(state.range(0));
     const std::string path = BatchFile(kind);
-    state.SetLabel(kind == BatchInput::Utf8    ? "UTF-8"
-                   : kind == BatchInput::Cp932 ? "CP932 (Excel)"
-                                               : "UTF-8 with volume");
+    state.SetLabel(kind == BatchInput::Utf8         ? "UTF-8"
+                   : kind == BatchInput::Cp932      ? "CP932 (Excel)"
+                   : kind == BatchInput::Utf8Volume ? "UTF-8 with volume"
+                                                    : "UTF-16 (Excel's Unicode text)");
     std::FILE* sink = std::fopen("/dev/null", "wb");
     const long before = PeakResidentKiB();
     for (auto _ : state) {
@@ -238,7 +251,7 @@ void BM_Batch(benchmark::State& state)
     std::fclose(sink);
     std::remove(path.c_str());
 }
-BENCHMARK(BM_Batch)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Batch)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Volume correction factors from accepted densities at 15 degC.
 void BM_Vcf(benchmark::State& state)

@@ -622,6 +622,30 @@ private slots:
         QCOMPARE(m_dlg->ResultText(), QStringLiteral("0.7874"));  // the main window unchanged
     }
 
+    void theVolumeWindowShowsLongFiguresWhole()
+    {
+        CVolumeDlg volume(1, QStringLiteral("0.7874"));
+        static_cast<QComboBox*>(volume.Control(IDC_VOL_UNIT))->setCurrentIndex(1);  // kL
+        static_cast<QLineEdit*>(volume.Control(IDC_VOL_TEMPERATURE))->setText(QStringLiteral("25"));
+        static_cast<QLineEdit*>(volume.Control(IDC_VOL_VOLUME))
+            ->setText(QStringLiteral("999999999999"));
+        volume.OnConvert();
+        const auto* volume15 = static_cast<QLabel*>(volume.Control(IDC_VOL_VOLUME15));
+        QCOMPARE(volume15->text(), QStringLiteral("990399999999.010"));
+        for (int id : {IDC_VOL_VCF, IDC_VOL_VOLUME15, IDC_VOL_MASS, IDC_VOL_WEIGHT}) {
+            const auto* figure = static_cast<QLabel*>(volume.Control(id));
+            QVERIFY2(figure->fontMetrics().horizontalAdvance(figure->text()) <=
+                         figure->contentsRect().width(),
+                     qPrintable(figure->text()));
+        }
+        // A short figure after it gets the full size back.
+        static_cast<QLineEdit*>(volume.Control(IDC_VOL_VOLUME))->setText(QStringLiteral("10"));
+        volume.OnConvert();
+        QCOMPARE(static_cast<QLabel*>(volume.Control(IDC_VOL_VCF))->font().pixelSize(),
+                 volume15->font().pixelSize());
+        QVERIFY(volume15->font().pixelSize() >= 18);
+    }
+
     void theVolumeWindowRefusesWhatItCannotRead_data()
     {
         QTest::addColumn<QString>("density15");

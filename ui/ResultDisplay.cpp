@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -69,6 +70,23 @@ void CResultDisplay::CopyAll() const
     if (clipboard->supportsSelection()) {
         clipboard->setText(text(), QClipboard::Selection);
     }
+}
+
+void CResultDisplay::ShowFigure(const QString& figure)
+{
+    QFont face = font();
+    if (m_fullPixelSize == 0) {
+        m_fullPixelSize = face.pixelSize() > 0 ? face.pixelSize() : QFontMetrics(face).height();
+    }
+    const int room = contentsRect().width() - 2 * margin() - 4;
+    for (int size = m_fullPixelSize; size >= 6; --size) {
+        face.setPixelSize(size);
+        if (QFontMetrics(face).horizontalAdvance(figure) <= room) {
+            break;
+        }
+    }
+    setFont(face);
+    setText(figure);
 }
 
 void CResultDisplay::SelectAll()

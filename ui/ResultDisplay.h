@@ -15,6 +15,10 @@ public:
     // Puts the whole figure on the clipboard (and the X11 selection).
     void CopyAll() const;
 
+    // Shows `figure` whole: in the display's font, or smaller where a long
+    // figure (up to 15 digits) would not fit its width; never cut off.
+    void ShowFigure(const QString& figure);
+
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -22,4 +26,6 @@ protected:
 
 private:
     void SelectAll();
+
+    int m_fullPixelSize = 0;  // the font's size before any figure shrank it
 };

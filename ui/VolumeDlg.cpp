@@ -190,10 +190,10 @@ void CVolumeDlg::OnConvert()
         return;
     }
     const densimo::QuantityTexts& q = m_outcome.texts;
-    m_results[0]->setText(FromView(q.vcf.view()));
-    m_results[1]->setText(QString::fromStdString(q.volume15));
-    m_results[2]->setText(QString::fromStdString(q.massVacuum));
-    m_results[3]->setText(QString::fromStdString(q.weightAir));
+    m_results[0]->ShowFigure(FromView(q.vcf.view()));
+    m_results[1]->ShowFigure(QString::fromStdString(q.volume15));
+    m_results[2]->ShowFigure(QString::fromStdString(q.massVacuum));
+    m_results[3]->ShowFigure(QString::fromStdString(q.weightAir));
 }
 
 void CVolumeDlg::OnInputChanged()
