@@ -2,6 +2,10 @@
 
 #include "DensityCalc.h"
 #include "RoundOff.h"
+#include "TextFold.h"
+
+#include <new>
+#include <string>
 
 #include <cmath>
 
@@ -24,6 +28,17 @@ Validation ValidateDensityAndTemperature(const ProductInfo& product, double low,
                                          std::string_view temperature) noexcept
 {
     Validation v;
+    std::string densityStorage;
+    std::string temperatureStorage;
+    try {
+        // Full-width figures are figures (a text without high bytes is used as is).
+        density = FoldNumberText(density, densityStorage);
+        temperature = FoldNumberText(temperature, temperatureStorage);
+    } catch (const std::bad_alloc&) {
+        v.verdict = Verdict::ReadingRefused;  // no memory to read the texts: nothing accepted
+        v.message = densityMessage;
+        return v;
+    }
     const double parsed = ParseDecimal(density);
     // Written as "not inside" so that a NaN could never pass.
     if (!(parsed >= low && parsed <= high)) {

@@ -30,19 +30,20 @@ struct Validation {
     std::string_view message;  // the warning, empty unless refused
 };
 
-// Step 1. Parses both texts with ParseDecimal and checks them against the
-// limits of product `product` (a list index, 0-2), density first, so that
-// when both are wrong only the density warning is given. A temperature text
-// in which no number begins (empty, "abc", full-width "２０") is refused with
-// the temperature warning rather than read as 0 degC; a reading without a
-// number reads as 0 and is refused by its range.
+// Step 1. Parses both texts with ParseDecimal, after FoldNumberText (full-
+// width figures are figures), and checks them against the limits of product
+// `product` (a list index, 0-2), density first, so that when both are wrong
+// only the density warning is given. A temperature text in which no number
+// begins (empty, "abc", "二十") is refused with the temperature warning
+// rather than read as 0 degC; a reading without a number reads as 0 and is
+// refused by its range.
 Validation ValidateTexts(int product, std::string_view reading,
                          std::string_view temperature) noexcept;
 
-// The check both procedures make: a density text (ParseDecimal's rule)
-// within [low, high] g/cm3, refused with `densityMessage`, then the
-// temperature by AcceptTemperature, refused with the product's message.
-// Validation::reading holds the density.
+// The check both procedures make: both texts folded (FoldNumberText), a
+// density text (ParseDecimal's rule) within [low, high] g/cm3, refused with
+// `densityMessage`, then the temperature by AcceptTemperature, refused with
+// the product's message. Validation::reading holds the density.
 Validation ValidateDensityAndTemperature(const ProductInfo& product, double low, double high,
                                          std::string_view densityMessage, std::string_view density,
                                          std::string_view temperature) noexcept;

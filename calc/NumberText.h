@@ -87,8 +87,8 @@ std::optional<std::string> RoundedText(const ExactDecimal& value, int decimals, 
 
 // True when a decimal number as ParseDecimal reads it begins `text` after the
 // skipped white space, i.e. when ParseDecimal's 0.0 is not "nothing converts".
-// Full-width digits, U+2212 minus, an ideographic space, "nan" or "inf" are
-// no such beginning.
+// Full-width digits, U+2212 minus, an ideographic space (the procedures fold
+// those first: TextFold.h), "nan" or "inf" are no such beginning here.
 bool StartsWithDecimal(std::string_view text) noexcept;
 
 // A plain decimal as the table ranges are written ("-12.345": a sign,

@@ -45,4 +45,47 @@ std::string LooseName(std::string_view text)
     return name;
 }
 
+std::string_view FoldNumberText(std::string_view text, std::string& storage)
+{
+    std::size_t i = 0;
+    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) {
+        ++i;  // ASCII as nearly every text is: nothing to fold
+    }
+    if (i == text.size()) {
+        return text;
+    }
+    storage.assign(text.substr(0, i));
+    for (; i < text.size(); ++i) {
+        const std::string_view rest = text.substr(i);
+        char folded = '\0';
+        std::size_t length = 3;
+        if (rest.size() >= 3 && rest[0] == '\xEF' && rest[1] == '\xBC') {
+            const auto third = static_cast<unsigned char>(rest[2]);
+            if (third >= 0x90 && third <= 0x99) {
+                folded = static_cast<char>('0' + (third - 0x90));  // U+FF10-FF19
+            } else if (third == 0x8E) {
+                folded = '.';  // U+FF0E FULLWIDTH FULL STOP
+            } else if (third == 0x8B) {
+                folded = '+';  // U+FF0B FULLWIDTH PLUS SIGN
+            } else if (third == 0x8D) {
+                folded = '-';  // U+FF0D FULLWIDTH HYPHEN-MINUS
+            }
+        } else if (rest.starts_with("\xE2\x88\x92")) {
+            folded = '-';  // U+2212 MINUS SIGN
+        } else if (rest.starts_with("\xE3\x80\x80")) {
+            folded = ' ';  // U+3000 IDEOGRAPHIC SPACE
+        } else if (rest.starts_with("\xC2\xA0")) {
+            folded = ' ';  // U+00A0 NO-BREAK SPACE
+            length = 2;
+        }
+        if (folded == '\0') {
+            storage.push_back(text[i]);
+            continue;
+        }
+        storage.push_back(folded);
+        i += length - 1;
+    }
+    return storage;
+}
+
 }  // namespace densimo

@@ -15,4 +15,14 @@ std::string FoldFullWidth(std::string_view text);
 // and tabs removed ("１ａ (原油)" and "1A(原油)" compare equal).
 std::string LooseName(std::string_view text);
 
+// The characters a Japanese keyboard or Excel's full-width cells put into a
+// number, read as the ASCII ones they stand for before a reading,
+// temperature, density or volume is parsed: the full-width digits
+// U+FF10-FF19, full stop U+FF0E, plus U+FF0B and hyphen-minus U+FF0D, the
+// minus sign U+2212, and the ideographic space U+3000 and no-break space
+// U+00A0 as blanks. Nothing else changes ("２０℃" reads as "20℃", "２０，５"
+// as "20，5"). `text` itself when it holds none of them; otherwise the
+// folded text, kept in `storage`.
+std::string_view FoldNumberText(std::string_view text, std::string& storage);
+
 }  // namespace densimo

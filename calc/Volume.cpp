@@ -2,6 +2,7 @@
 
 #include "DensityCalc.h"
 #include "RoundOff.h"
+#include "TextFold.h"
 
 #include <charconv>
 #include <cmath>
@@ -27,7 +28,8 @@ Validation ValidateVcfTexts(int product, std::string_view density15,
     // Rounding a text cannot fail but for memory; then nothing is accepted.
     std::string rounded;
     try {
-        rounded = Density15Text(density15);
+        std::string folded;
+        rounded = Density15Text(FoldNumberText(density15, folded));
     } catch (const std::bad_alloc&) {
         Validation refused;
         refused.verdict = Verdict::ReadingRefused;
@@ -77,8 +79,10 @@ struct TypedVolume {
     long long exponent = 0;
 };
 
-std::optional<TypedVolume> VolumeDecimal(std::string_view text)
+std::optional<TypedVolume> VolumeDecimal(std::string_view typed)
 {
+    std::string folded;
+    const std::string_view text = FoldNumberText(typed, folded);
     // The whole cell: "-5" and "10,000" are refused rather than misread.
     const NumberScan scan = ScanNumber(text, kVolumeRules);
     if (!scan.found) {
@@ -149,8 +153,15 @@ std::optional<std::string> FigureText(Wide product, long long exponent, int deci
 
 }  // namespace
 
-std::optional<double> ParseVolume(std::string_view text) noexcept
+std::optional<double> ParseVolume(std::string_view typed) noexcept
 {
+    std::string folded;
+    std::string_view text = typed;
+    try {
+        text = FoldNumberText(typed, folded);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
     const NumberScan scan = ScanNumber(text, kVolumeRules);
     const double value = ValueOf(text, scan);
     if (!scan.found || !std::isfinite(value) || value < 0.0) {

@@ -5,6 +5,7 @@
 #include "Io.h"
 #include "QuantityNames.h"
 #include "Report.h"
+#include "TextFold.h"
 #include "Utf8.h"
 #include "Volume.h"
 
@@ -241,11 +242,13 @@ struct RowTexts {
 template <std::size_t N>
 std::string_view NumberAlone(std::string_view text, const std::array<std::string_view, N>& units)
 {
-    const NumberScan scan = ScanNumber(text, kFieldRules);
+    std::string storage;
+    const std::string_view folded = FoldNumberText(text, storage);
+    const NumberScan scan = ScanNumber(folded, kFieldRules);
     if (!scan.found) {
         return text;
     }
-    std::string_view rest = text.substr(scan.end);
+    std::string_view rest = folded.substr(scan.end);
     const auto trim = [&rest] {
         while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) {
             rest.remove_prefix(1);

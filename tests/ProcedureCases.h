@@ -40,9 +40,10 @@ inline constexpr ProcedureCase kProcedureCases[] = {
     {1, "0.6530", "145.1", "0.7702"},  // solver fallback region
     {0, "0.611", "20", kDensity1A},
     {0, "1.0741", "20", kDensity1A},
-    {0, "0,85", "20", kDensity1A},     // the comma ends the number: 0
-    {0, "０.８５", "20", kDensity1A},  // full-width digits are no digits
-    {0, "0.5", "500", kDensity1A},     // both wrong: the density first
+    {0, "0,85", "20", kDensity1A},   // the comma ends the number: 0
+    {0, "０.８５", "20", "0.8535"},  // full-width digits are digits
+    {0, "二", "20", kDensity1A},     // a kanji numeral is no number
+    {0, "0.5", "500", kDensity1A},   // both wrong: the density first
     {0, "0.8500", "-19", kTemperature1A1B},
     {0, "0.8500", "150.01", kTemperature1A1B},
     {1, "", "20", kDensity1B},  // an empty reading reads as 0

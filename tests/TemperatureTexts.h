@@ -1,7 +1,8 @@
 // Temperature texts as users really type or paste them, with what table 1A
 // makes of them for the reading 0.8500: texts in which no decimal number
 // begins are refused with the temperature warning, never read as 0 degC;
-// texts that begin with one keep the longest-leading-number rule. Shared by
+// texts that begin with one keep the longest-leading-number rule. Full-width
+// digits, signs and spaces read as their ASCII forms. Shared by
 // the core, command-line and window tests so that all three are held to the
 // same table.
 #pragma once
@@ -22,7 +23,7 @@ struct TemperatureText {
 
 inline constexpr TemperatureText kTemperatureTexts[] = {
     // No number begins: refused.
-    {"full-width digits (input method on)", "２０", nullptr},
+    {"kanji numerals", "二十", nullptr},
     {"empty", "", nullptr},
     {"blanks only", "   ", nullptr},
     {"letters", "abc", nullptr},
@@ -31,11 +32,17 @@ inline constexpr TemperatureText kTemperatureTexts[] = {
     {"a lone full stop", ".", nullptr},
     {"nan", "nan", nullptr},
     {"inf", "inf", nullptr},
-    {"U+2212 minus", "−5", nullptr},
-    {"ideographic space first", "　20", nullptr},
+    {"full-width comma first", "，５", nullptr},
     {"exponent without digits", "e5", nullptr},
     // A number begins: today's rule.
     {"plain", "20", "0.8535"},
+    {"full-width digits (input method on)", "２０", "0.8535"},
+    {"U+2212 minus", "−5", "0.8358"},
+    {"full-width hyphen-minus", "－５", "0.8358"},
+    {"ideographic space first", "　20", "0.8535"},
+    {"no-break space first", "\u00A020", "0.8535"},
+    {"full-width plus and full stop", "＋２０．０", "0.8535"},
+    {"full-width figures and a unit mark", "２０℃", "0.8535"},
     {"leading blank, trailing letter", " 20x", "0.8535", true},
     {"comma ends the number", "20,5", "0.8535", true},
     {"a unit mark after it", "20℃", "0.8535"},

@@ -32,7 +32,8 @@ expect "negative temperature" 0 "0.8795" "" -- convert 1D 0.9000 -19
 expect "refused density" 1 "" "密度範囲は 0.6120 ～ 1.0740 です" -- convert 1A 0.611 20
 expect "refused temperature" 1 "" "温度範囲は -18.00 ～ 150.00 です" -- convert 1B 0.8500 150.01
 expect "comma is no decimal point" 1 "" "密度範囲は 0.6120 ～ 1.0740 です" -- convert 1A 0,85 20
-expect "full-width temperature" 1 "" "温度範囲は -18.00 ～ 150.00 です" -- convert 1A 0.8500 ２０
+expect "full-width temperature" 0 "0.8535" "" -- convert 1A 0.8500 ２０
+expect "kanji temperature" 1 "" "温度範囲は -18.00 ～ 150.00 です" -- convert 1A 0.8500 二十
 expect "empty temperature" 1 "" "温度範囲は -18.00 ～ 150.00 です" -- convert 1A 0.8500 ""
 expect "version" 0 "densimo-cli $version" "" -- --version
 

@@ -11,6 +11,7 @@
 #include "Table.h"
 #include "TemperatureTexts.h"
 #include "Utf8.h"
+#include "WidthTexts.h"
 
 #include "DensimoVersion.h"
 
@@ -788,6 +789,36 @@ TEST(CliBatch, WritesOneWellFormedRowPerInputRowWhateverComesIn)
     }
 }
 
+// Full-width figures give what their ASCII forms give, through convert and
+// through batch (where a full-width comma after the number refuses the cell,
+// as an ASCII one does).
+TEST(Cli, FullWidthFiguresAreFiguresInConvertAndBatch)
+{
+    std::string wide = "table,reading,temperature\n";
+    std::string ascii = wide;
+    for (const densimo::test::WidthPair& p : densimo::test::kWidthPairs) {
+        for (const auto& [reading, temperature] :
+             {std::pair{p.wide, "20"}, std::pair{"0.8500", p.wide}}) {
+            const CliRun run = RunWith({"convert", "1A", reading, temperature});
+            const bool asReading = reading == p.wide;
+            const CliRun plain = RunWith(
+                {"convert", "1A", asReading ? p.ascii : "0.8500", asReading ? "20" : p.ascii});
+            EXPECT_EQ(run.out + run.err, plain.out + plain.err) << p.name;
+        }
+        wide.append("1A,0.8500,").append(p.wide).append("\n");
+        ascii.append("1A,0.8500,").append(p.ascii).append("\n");
+    }
+    const auto figures = [](const std::string& out) {
+        std::string column;  // density15 and message of every row
+        bool wellFormed = false;
+        for (const auto& row : ParseCsv(out, &wellFormed)) {
+            column.append(row.at(3)).append("|").append(row.at(4)).append("\n");
+        }
+        return column;
+    };
+    EXPECT_EQ(figures(RunWith({"batch"}, wide).out), figures(RunWith({"batch"}, ascii).out));
+}
+
 TEST(CliBatch, AFileIsReadLikeStandardInput)
 {
     const std::string path = ::testing::TempDir() + "densimo_batch_input.csv";
@@ -1038,7 +1069,8 @@ TEST(CliVolume, VcfAndVolumePrintOrRefuse)
         {{"vcf", "1D", "0.9000", "15"}, 0, "1.0000\n", ""},
         {{"vcf", "1B", "0.6210", "-18"}, 0, "1.0520\n", ""},  // gasoline band, by hand
         {{"vcf", "1B", "0.6209", "20"}, 1, "", "15℃密度範囲は 0.6210 ～ 1.1585 です\n"},
-        {{"vcf", "1A", "0.8535", "２０"}, 1, "", "温度範囲は -18.00 ～ 150.00 です\n"},
+        {{"vcf", "1A", "0.8535", "２０"}, 0, "0.9958\n", ""},
+        {{"vcf", "1A", "0.8535", "二十"}, 1, "", "温度範囲は -18.00 ～ 150.00 です\n"},
         {{"volume", "1B", "0.7874", "25", "10000", "--unit", "L"},
          0,
          "vcf          0.9904\nvolume15     9904 L\nmass_vacuum  7798 kg\nweight_air   7788 kg\n",

@@ -7,7 +7,9 @@
 #include "Products.h"
 #include "RoundOff.h"
 #include "TemperatureTexts.h"
+#include "TextFold.h"
 #include "Volume.h"
+#include "WidthTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -325,7 +327,7 @@ TEST(ParseDecimal, FollowsTheAtofRules)
         {"inf", 0.0},
         {"nan", 0.0},
         {"infinity", 0.0},
-        {"\xEF\xBC\x90.85", 0.0},  // full-width digit zero
+        {"\xEF\xBC\x90.85", 0.0},  // full-width digit zero: the procedures fold it first
         {"1e400", kInf},           // refused later by the range check
         {"-1e400", -kInf},
         {"1e-400", 0.0},
@@ -372,7 +374,6 @@ TEST(NumberText, EachReaderHasItsOwnRules)
         {".", false, false, false, false},
         {"-", false, false, false, false},
         {"e5", false, false, false, false},
-        {"２０", false, false, false, false},
         {"1.2.3", true, false, false, false},
     };
     for (const Case& c : cases) {
@@ -502,14 +503,40 @@ TEST(Procedure, RefusesATemperatureInWhichNoNumberBegins)
         const densimo::Validation v = densimo::ValidateTexts(0, densimo::test::kReading1A, c.text);
         EXPECT_EQ(v.verdict == densimo::Verdict::TemperatureRefused, c.expected == nullptr)
             << c.name;
-        EXPECT_EQ(densimo::StartsWithDecimal(c.text), c.expected != nullptr) << c.name;
+        std::string folded;
+        EXPECT_EQ(densimo::StartsWithDecimal(densimo::FoldNumberText(c.text, folded)),
+                  c.expected != nullptr)
+            << c.name;
     }
     // The density is still checked first, and a reading without a number
     // still reads as 0 and meets its range.
     EXPECT_EQ(ConvertTexts(0, "abc", "abc").message, "密度範囲は 0.6120 ～ 1.0740 です");
     EXPECT_EQ(ConvertTexts(2, "", "").message, "密度範囲は 0.2080 ～ 1.1640 です");
     // The rule holds for every table, with its own message.
-    EXPECT_EQ(ConvertTexts(2, "0.9000", "２０").message, "温度範囲は -20 ～ 150 です");
+    EXPECT_EQ(ConvertTexts(2, "0.9000", "二十").message, "温度範囲は -20 ～ 150 です");
+}
+
+// Full-width figures, signs and spaces are read as their ASCII forms, in the
+// reading, the temperature, a density at 15 degC and a volume.
+TEST(Procedure, FullWidthFiguresAreFigures)
+{
+    const auto shown = [](const densimo::Outcome& o) {
+        return std::string(o.converted ? o.Text() : o.message);
+    };
+    for (const densimo::test::WidthPair& p : densimo::test::kWidthPairs) {
+        EXPECT_EQ(shown(ConvertTexts(0, p.wide, "20")), shown(ConvertTexts(0, p.ascii, "20")))
+            << p.name;
+        EXPECT_EQ(shown(ConvertTexts(0, "0.8500", p.wide)),
+                  shown(ConvertTexts(0, "0.8500", p.ascii)))
+            << p.name;
+        EXPECT_EQ(densimo::ConvertVcfTexts(0, p.wide, "20").texts.vcf.view(),
+                  densimo::ConvertVcfTexts(0, p.ascii, "20").texts.vcf.view())
+            << p.name;
+    }
+    EXPECT_EQ(densimo::ParseVolume("１２３４５．６"), 12345.6);
+    EXPECT_EQ(
+        densimo::ConvertVolumeTexts(1, "０．７８７４", "２５", "１００００", 0).texts.volume15,
+        "9904");
 }
 
 TEST(Procedure, ValidationStoresTheReadingBeforeTestingTheTemperature)
@@ -698,7 +725,7 @@ TEST(Volume, RangesAndTextsAreRefusedWithTheirMessages)
         {2, "1.2000", "-20", nullptr},
         {2, "1.2001", "20", "15℃密度範囲は 0.6000 ～ 1.2000 です"},
         {0, "0.8535", "-18.01", "温度範囲は -18.00 ～ 150.00 です"},
-        {0, "0.8535", "２０", "温度範囲は -18.00 ～ 150.00 です"},  // the temperature rule
+        {0, "0.8535", "二十", "温度範囲は -18.00 ～ 150.00 です"},  // the temperature rule
         {2, "0.9000", "", "温度範囲は -20 ～ 150 です"},
         {0, "", "", "15℃密度範囲は 0.6000 ～ 1.1440 です"},  // density first
     };
@@ -725,7 +752,8 @@ TEST(Volume, RangesAndTextsAreRefusedWithTheirMessages)
         {"-5", std::nullopt},
         {"12 kL", std::nullopt},
         {"", std::nullopt},
-        {"１０", std::nullopt},
+        {"１０", 10.0},  // full-width figures are figures
+        {"１，０００", std::nullopt},
         {"1e999", std::nullopt},
         {"nan", std::nullopt},
     };

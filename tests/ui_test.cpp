@@ -2,6 +2,7 @@
 // widgets on the offscreen platform. A watchdog fails a test on any modal box
 // it did not expect, instead of letting the box block the run.
 #include "AboutDlg.h"
+#include "Conversion.h"
 #include "DensimoApp.h"
 #include "DensimoDlg.h"
 #include "DensimoVersion.h"
@@ -11,6 +12,7 @@
 #include "Shell.h"
 #include "TemperatureTexts.h"
 #include "VolumeDlg.h"
+#include "WidthTexts.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -471,6 +473,34 @@ private slots:
         QCOMPARE(m_dlg->ValidateInputs(), 1);
     }
 
+    void fullWidthFiguresAreFiguresInTheWindow()
+    {
+        // Each text as the reading and as the temperature: the window shows
+        // what the core gives for the ASCII text, and keeps what was typed.
+        for (const densimo::test::WidthPair& p : densimo::test::kWidthPairs) {
+            for (const bool asReading : {true, false}) {
+                const QString wide = QString::fromUtf8(p.wide);
+                const QString reading = asReading ? wide : QStringLiteral("0.8500");
+                const QString temperature = asReading ? QStringLiteral("20") : wide;
+                const densimo::Outcome expected = densimo::ConvertTexts(
+                    0, asReading ? p.ascii : "0.8500", asReading ? "20" : p.ascii);
+                Enter(0, reading, temperature);
+                QCOMPARE(asReading ? Reading()->text() : Temperature()->text(), wide);
+                QString shown;
+                if (expected.converted) {
+                    Convert();
+                    shown = m_dlg->ResultText();
+                } else {
+                    shown = ExpectWarning([this] { Convert(); }).text;
+                }
+                const std::string_view text =
+                    expected.converted ? expected.Text() : expected.message;
+                QCOMPARE(shown,
+                         QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+            }
+        }
+    }
+
     void theInputMethodStaysOffInTheNumberFields()
     {
         for (QLineEdit* edit : {Reading(), Temperature()}) {
@@ -656,10 +686,10 @@ private slots:
                                                  << "20"
                                                  << "1"
                                                  << "15℃密度範囲は 0.6210 ～ 1.1585 です";
-        QTest::newRow("full-width temperature") << "0.7874"
-                                                << "２０"
-                                                << "1"
-                                                << "温度範囲は -18.00 ～ 150.00 です";
+        QTest::newRow("kanji temperature") << "0.7874"
+                                           << "二十"
+                                           << "1"
+                                           << "温度範囲は -18.00 ～ 150.00 です";
         QTest::newRow("thousands separator") << "0.7874"
                                              << "25"
                                              << "10,000"
@@ -928,8 +958,11 @@ private slots:
         QTest::newRow("right-to-left mark last")
             << QStringLiteral("0.8500\u200F") << QStringLiteral("\u200E20")
             << QStringLiteral("温度範囲は -18.00 ～ 150.00 です");
-        QTest::newRow("full-width reading") << QStringLiteral("０.８５００") << "20" << density1A;
-        QTest::newRow("ideographic space") << QStringLiteral("\u30000.8500") << "20" << density1A;
+        // Full-width figures and an ideographic space are read as figures.
+        QTest::newRow("full-width reading") << QStringLiteral("０.８５００") << "20"
+                                            << "0.8535";
+        QTest::newRow("ideographic space") << QStringLiteral("\u30000.8500") << "20"
+                                           << "0.8535";
     }
 
     void hostileTextEndsInAFigureOrAWarning()

@@ -30,9 +30,10 @@ printf 'table,reading,temperature\n1A,0.85\0320,20\n1B,0.7800,25\n' | run batch 
     fail "Ctrl-Z ended the input"
 
 # Japanese arguments and messages: UTF-8 bytes into a pipe.
-message=$(run convert 1A 0.8500 ２０ 2>&1 >/dev/null)
+message=$(run convert 1A 0.8500 二十 2>&1 >/dev/null)
 [ "$message" == "温度範囲は -18.00 ～ 150.00 です" ] || fail "Japanese argument or message: [$message]"
 [ "$(run convert 1A 0.8500 20)" == "0.8535" ] || fail "convert"
+[ "$(run convert 1A ０．８５００ ２０)" == "0.8535" ] || fail "full-width figures as arguments"
 
 # Japanese file names, in and out.
 cp "$data/examples.csv" "$work/試料データ.csv"
