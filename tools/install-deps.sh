@@ -8,7 +8,8 @@ set -euo pipefail
 packages=(build-essential cmake qt6-base-dev libgtest-dev libbenchmark-dev
           fonts-ipafont-gothic locales desktop-file-utils appstream qt6-translations-l10n
           scdoc fonts-ipaexfont-gothic fonts-vlgothic fonts-takao-gothic
-          fonts-droid-fallback fonts-noto-cjk "$@")
+          fonts-droid-fallback fonts-noto-cjk
+          xvfb xauth xdotool at-spi2-core python3-pyatspi "$@")
 
 missing=()
 for p in "${packages[@]}"; do

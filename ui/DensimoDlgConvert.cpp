@@ -56,5 +56,6 @@ void CDensimoDlg::OnConvert()
     }
     const densimo::Result result = densimo::ConvertAccepted(m_nProduct, m_dReading, m_dTemperature);
     const std::string_view text = result.Text();
-    m_staticResult->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    m_staticResult->ShowFigure(
+        QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
 }

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The window as a screen reader hears it: the real program on Xvfb with its
+# own accessibility bus, driven from the keyboard; tests/ui_accessibility.py
+# reads the tree over AT-SPI (python3-pyatspi), as Orca would.
+# Usage: ui_accessibility_test.sh DENSIMO TOOLS_DIR   (runs itself under dbus-run-session)
+set -euo pipefail
+if [ -z "${DENSIMO_A11Y_SESSION:-}" ]; then
+    exec env DENSIMO_A11Y_SESSION=1 dbus-run-session -- "$0" "$@" 2>&1
+fi
+program=$(realpath "$1")
+here=$(dirname "$(realpath "$0")")
+source "$2/xvfb.sh"
+start_xvfb
+/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+bus=$!
+trap 'kill ${app_pid:-} $xvfb_pid $bus 2>/dev/null || true' EXIT
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+hear() { /usr/bin/python3 "$here/ui_accessibility.py" "$@"; }
+keys() { xdotool key --delay 80 "$@"; sleep 0.3; }
+
+"$program" &
+app_pid=$!
+for _ in $(seq 100); do
+    xdotool search --onlyvisible --name '^Densimo$' >/dev/null 2>&1 && break
+    sleep 0.1
+done
+sleep 1
+keys Tab                         # from the list to the reading
+xdotool type --delay 60 0.8500
+keys Tab
+xdotool type --delay 60 20
+keys Tab space                   # the convert button
+hear figure "15℃換算密度(g/cm3)" 0.8535
+
+keys shift+Tab ctrl+a            # a temperature out of range
+xdotool type --delay 60 500
+keys Tab space
+hear alert "温度範囲は -18.00 ～ 150.00 です"
+keys Return
+keys Escape
+wait "$app_pid"
+echo "the screen reader heard the figure and the warning"
