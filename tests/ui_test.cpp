@@ -14,6 +14,7 @@
 #include "VolumeDlg.h"
 #include "WidthTexts.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -22,6 +23,8 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QHash>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -83,6 +86,40 @@ private:
 
 // Text typed as a user types it; other text (Japanese, control characters)
 // arrives as an input-method commit, the way an input method delivers it.
+// As GNOME's dark theme hands it to Qt: near-white text on dark grounds.
+QPalette DarkPalette()
+{
+    QPalette palette(QColor(53, 53, 53), QColor(40, 40, 40));
+    palette.setColor(QPalette::Text, QColor(238, 238, 236));
+    palette.setColor(QPalette::WindowText, QColor(238, 238, 236));
+    palette.setColor(QPalette::ButtonText, QColor(238, 238, 236));
+    palette.setColor(QPalette::Base, QColor(45, 45, 45));
+    palette.setColor(QPalette::Highlight, QColor(53, 132, 228));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    return palette;
+}
+
+// The ground drawn in `area` of `image`: the colour most of it has.
+QColor DrawnGround(const QImage& image, const QRect& area)
+{
+    QHash<QRgb, int> counts;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            ++counts[image.pixel(x, y)];
+        }
+    }
+    QRgb ground = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            ground = it.key();
+        }
+    }
+    return QColor(ground);
+}
+
 void Type(QWidget* widget, const QString& text)
 {
     bool printableLatin1 = true;
@@ -501,6 +538,50 @@ private slots:
         }
     }
 
+    // What the open product list draws, measured on its pixels: the
+    // highlighted item's text against its ground, on a light and a dark
+    // desktop.
+    void theOpenListsHighlightedItemIsReadable_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void theOpenListsHighlightedItemIsReadable()
+    {
+        QFETCH(bool, dark);
+        const QPalette saved = QApplication::palette();
+        if (dark) {
+            QApplication::setPalette(DarkPalette());
+        }
+        m_dlg = std::make_unique<CDensimoDlg>();
+        m_dlg->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_dlg.get()));
+        Product()->showPopup();
+        QAbstractItemView* view = Product()->view();
+        QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+        view->setCurrentIndex(view->model()->index(1, 0));
+        const QImage image = view->viewport()->grab().toImage();
+        const QRect item = view->visualRect(view->currentIndex());
+        // The list draws its highlight in the colours it was given, and those
+        // contrast enough: the field's light yellow must not become the
+        // highlight under white text.
+        const QColor ground = DrawnGround(image, item);
+        const QColor highlight = view->palette().color(QPalette::Highlight);
+        const QColor text = view->palette().color(QPalette::HighlightedText);
+        Product()->hidePopup();
+        m_dlg.reset();
+        QApplication::setPalette(saved);
+        // (the style may shade it a little)
+        QVERIFY2(std::abs(ground.red() - highlight.red()) <= 16 &&
+                     std::abs(ground.green() - highlight.green()) <= 16 &&
+                     std::abs(ground.blue() - highlight.blue()) <= 16,
+                 qPrintable(ground.name() + QStringLiteral(" drawn for ") + highlight.name()));
+        const double ratio = look::ContrastRatio(text, ground);
+        QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("highlighted item: %1").arg(ratio)));
+    }
+
     void theInputMethodStaysOffInTheNumberFields()
     {
         for (QLineEdit* edit : {Reading(), Temperature()}) {
@@ -530,12 +611,7 @@ private slots:
         const QPalette saved = QApplication::palette();
         QPalette palette = saved;
         if (dark) {
-            // As GNOME's dark theme hands it to Qt: near-white text on dark grounds.
-            palette = QPalette(QColor(53, 53, 53), QColor(40, 40, 40));
-            palette.setColor(QPalette::Text, QColor(238, 238, 236));
-            palette.setColor(QPalette::WindowText, QColor(238, 238, 236));
-            palette.setColor(QPalette::ButtonText, QColor(238, 238, 236));
-            palette.setColor(QPalette::Base, QColor(45, 45, 45));
+            palette = DarkPalette();
         }
         QApplication::setPalette(palette);
         m_dlg = std::make_unique<CDensimoDlg>();
@@ -549,23 +625,39 @@ private slots:
             QPalette::ColorRole text;
             QPalette::ColorRole ground;
         };
+        QWidget* openList = Product()->view();
         const Pair pairs[] = {
             {"reading", Reading(), QPalette::Text, QPalette::Base},
+            {"reading's selection", Reading(), QPalette::HighlightedText, QPalette::Highlight},
             {"temperature", Temperature(), QPalette::Text, QPalette::Base},
+            {"temperature's selection", Temperature(), QPalette::HighlightedText,
+             QPalette::Highlight},
             {"list text", Product(), QPalette::Text, QPalette::Base},
             {"list field", Product(), QPalette::ButtonText, QPalette::Button},
+            {"open list", openList, QPalette::Text, QPalette::Base},
+            {"open list's highlight", openList, QPalette::HighlightedText, QPalette::Highlight},
             {"result", m_dlg->Control(IDC_RESULT), QPalette::WindowText, QPalette::Window},
             {"title", m_dlg->Control(IDC_TITLE), QPalette::WindowText, QPalette::Window},
             {"maker", m_dlg->Control(IDC_MAKER), QPalette::WindowText, QPalette::Window},
             {"convert", Button(IDC_CONVERT), QPalette::ButtonText, QPalette::Button},
             {"exit", Button(IDC_EXIT), QPalette::ButtonText, QPalette::Button},
         };
+        // Every state: active (focused), inactive, and disabled text on its ground.
         for (const Pair& p : pairs) {
-            const QPalette& used = p.widget->palette();
-            const double ratio = look::ContrastRatio(used.color(p.text), used.color(p.ground));
-            QVERIFY2(ratio >= 4.5,
-                     qPrintable(
-                         QStringLiteral("%1: contrast %2").arg(QLatin1String(p.what)).arg(ratio)));
+            for (const auto& [group, state] :
+                 {std::pair{QPalette::Active, "focused"}, std::pair{QPalette::Inactive, "inactive"},
+                  std::pair{QPalette::Disabled, "disabled"}}) {
+                if (group == QPalette::Disabled && p.text == QPalette::HighlightedText) {
+                    continue;  // nothing is selected in a disabled control
+                }
+                const QPalette& used = p.widget->palette();
+                const double ratio =
+                    look::ContrastRatio(used.color(group, p.text), used.color(group, p.ground));
+                QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1, %2: contrast %3")
+                                                      .arg(QLatin1String(p.what))
+                                                      .arg(QLatin1String(state))
+                                                      .arg(ratio)));
+            }
         }
         const QColor yellow(250, 250, 200);
         QCOMPARE(Reading()->palette().color(QPalette::Base), yellow);

@@ -9,11 +9,13 @@
 #include <QLabel>
 
 #include <QPalette>
+#include <QStyledItemDelegate>
 #include <QWidget>
 #include <algorithm>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace look {
 
@@ -45,11 +47,17 @@ void FitTextToHeight(QLabel* label, int maxBottom)
     }
 }
 
+namespace {
+void MakeDisabledReadable(QPalette& palette);
+}  // namespace
+
 void ApplyDialogColours(QWidget* dialog)
 {
     QPalette palette = dialog->palette();
     palette.setColor(QPalette::Window, Qt::white);
     palette.setColor(QPalette::WindowText, Qt::black);
+    MakeSelectionReadable(palette);
+    MakeDisabledReadable(palette);  // the buttons take the dialog's palette
     dialog->setPalette(palette);
     dialog->setAutoFillBackground(true);
 }
@@ -89,6 +97,53 @@ QColor ReadableOn(const QColor& background, const QColor& preferred)
     return ContrastRatio(black, background) >= ContrastRatio(white, background) ? black : white;
 }
 
+QColor WithContrast(const QColor& colour, const QColor& against, double ratio)
+{
+    const QColor towards = ContrastRatio(Qt::black, against) >= ContrastRatio(Qt::white, against)
+                               ? QColor(Qt::black)
+                               : QColor(Qt::white);
+    QColor moved = colour.toRgb();
+    for (int step = 1; step <= 20 && ContrastRatio(moved, against) < ratio; ++step) {
+        const float t = static_cast<float>(step) / 20.0F;
+        const auto mix = [t](float from, float to) { return from + (to - from) * t; };
+        const QColor rgb = colour.toRgb();
+        moved =
+            QColor::fromRgbF(mix(rgb.redF(), towards.redF()), mix(rgb.greenF(), towards.greenF()),
+                             mix(rgb.blueF(), towards.blueF()));
+    }
+    return moved;
+}
+
+void MakeSelectionReadable(QPalette& palette)
+{
+    // 4.5 : 1 with room to spare: styles shade a selection a few steps
+    // lighter than its colour (Fusion's gradient).
+    constexpr double kMinimum = 5.0;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        const QColor text = palette.color(group, QPalette::HighlightedText);
+        const QColor ground = palette.color(group, QPalette::Highlight);
+        // The ground moves away from the text: darker under light text.
+        palette.setColor(group, QPalette::Highlight, WithContrast(ground, text, kMinimum));
+    }
+}
+
+namespace {
+
+// The grey of disabled text, kept readable on its disabled ground.
+void MakeDisabledReadable(QPalette& palette)
+{
+    constexpr double kMinimum = 4.5;
+    for (const auto& [text, ground] : {std::pair{QPalette::Text, QPalette::Base},
+                                       std::pair{QPalette::WindowText, QPalette::Window},
+                                       std::pair{QPalette::ButtonText, QPalette::Button}}) {
+        palette.setColor(QPalette::Disabled, text,
+                         WithContrast(palette.color(QPalette::Disabled, text),
+                                      palette.color(QPalette::Disabled, ground), kMinimum));
+    }
+}
+
+}  // namespace
+
 void ApplyInputColours(QWidget* input, const QBrush& ground)
 {
     const QPalette system = QApplication::palette();
@@ -96,17 +151,40 @@ void ApplyInputColours(QWidget* input, const QBrush& ground)
     QPalette palette = input->palette();
     palette.setBrush(QPalette::Base, ground);
     palette.setColor(QPalette::Text, text);
+    MakeSelectionReadable(palette);
+    MakeDisabledReadable(palette);
     if (auto* list = qobject_cast<QComboBox*>(input)) {
+        // The open list in the system's colours, its highlighted item readable;
+        // a style sheet for the field alone would hand its ground to the list's
+        // highlight (white on light yellow), so the list's colours are given too.
+        QPalette open = system;
+        MakeSelectionReadable(open);
+        MakeDisabledReadable(open);
         // The selection field flat, as a Windows list draws it, rather than
         // the style's gradient button.
-        list->setStyleSheet(
-            QStringLiteral("QComboBox { background-color: %1; }").arg(ground.color().name()));
+        list->setStyleSheet(QStringLiteral("QComboBox { background-color: %1; }"
+                                           "QComboBox QAbstractItemView { background-color: %2;"
+                                           " color: %3; selection-background-color: %4;"
+                                           " selection-color: %5; }"
+                                           "QComboBox QAbstractItemView:disabled { color: %6; }")
+                                .arg(ground.color().name(), open.color(QPalette::Base).name(),
+                                     open.color(QPalette::Text).name(),
+                                     open.color(QPalette::Highlight).name(),
+                                     open.color(QPalette::HighlightedText).name(),
+                                     open.color(QPalette::Disabled, QPalette::Text).name()));
         palette.setBrush(QPalette::Button, ground);
         palette.setColor(QPalette::ButtonText,
                          ReadableOn(ground.color(), system.color(QPalette::ButtonText)));
         palette.setColor(QPalette::WindowText, text);
+        MakeDisabledReadable(palette);
         list->setPalette(palette);
-        list->view()->setPalette(system);  // the open list keeps the system colours
+        list->view()->setPalette(open);
+        // Items drawn as a list's rows, in the list's colours, not as menu
+        // items in the field's (whose style sheet ground would be the highlight).
+        if (qobject_cast<QStyledItemDelegate*>(list->itemDelegate()) == nullptr ||
+            list->itemDelegate()->metaObject()->className() != QByteArray("QStyledItemDelegate")) {
+            list->setItemDelegate(new QStyledItemDelegate(list));
+        }
         return;
     }
     input->setPalette(palette);

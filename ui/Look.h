@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QString>
 #include <QStringList>
 
@@ -49,6 +50,17 @@ double ContrastRatio(const QColor& a, const QColor& b);
 // at least 4.5 : 1 (WCAG AA for text), else black or white, whichever
 // contrasts more. On the usual light desktop the system's colour stays.
 QColor ReadableOn(const QColor& background, const QColor& preferred);
+
+// `colour` moved towards black or white, whichever `against` is farther
+// from, just far enough to contrast at least `ratio` with `against` (as
+// itself when it already does).
+QColor WithContrast(const QColor& colour, const QColor& against, double ratio);
+
+// A selection drawn readably: the system's highlight with its highlighted
+// text, the highlight darkened or lightened where the pair contrasts less
+// than 4.5 : 1 (many themes' blue under white text does), with a margin for
+// the style's shading.
+void MakeSelectionReadable(QPalette& palette);
 
 // The input look: an edit field or a list on `ground` (the light yellow),
 // its text in the system's colour where that is readable on it, else black
