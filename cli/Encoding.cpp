@@ -49,6 +49,12 @@ std::size_t Utf8Length(unsigned char lead)
     return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
 }
 
+class PassThrough : public Converter {
+public:
+    void Convert(std::string_view in, std::string& out, bool /*last*/) override { out.append(in); }
+};
+
+#ifndef _WIN32
 // Bytes of UTF-8 text `text` (`size` bytes) to convert at once: up to 256,
 // ending where a character ends (or all of a shorter rest).
 std::size_t Utf8Slice(const char* text, std::size_t size)
@@ -64,12 +70,6 @@ std::size_t Utf8Slice(const char* text, std::size_t size)
     return end > 0 ? end : kSlice;
 }
 
-class PassThrough : public Converter {
-public:
-    void Convert(std::string_view in, std::string& out, bool /*last*/) override { out.append(in); }
-};
-
-#ifndef _WIN32
 // iconv between `encoding` and UTF-8.
 class IconvConverter : public Converter {
 public:
