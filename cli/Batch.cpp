@@ -3,6 +3,7 @@
 #include "Conversion.h"
 #include "Csv.h"
 #include "Io.h"
+#include "Messages.h"
 #include "QuantityNames.h"
 #include "Report.h"
 #include "TextFold.h"
@@ -22,10 +23,8 @@ namespace densimo::cli {
 namespace {
 
 // A row whose glass-corrected reading left the calculator's range keeps that
-// reading in density15, as the window shows it, but is not a density at 15 degC.
-constexpr std::string_view kUnconvertedMessage =
-    "not converted: the glass-corrected reading is outside the conversion range "
-    "0.6000 to 1.2000 g/cm3; density15 shows the corrected reading itself";
+// reading in density15, as the window shows it, but is not a density at 15
+// degC: Msg::RowUnconverted says so, with the calculator's range.
 static_assert(CDensityCalc::kDensityMin == 0.6 && CDensityCalc::kDensityMax == 1.2,
               "the message states the calculator's range");
 
@@ -55,16 +54,25 @@ enum Added : std::size_t {
     kAddedCount
 };
 constexpr std::size_t kAddedWithoutVolume = kAddMessage + 1;
-constexpr std::array<std::string_view, kAddedCount> kAddedHeadings{
-    kQuantityNames[kQuantityDensity15].key,  "message",
-    kQuantityNames[kQuantityVcf].key,        kQuantityNames[kQuantityVolume15].key,
-    kQuantityNames[kQuantityMassVacuum].key, kQuantityNames[kQuantityWeightAir].key};
+constexpr std::array<Quantity, kAddedCount> kAddedQuantities{
+    kQuantityDensity15,  kQuantityCount /* the message */,
+    kQuantityVcf,        kQuantityVolume15,
+    kQuantityMassVacuum, kQuantityWeightAir};
+
+// An added heading in the file's language: the key ("density15"), or the
+// Japanese name ("15℃密度"); the message column is "message" or "備考".
+std::string_view AddedHeading(std::size_t added, Language language)
+{
+    const Quantity q = kAddedQuantities[added];
+    if (q == kQuantityCount) {
+        return language == Language::Japanese ? "備考" : "message";
+    }
+    return language == Language::Japanese ? kQuantityNames[q].japanese : kQuantityNames[q].key;
+}
 
 // U+FEFF in UTF-8: at the start of a line after the first, two files were
 // joined together.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::string_view kSecondMark =
-    "malformed row: a second byte-order mark at its start (two files joined together?)";
 
 // Decimals of the volume and the masses in batch output (any unit).
 constexpr int kQuantityDecimals = 3;
@@ -99,11 +107,16 @@ std::string NormalName(std::string_view text)
     return name;
 }
 
-// "table, reading and temperature (or 油種, 読み値, 温度)", from the quantity names.
+// "table, reading and temperature (or 油種, 読み値, 温度)", from the quantity
+// names; in Japanese "油種・読み値・温度（table, reading, temperature）".
 std::string RequiredColumns()
 {
     const auto key = [](Column c) { return std::string(kQuantityNames[c].key); };
     const auto japanese = [](Column c) { return std::string(kQuantityNames[c].japanese); };
+    if (TerminalLanguage() == Language::Japanese) {
+        return japanese(kTable) + "・" + japanese(kReading) + "・" + japanese(kTemperature) + "（" +
+               key(kTable) + ", " + key(kReading) + ", " + key(kTemperature) + "）";
+    }
     return key(kTable) + ", " + key(kReading) + " and " + key(kTemperature) + " (or " +
            japanese(kTable) + ", " + japanese(kReading) + ", " + japanese(kTemperature) + ")";
 }
@@ -112,9 +125,13 @@ std::string RequiredColumns()
 std::string NeededColumns()
 {
     const QuantityName& density15 = kQuantityNames[kDensity15];
-    return "need " + RequiredColumns() + ", or " + std::string(density15.key) + " (" +
-           std::string(density15.japanese) + ") in place of " +
-           std::string(kQuantityNames[kReading].key);
+    const QuantityName& reading = kQuantityNames[kReading];
+    const bool japanese = TerminalLanguage() == Language::Japanese;
+    const std::string alternative =
+        japanese ? std::string(density15.japanese) + "（" + std::string(density15.key) + "）"
+                 : std::string(density15.key) + " (" + std::string(density15.japanese) + ")";
+    return Tr(Msg::NeedColumns,
+              {RequiredColumns(), alternative, japanese ? reading.japanese : reading.key});
 }
 
 // The column a heading names: one the user named with --columns, its
@@ -144,6 +161,18 @@ std::optional<Column> ColumnOf(std::string_view heading, const BatchOptions& opt
     return std::nullopt;
 }
 
+// A row message the CSV parser gave in English (Csv.h), in `language`.
+std::string RowText(Language language, std::string_view english)
+{
+    for (const Msg message : {Msg::RowUnterminatedQuote, Msg::RowTextAfterQuote,
+                              Msg::RowQuoteInside, Msg::RowTooManyFields, Msg::RowLineTooLong}) {
+        if (English(message) == english) {
+            return Text(language, message);
+        }
+    }
+    return std::string(english);
+}
+
 // Where the needed columns are, found from the header line.
 struct Layout {
     char separator = ',';
@@ -151,6 +180,9 @@ struct Layout {
     std::array<std::size_t, kColumnCount> index{};
     std::array<bool, kColumnCount> found{};
     std::string problem;  // empty when the header was understood
+    // The language of what batch writes into the file: --headings, or the
+    // file's own (Japanese when a heading it was understood by is).
+    Language language = Language::English;
 };
 
 Layout FindLayout(std::string_view header, const BatchOptions& options)
@@ -174,31 +206,40 @@ Layout FindLayout(std::string_view header, const BatchOptions& options)
                 continue;
             }
             if (found[*column]) {
-                layout.problem = "the column " + std::string(kQuantityNames[*column].key) +
-                                 " is named twice (columns " +
-                                 std::to_string(layout.index[*column] + 1) + " and " +
-                                 std::to_string(i + 1) + ")";
+                layout.problem = Tr(Msg::ColumnTwice, {kQuantityNames[*column].key,
+                                                       std::to_string(layout.index[*column] + 1),
+                                                       std::to_string(i + 1)});
             }
             found[*column] = true;
             layout.index[*column] = i;
         }
         if (!record.problem.empty() && layout.problem.empty()) {
-            layout.problem =
-                std::string(record.problem.substr(record.problem.find(':') + 2)) + " in the header";
+            const std::string problem = RowText(TerminalLanguage(), record.problem);
+            layout.problem = Tr(Msg::InTheHeader, {problem.substr(problem.find(": ") + 2)});
         }
         if (layout.problem.empty() && found[kReading] && found[kDensity15]) {
-            layout.problem =
-                "both reading and density15 are given: keep one (reading converts "
-                "the density; density15 is used as it is)";
+            layout.problem = Tr(Msg::ReadingAndDensity15);
         }
         if (layout.problem.empty() && found[kTable] && found[kTemperature] &&
             (found[kReading] || found[kDensity15])) {
+            layout.language = options.headings.value_or(Language::English);
+            for (std::size_t c = 0; c < kColumnCount && !options.headings; ++c) {
+                const std::string_view heading = record.Field(layout.index[c]);
+                if (found[c] && std::any_of(heading.begin(), heading.end(), [](char b) {
+                        return static_cast<unsigned char>(b) >= 0x80;
+                    })) {
+                    layout.language = Language::Japanese;
+                }
+            }
             return layout;
         }
         if (layout.problem.empty()) {
             // Say what was there, as the separator that splits it most sees it.
+            const bool japanese = TerminalLanguage() == Language::Japanese;
             std::string seen =
-                std::to_string(count) + (count == 1 ? " column" : " columns") + " found";
+                Tr(Msg::ColumnsFound, {std::to_string(count) + (japanese     ? ""
+                                                                : count == 1 ? " column"
+                                                                             : " columns")});
             for (std::size_t i = 0; i < count && i < 10; ++i) {
                 std::string name = CleanText(record.Field(i));
                 if (name.size() > 40) {
@@ -269,10 +310,31 @@ std::string_view NumberAlone(std::string_view text, const std::array<std::string
 constexpr std::array<std::string_view, 4> kDensityUnits{"g/cm3", "g/cm³", "g/mL", "g/ml"};
 constexpr std::array<std::string_view, 3> kTemperatureUnits{"℃", "°C", "degC"};
 
+// The texts batch writes into rows, in the file's language, made once.
+struct RowProblems {
+    std::string fewer;
+    std::string more;
+    std::string notText;
+    std::string unknownTable;
+    std::string secondMark;
+    std::string unconverted;
+
+    RowProblems(const Layout& layout, Encoding encoding)
+        : fewer(Text(layout.language, Msg::RowFewerFields, {std::to_string(layout.columns)})),
+          more(Text(layout.language, Msg::RowMoreFields, {std::to_string(layout.columns)})),
+          notText(Text(layout.language, Msg::RowNotText, {EncodingName(encoding)})),
+          unknownTable(Text(layout.language, Msg::RowUnknownTable,
+                            {TableNames(layout.language, " or ", false)})),
+          secondMark(Text(layout.language, Msg::RowSecondMark)),
+          unconverted(Text(layout.language, Msg::RowUnconverted))
+    {
+    }
+};
+
 // Converts one well-formed row of `product`: the density at 15 degC from the
 // reading (or as given), then the volume's figures at the same temperature.
 void ConvertRow(const ProductInfo& product, const CsvRecord& record, const Layout& layout,
-                RowTexts* row)
+                const RowProblems& texts, RowTexts* row)
 {
     const std::string_view temperature =
         NumberAlone(record.Field(layout.index[kTemperature]), kTemperatureUnits);
@@ -287,7 +349,7 @@ void ConvertRow(const ProductInfo& product, const CsvRecord& record, const Layou
         }
         row->added[kAddDensity15] = outcome.Text();
         if (outcome.result.unconverted) {
-            row->Refuse(kUnconvertedMessage);
+            row->Refuse(texts.unconverted);
             return;
         }
         if (!layout.found[kVolume]) {
@@ -326,11 +388,13 @@ std::vector<std::string> AddedHeadings(const CsvRecord& header, const Layout& la
         taken.push_back(NormalName(header.Field(i)));
     }
     std::vector<std::string> headings;
+    const std::string suffix = Text(layout.language, Msg::ResultSuffix);
     for (std::size_t i = 0; i < added; ++i) {
-        std::string heading(kAddedHeadings[i]);
+        const std::string_view base = AddedHeading(i, layout.language);
+        std::string heading(base);
         for (int n = 1; std::find(taken.begin(), taken.end(), NormalName(heading)) != taken.end();
              ++n) {
-            heading = std::string(kAddedHeadings[i]) + "_result" + (n > 1 ? std::to_string(n) : "");
+            heading = std::string(base) + suffix + (n > 1 ? std::to_string(n) : "");
         }
         taken.push_back(NormalName(heading));
         headings.push_back(heading);
@@ -356,23 +420,6 @@ void WriteHeader(CsvWriter& writer, const CsvRecord& header, const Layout& layou
     writer.EndLine(lineEnd);
 }
 
-// The messages of rows that cannot be converted at all.
-struct RowProblems {
-    std::string fewer;
-    std::string more;
-    std::string notText;
-    std::string unknownTable;
-
-    RowProblems(const Layout& layout, Encoding encoding)
-        : fewer("malformed row: fewer than " + std::to_string(layout.columns) + " fields"),
-          more("malformed row: more than " + std::to_string(layout.columns) + " fields"),
-          notText("malformed row: not " + std::string(EncodingName(encoding)) +
-                  " text (bad bytes shown as U+FFFD)"),
-          unknownTable("unknown table: expected " + ProductNames(" or ", false))
-    {
-    }
-};
-
 // One input row, echoed with the texts added: the number of fields, the
 // bytes and the table checked first, then ConvertRow (into `row`, whose
 // buffers are reused). False when refused.
@@ -397,9 +444,9 @@ bool WriteRow(CsvWriter& writer, CsvRecord& record, const Layout& layout,
     }
     const ProductInfo* product = FindProductLoosely(record.Field(layout.index[kTable]));
     if (!record.problem.empty()) {
-        row.Refuse(record.problem);
+        row.Refuse(RowText(layout.language, record.problem));
     } else if (record.Field(0).starts_with(kByteOrderMark)) {
-        row.Refuse(kSecondMark);
+        row.Refuse(problems.secondMark);
     } else if (!clean) {
         row.Refuse(problems.notText);
     } else if (record.count != layout.columns) {
@@ -407,7 +454,7 @@ bool WriteRow(CsvWriter& writer, CsvRecord& record, const Layout& layout,
     } else if (product == nullptr) {
         row.Refuse(problems.unknownTable);
     } else {
-        ConvertRow(*product, record, layout, &row);
+        ConvertRow(*product, record, layout, problems, &row);
     }
     const std::size_t added = layout.found[kVolume] ? kAddedCount : kAddedWithoutVolume;
     for (std::size_t i = 0; i < added; ++i) {
@@ -428,23 +475,21 @@ int ReadHeader(LineReader& lines, std::string_view inputName, const BatchOptions
     // A header longer than a line may be is not read to its end (/dev/zero).
     if (!lines.Next(*line, *lineEnd, tooLong, kMaxLineBytes)) {
         if (lines.Failed()) {
-            Report(err, inputName, std::string("cannot read: ") + std::strerror(lines.Error()));
+            Report(err, inputName, Tr(Msg::CannotRead, {ErrorText(lines.Error())}));
         } else if (lines.GaveUp()) {
-            Report(err, inputName, "the first line is longer than 1 MiB: not a CSV header");
+            Report(err, inputName, Tr(Msg::FirstLineTooLong));
         } else {
-            Report(err, inputName,
-                   "empty input; the first line must be a header naming the columns " +
-                       RequiredColumns());
+            Report(err, inputName, Tr(Msg::EmptyInput, {RequiredColumns()}));
         }
         return kExitUsage;
     }
     if (std::string_view(*line).starts_with(kByteOrderMark)) {
-        Report(err, inputName, "the header begins with a second byte-order mark");
+        Report(err, inputName, Tr(Msg::SecondMarkInHeader));
         return kExitUsage;
     }
     *layout = FindLayout(*line, options);
     if (!layout->problem.empty()) {
-        Report(err, inputName, "cannot read the header: " + layout->problem);
+        Report(err, inputName, Tr(Msg::CannotReadHeader, {layout->problem}));
         return kExitUsage;
     }
     return kExitOk;
@@ -480,19 +525,16 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
     struct stat outInfo {};
     if (regularInput && IsRegularFile(out, &outInfo) && inInfo.st_dev == outInfo.st_dev &&
         inInfo.st_ino == outInfo.st_ino && inInfo.st_ino != 0) {
-        Report(err, inputName, "input file is output file");
+        Report(err, inputName, Tr(Msg::InputIsOutput));
         return kExitUsage;
     }
     DetectedInput detected;
     if (!DetectTextFormat(in, regularInput, options.encoding, kSampleBytes, &detected)) {
-        Report(err, inputName, std::string("cannot read: ") + std::strerror(errno));
+        Report(err, inputName, Tr(Msg::CannotRead, {ErrorText(errno)}));
         return kExitUsage;
     }
     if (detected.eucJp) {
-        Report(err, inputName,
-               "the file looks like EUC-JP, which is not read: save it as UTF-8 or CP932 "
-               "(Shift_JIS), or give --encoding " +
-                   EncodingChoices("|", "|"));
+        Report(err, inputName, Tr(Msg::EucJp, {EncodingChoices("|", "|")}));
         return kExitUsage;
     }
     if (!detected.note.empty()) {
@@ -502,8 +544,7 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
     std::unique_ptr<Converter> decoder = OpenDecoder(format.encoding);
     std::unique_ptr<Converter> encoder = OpenEncoder(format.encoding);
     if (!decoder || !encoder) {
-        Report(err, inputName,
-               "this system cannot convert " + std::string(EncodingName(format.encoding)));
+        Report(err, inputName, Tr(Msg::CannotConvertEncoding, {EncodingName(format.encoding)}));
         return kExitUsage;
     }
     LineReader lines(in, std::move(decoder), std::move(detected.head));
@@ -537,7 +578,7 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
     while (!writer.Failed() && records.Next(line, lineEnd, tooLong)) {
         if (tooLong) {
             record.count = 0;
-            record.problem = "malformed row: line longer than 1 MiB";
+            record.problem = English(Msg::RowLineTooLong);
         } else {
             ParseLine(line, layout.separator, record);
         }
@@ -547,16 +588,14 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
     }
     const bool written = writer.Flush();
     if (lines.Failed()) {
-        Report(err, inputName, std::string("cannot read: ") + std::strerror(lines.Error()));
+        Report(err, inputName, Tr(Msg::CannotRead, {ErrorText(lines.Error())}));
         return kExitUsage;
     }
     if (lines.GaveUp()) {
-        Report(err, inputName,
-               "line " + std::to_string(records.Lines() + 2) +
-                   " is longer than 64 MiB; stopped there (is this a text file?)");
+        Report(err, inputName, Tr(Msg::LineTooLongStopped, {std::to_string(records.Lines() + 2)}));
         return kExitUsage;
     }
-    return written ? status : WriteFailed(err, "batch", "standard output", writer.Error());
+    return written ? status : WriteFailed(err, "batch", Tr(Msg::StandardOutput), writer.Error());
 }
 
 }  // namespace densimo::cli

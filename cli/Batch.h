@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Encoding.h"
+#include "Messages.h"
 #include "Report.h"
 
 #include <cstdio>
@@ -23,6 +24,9 @@ struct BatchOptions {
     // column's key (table, reading, temperature, density15, volume) and the
     // heading, matched as the built-in ones are.
     std::vector<std::pair<std::string, std::string>> columns;
+    // The language of the headings and row messages added to the file
+    // (--headings en|ja); the file's own when absent.
+    std::optional<Language> headings;
 };
 
 // The keys --columns takes, "table, reading, temperature, density15 or volume".

@@ -1,5 +1,7 @@
 #include "Cli.h"
 
+#include "Messages.h"
+
 #include "Batch.h"
 #include "Conversion.h"
 #include "DensimoVersion.h"
@@ -74,141 +76,50 @@ std::string UnitNames(std::string_view join, std::string_view lastJoin)
     return JoinWords(names, join, lastJoin);
 }
 
+// The tables as a list in the terminal's language.
+std::string TableList(std::string_view lastJoin, bool described)
+{
+    return TableNames(TerminalLanguage(), lastJoin, described);
+}
+
 std::string MainHelp()
 {
-    return "Usage: densimo-cli COMMAND [ARGUMENTS]\n"
-           "Converts glass-hydrometer readings to the density at 15 degC by JIS K 2249\n"
-           "tables " +
-           ProductNames(" and ", true) +
-           ".\n"
-           "\n"
-           "Commands:\n"
-           "  convert TABLE READING TEMPERATURE   convert one reading\n"
-           "  batch [FILE]                        convert every row of a CSV file\n"
-           "  table TABLE [OPTIONS]               write a printable conversion table\n"
-           "  vcf TABLE DENSITY15 TEMPERATURE     the volume correction factor to 15 degC\n"
-           "  volume TABLE DENSITY15 TEMPERATURE VOLUME [OPTIONS]\n"
-           "                                      volume at 15 degC, mass and weight\n"
-           "\n"
-           "Options:\n"
-           "  --help      show this help (also after a command)\n"
-           "  --version   show the version\n"
-           "\n"
-           "Exit status: 0 converted, 1 a value was refused or a row was malformed,\n"
-           "2 usage, input or output error.\n";
+    return Tr(Msg::MainHelp, {TableList(" and ", true)});
 }
 
 std::string ConvertHelp()
 {
-    return "Usage: densimo-cli convert TABLE READING TEMPERATURE\n"
-           "  TABLE        " +
-           ProductNames(" or ", true) +
-           "\n"
-           "  READING      glass-hydrometer reading in g/cm3, e.g. 0.8500\n"
-           "  TEMPERATURE  sample temperature in degC, e.g. 20 or -5.5\n"
-           "Prints the density at 15 degC with four decimals. A value outside the\n"
-           "table's range prints its warning on standard error and exits with 1.\n"
-           "Numbers are read as the window reads them: the longest leading decimal\n"
-           "number counts and the rest is ignored; a reading without one counts as 0\n"
-           "and a temperature without one is refused with the temperature warning.\n";
+    return Tr(Msg::ConvertHelp, {TableList(" or ", true)});
 }
 
 std::string BatchHelp()
 {
-    return "Usage: densimo-cli batch [--encoding " + EncodingChoices("|", "|") +
-           "]\n"
-           "                         [--columns KEY=HEADING,...] [FILE]\n"
-           "Converts every row of a CSV file (FILE, or standard input when FILE is absent\n"
-           "or -) as Excel writes it, and writes it back in kind (encoding, separator,\n"
-           "line ends) with density15 and message appended; with a volume column also\n"
-           "vcf, volume15, mass_vacuum and weight_air.\n"
-           "  --encoding  the file's encoding when no byte-order mark gives it: " +
-           EncodingChoices(", ", " or ") +
-           "\n"
-           "              (default: from the bytes)\n"
-           "  --columns   your own headings for the columns " +
-           ColumnKeys(", ", " and ") +
-           ",\n"
-           "              e.g. reading=密度,temperature=試料温度\n"
-           "The header names the columns table (油種, 表, 表番号), reading (読み値,\n"
-           "浮ひょう読み値) and temperature (温度, 測定温度, 試料温度) in any order, without\n"
-           "regard to case and blanks; other columns are kept. A number cell holds the\n"
-           "number alone (blanks and a unit mark such as ℃ or g/cm3 around it). A quoted\n"
-           "cell may hold line breaks (Excel's Alt+Enter). Refused and malformed rows say\n"
-           "why in message; every input row gives one output row. See densimo-cli(1).\n"
-           "Exit status 0 when every row converted, 1 when any did not, 2 for\n"
-           "usage, input or output errors.\n";
+    return Tr(Msg::BatchHelp, {EncodingChoices("|", "|"), EncodingChoices(", ", " or "),
+                               ColumnKeys(", ", " and ")});
 }
 
 std::string VcfHelp()
 {
-    return "Usage: densimo-cli vcf TABLE DENSITY15 TEMPERATURE\n"
-           "  TABLE        " +
-           ProductNames(" or ", true) +
-           "\n"
-           "  DENSITY15    density at 15 degC in g/cm3, e.g. 0.8535\n"
-           "  TEMPERATURE  the oil's temperature in degC\n"
-           "Prints the volume correction factor to 15 degC with four decimals (the 1980\n"
-           "tables 54A, 54B, 54D on the calculator's model). A value outside the\n"
-           "product's range prints its warning on standard error and exits with 1.\n";
+    return Tr(Msg::VcfHelp, {TableList(" or ", true)});
 }
 
 std::string VolumeHelp()
 {
-    return "Usage: densimo-cli volume TABLE DENSITY15 TEMPERATURE VOLUME\n"
-           "                          [--unit " +
-           UnitNames("|", "|") +
-           "] [--decimals N] [--csv]\n"
-           "Prints the volume correction factor, the volume at 15 degC (VOLUME x VCF,\n"
-           "in VOLUME's unit), the mass in vacuum (volume15 x density15) and the weight\n"
-           "in air (volume15 x (density15 - 0.0011 g/cm3)): kg for litres, t for kL or\n"
-           "m3. VOLUME is a plain number >= 0 (no thousands separators). --decimals sets\n"
-           "the decimals of volume and mass (default 0 for L, 3 for kL and m3); --csv\n"
-           "prints a header line and one CSV line instead of labelled lines.\n";
+    return Tr(Msg::VolumeHelp, {UnitNames("|", "|")});
 }
 
 std::string TableHelp()
 {
-    return "Usage: densimo-cli table TABLE [--readings FROM:TO:STEP]\n"
-           "                         [--temperatures FROM:TO:STEP] [--format " +
-           ChoiceNames(kFormats, "|", "|") +
-           "]\n"
-           "                         [--kind " +
-           ChoiceNames(kKinds, "|", "|") +
-           "] [--output FILE]\n"
-           "Writes a conversion table: readings across, temperatures down, every cell the\n"
-           "density at 15 degC that the window shows for that reading at that temperature;\n"
-           "with --kind vcf, densities at 15 degC across and every cell the volume\n"
-           "correction factor (tables 2A, 2B, 2D).\n"
-           "  TABLE           " +
-           ProductNames(" or ", false) +
-           "\n"
-           "  --readings      g/cm3 (densities at 15 degC for --kind vcf), at most four\n"
-           "                  decimals (default: the table's whole range, step 0.0010)\n"
-           "  --temperatures  degC, at most two decimals (default: the whole range, step 0.5)\n"
-           "  --format        csv (default) or html, a printable A4 landscape page\n"
-           "  --output        write to FILE (- for standard output): a regular file is\n"
-           "                  replaced only once the table is complete, keeping its mode,\n"
-           "                  a symbolic link's target is replaced, a write-protected file\n"
-           "                  is refused, a device or FIFO is written into\n"
-           "In 1D tables a cell whose glass-corrected reading falls below 0.6 g/cm3 shows\n"
-           "that corrected reading, unconverted, as the window does; the HTML sets such\n"
-           "cells apart in grey italic with a note, the CSV keeps the figure.\n"
-           "Values are walked in exact decimal steps. Ranges outside the table, reversed\n"
-           "or with a zero step, and tables of more than 5,000,000 cells are refused\n"
-           "(exit status 2).\n";
+    return Tr(Msg::TableHelp, {ChoiceNames(kFormats, "|", "|"), ChoiceNames(kKinds, "|", "|"),
+                               TableList(" or ", false)});
 }
 
 int UsageError(std::FILE* err, std::string_view text, std::string_view command)
 {
-    std::string hint = "Try 'densimo-cli ";
-    if (!command.empty()) {
-        hint.append(command).push_back(' ');
-    }
-    hint.append("--help'.");
     Say(err, {text});
+    const std::string hint =
+        Tr(Msg::TryHelp, {command.empty() ? std::string() : std::string(command) + " "}) + "\n";
     std::fwrite(hint.data(), 1, hint.size(), err);
-    std::fputc('\n', err);
     return kExitUsage;
 }
 
@@ -270,14 +181,14 @@ Arguments ParseArguments(int argc, const char* const* argv, int first,
             std::find(valueOptions.begin(), valueOptions.end(), arg) != valueOptions.end();
         if (!known) {
             if (parsed.error.empty()) {
-                parsed.error = "unknown option '" + std::string(arg) + "'";
+                parsed.error = Tr(Msg::UnknownOption, {arg});
             }
             continue;
         }
         if (!inlineValue) {
             if (i + 1 >= argc) {
                 if (parsed.error.empty()) {
-                    parsed.error = "option '" + std::string(arg) + "' needs a value";
+                    parsed.error = Tr(Msg::OptionNeedsValue, {arg});
                 }
                 continue;
             }
@@ -290,7 +201,7 @@ Arguments ParseArguments(int argc, const char* const* argv, int first,
 
 std::string UnknownTable(std::string_view name)
 {
-    return "unknown table '" + std::string(name) + "': use " + ProductNames(" or ", false);
+    return Tr(Msg::UnknownTable, {name, TableList(" or ", false)});
 }
 
 // The table named by the first of a command's operands, when it has as many
@@ -302,8 +213,7 @@ const ProductInfo* TableOperand(const Arguments& args, std::string_view command,
     const auto count =
         static_cast<std::size_t>(std::count(synopsis.begin(), synopsis.end(), ' ')) + 1;
     if (args.operands.size() != count) {
-        *status =
-            UsageError(err, std::string(command) + " needs " + std::string(synopsis), command);
+        *status = UsageError(err, Tr(Msg::Needs, {command, synopsis}), command);
         return nullptr;
     }
     const ProductInfo* product = FindProductLoosely(args.operands[0]);
@@ -394,13 +304,11 @@ int RunVolume(const Arguments& args, std::FILE* out, std::FILE* err)
             unit = FindVolumeUnit(value);
             if (unit == nullptr) {
                 return UsageError(
-                    err, "--unit " + std::string(value) + ": use " + UnitNames(", ", " or "),
-                    "volume");
+                    err, Tr(Msg::UseValues, {"--unit", value, UnitNames(", ", " or ")}), "volume");
             }
         } else if (name == "--decimals") {
             if (value.size() != 1 || value[0] < '0' || value[0] > '9') {
-                return UsageError(err, "--decimals " + std::string(value) + ": use 0 to 9",
-                                  "volume");
+                return UsageError(err, Tr(Msg::UseDigits, {"--decimals", value}), "volume");
             }
             decimals = value[0] - '0';
         } else if (name == "--csv") {
@@ -440,32 +348,33 @@ int RunBatchCommand(const Arguments& args, std::FILE* in, std::FILE* out, std::F
     for (const auto& [name, value] : args.options) {
         if (name == "--columns") {
             if (!ParseColumns(value, &options.columns)) {
-                return UsageError(err,
-                                  "--columns " + std::string(value) +
-                                      ": use KEY=HEADING[,KEY=HEADING...] with KEY one of " +
-                                      ColumnKeys(", ", " or "),
+                return UsageError(err, Tr(Msg::ColumnsSyntax, {value, ColumnKeys(", ", " or ")}),
                                   "batch");
             }
+        } else if (name == "--headings") {
+            if (value != "en" && value != "ja") {
+                return UsageError(err, Tr(Msg::HeadingsValues, {value}), "batch");
+            }
+            options.headings = value == "ja" ? Language::Japanese : Language::English;
         } else if (name == "--encoding") {
             options.encoding = EncodingFromName(value);
             if (!options.encoding) {
                 return UsageError(
-                    err,
-                    "--encoding " + std::string(value) + ": use " + EncodingChoices(", ", " or "),
+                    err, Tr(Msg::UseValues, {"--encoding", value, EncodingChoices(", ", " or ")}),
                     "batch");
             }
         }
     }
     if (args.operands.size() > 1) {
-        return UsageError(err, "batch takes at most one FILE", "batch");
+        return UsageError(err, Tr(Msg::BatchOneFile), "batch");
     }
     if (args.operands.empty() || args.operands[0] == "-") {
-        return RunBatch(in, "standard input", out, err, options);
+        return RunBatch(in, Tr(Msg::StandardInput), out, err, options);
     }
     const std::string path(args.operands[0]);
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
-        Say(err, {"batch", path, std::string("cannot open: ") + std::strerror(errno)});
+        Say(err, {"batch", path, Tr(Msg::CannotOpen, {ErrorText(errno)})});
         return kExitUsage;
     }
     const int status = RunBatch(file, path, out, err, options);
@@ -478,37 +387,38 @@ int RunTableCommand(const Arguments& args, std::FILE* out, std::FILE* err)
     TableRequest request;
     std::string output;
     for (const auto& [name, value] : args.options) {
-        std::string error;
-        if (name == "--readings") {
-            request.readings = ParseRange(value, 4, &error);
-        } else if (name == "--temperatures") {
-            request.temperatures = ParseRange(value, 2, &error);
+        std::string error;  // the whole message
+        if (name == "--readings" || name == "--temperatures") {
+            std::string why;
+            (name == "--readings" ? request.readings : request.temperatures) =
+                ParseRange(value, name == "--readings" ? 4 : 2, &why);
+            if (!why.empty()) {
+                error = std::string(name) + " " + std::string(value) + ": " + why;
+            }
         } else if (name == "--format") {
             if (const auto format = Choose(kFormats, value)) {
                 request.format = *format;
             } else {
-                error = "use " + ChoiceNames(kFormats, ", ", " or ");
+                error = Tr(Msg::UseValues, {name, value, ChoiceNames(kFormats, ", ", " or ")});
             }
         } else if (name == "--kind") {
             if (const auto kind = Choose(kKinds, value)) {
                 request.kind = *kind;
             } else {
-                error = "use " + ChoiceNames(kKinds, ", ", " or ");
+                error = Tr(Msg::UseValues, {name, value, ChoiceNames(kKinds, ", ", " or ")});
             }
         } else if (name == "--output") {
             output = value;
             if (output.empty()) {
-                error = "FILE must not be empty";
+                error = std::string(name) + ": " + Tr(Msg::FileNotEmpty);
             }
         }
         if (!error.empty()) {
-            return UsageError(err, std::string(name) + " " + std::string(value) + ": " + error,
-                              "table");
+            return UsageError(err, error, "table");
         }
     }
     if (args.operands.size() != 1) {
-        return UsageError(err, "table needs one TABLE (" + ProductNames(", ", false) + ")",
-                          "table");
+        return UsageError(err, Tr(Msg::TableNeedsOne, {TableList(", ", false)}), "table");
     }
     const ProductInfo* product = FindProductLoosely(args.operands[0]);
     if (product == nullptr) {
@@ -547,7 +457,7 @@ const CommandSpec kCommands[] = {
      [](const Arguments& a, std::FILE*, std::FILE* o, std::FILE* e) {
          return RunConvert(a, o, e);
      }},
-    {"batch", {"--encoding", "--columns"}, {}, BatchHelp, RunBatchCommand},
+    {"batch", {"--encoding", "--columns", "--headings"}, {}, BatchHelp, RunBatchCommand},
     {"table",
      {"--readings", "--temperatures", "--format", "--output", "--kind"},
      {},
@@ -570,7 +480,7 @@ const CommandSpec kCommands[] = {
 int RunCommand(int argc, const char* const* argv, std::FILE* in, std::FILE* out, std::FILE* err)
 {
     if (argc < 2) {
-        return UsageError(err, "missing command", {});
+        return UsageError(err, Tr(Msg::MissingCommand), {});
     }
     const std::string_view command = argv[1];
     if (command == "--help" || command == "-h") {
@@ -592,7 +502,7 @@ int RunCommand(int argc, const char* const* argv, std::FILE* in, std::FILE* out,
         }
         return spec.run(args, in, out, err);
     }
-    return UsageError(err, "unknown command '" + std::string(command) + "'", {});
+    return UsageError(err, Tr(Msg::UnknownCommand, {command}), {});
 }
 
 }  // namespace
@@ -610,10 +520,11 @@ std::vector<CommandSummary> Commands()
 
 int RunCli(int argc, const char* const* argv, std::FILE* in, std::FILE* out, std::FILE* err)
 {
+    SetTerminalLanguage(UserLanguage());
     try {
         return RunCommand(argc, argv, in, out, err);
     } catch (const std::bad_alloc&) {
-        Say(err, {"out of memory"});
+        Say(err, {Tr(Msg::OutOfMemory)});
     } catch (const std::exception& e) {
         Say(err, {e.what()});
     }

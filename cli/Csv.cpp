@@ -1,6 +1,7 @@
 #include "Csv.h"
 
 #include "Io.h"
+#include "Messages.h"
 #include "NumberText.h"
 
 #include <algorithm>
@@ -181,7 +182,7 @@ void ParseLine(std::string_view line, char separator, CsvRecord& record)
     std::string scratch;  // fields beyond the limit are parsed but not kept
     const auto newField = [&]() -> std::string& {
         if (record.count == kMaxFields) {
-            record.problem = "malformed row: more than 1,000 fields";
+            record.problem = English(Msg::RowTooManyFields);
             scratch.clear();
             return scratch;
         }
@@ -218,10 +219,10 @@ void ParseLine(std::string_view line, char separator, CsvRecord& record)
                 field.push_back(c);
             }
             if (!closed) {
-                setProblem("malformed row: unterminated quoted field");
+                setProblem(English(Msg::RowUnterminatedQuote));
             }
             if (i < n && line[i] != separator) {
-                setProblem("malformed row: text after a closing quote");
+                setProblem(English(Msg::RowTextAfterQuote));
                 while (i < n && line[i] != separator) {
                     field.push_back(line[i++]);
                 }
@@ -230,7 +231,7 @@ void ParseLine(std::string_view line, char separator, CsvRecord& record)
             const std::size_t end = std::min(line.find(separator, i), n);
             const std::string_view text = line.substr(i, end - i);
             if (text.find('"') != std::string_view::npos) {
-                setProblem("malformed row: quote inside an unquoted field");
+                setProblem(English(Msg::RowQuoteInside));
             }
             field.append(text);
             i = end;
@@ -265,7 +266,7 @@ bool CsvReader::Next(CsvRecord& record)
     ParseLine(line, m_separator, record);
     record.lineEnd = lineEnd;
     if (tooLong) {
-        record.problem = "malformed row: line longer than 1 MiB";
+        record.problem = English(Msg::RowLineTooLong);
     }
     return true;
 }

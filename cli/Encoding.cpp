@@ -1,6 +1,7 @@
 #include "Encoding.h"
 
 #include "Io.h"
+#include "Messages.h"
 #include "Report.h"
 #include "Utf8.h"
 
@@ -511,11 +512,9 @@ void AddRest(std::FILE* in, ByteEvidence* evidence)
 std::string UnclearNote(const ByteEvidence& evidence, Encoding chosen)
 {
     const bool utf8 = chosen == Encoding::Utf8;
-    return std::string("read as ") + std::string(EncodingName(chosen)) + ", though line " +
-           std::to_string(evidence.FirstBadLine()) + " (byte " +
-           std::to_string(evidence.FirstBadOffset()) +
-           ") is the first of bytes that are not UTF-8; if the file is " +
-           (utf8 ? "CP932, give --encoding cp932" : "UTF-8, give --encoding utf-8");
+    return Tr(Msg::UnclearEncoding, {EncodingName(chosen), std::to_string(evidence.FirstBadLine()),
+                                     std::to_string(evidence.FirstBadOffset()),
+                                     utf8 ? "CP932" : "UTF-8", utf8 ? "cp932" : "utf-8"});
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "OutputFile.h"
 
+#include "Messages.h"
 #include "Report.h"
 
 #include <sys/stat.h>
@@ -182,10 +183,10 @@ int MoveOver(std::string* temporary, const fs::path& target, std::FILE* stream)
 }
 
 // Why an existing file cannot be replaced, or nothing when it can.
-std::optional<std::string_view> CannotReplace(const struct stat& info, const fs::path& /*target*/)
+std::optional<Msg> CannotReplace(const struct stat& info, const fs::path& /*target*/)
 {
     if ((info.st_mode & _S_IWRITE) == 0) {
-        return "is write-protected; not replaced";
+        return Msg::WriteProtected;
     }
     return std::nullopt;
 }
@@ -336,10 +337,10 @@ int MoveOver(std::string* temporary, const fs::path& target, std::FILE* stream)
 // shell refuses it: no write permission, or (for root, whom permissions do
 // not stop) no write bit at all. A file that could be written but not
 // replaced is refused before the work, rather than after it.
-std::optional<std::string_view> CannotReplace(const struct stat& info, const fs::path& target)
+std::optional<Msg> CannotReplace(const struct stat& info, const fs::path& target)
 {
     if (access(Utf8FromPath(target).c_str(), W_OK) != 0 || (info.st_mode & 0222) == 0) {
-        return "is write-protected; not replaced";
+        return Msg::WriteProtected;
     }
     fs::path directory = target.parent_path();
     struct stat folder {};
@@ -347,14 +348,12 @@ std::optional<std::string_view> CannotReplace(const struct stat& info, const fs:
         return std::nullopt;  // the temporary file's creation will say what is wrong
     }
     if (access(Utf8FromPath(directory).c_str(), W_OK | X_OK) != 0) {
-        return "its folder cannot be written, so it cannot be replaced (only written into); "
-               "not replaced";
+        return Msg::FolderNotWritable;
     }
     const uid_t user = geteuid();
     if ((folder.st_mode & S_ISVTX) != 0 && user != 0 && info.st_uid != user &&
         folder.st_uid != user) {
-        return "belongs to another user in a folder whose sticky bit lets only its owner "
-               "replace it; not replaced";
+        return Msg::StickyFolder;
     }
     return std::nullopt;
 }
@@ -426,7 +425,7 @@ int WriteInto(const std::string& path, const std::function<int(std::FILE*)>& wri
 {
     std::FILE* stream = std::fopen(path.c_str(), "wb");
     if (stream == nullptr) {
-        Say(err, {command, path, std::string("cannot open: ") + std::strerror(errno)});
+        Say(err, {command, path, Tr(Msg::CannotOpen, {ErrorText(errno)})});
         return kExitUsage;
     }
     int error = WriteStream(stream, write);
@@ -485,20 +484,19 @@ int WriteReplacing(const std::string& path, const struct stat* existing,
     const fs::path target = existing != nullptr ? fs::canonical(PathFromUtf8(path), ec)
                                                 : NewFileTarget(PathFromUtf8(path));
     if (ec) {
-        Say(err, {command, path, "cannot resolve: " + ec.message()});
+        Say(err, {command, path, Tr(Msg::CannotResolve, {ec.message()})});
         return kExitUsage;
     }
     if (existing != nullptr) {
-        if (const std::optional<std::string_view> why = CannotReplace(*existing, target)) {
-            Say(err, {command, path, *why});
+        if (const std::optional<Msg> why = CannotReplace(*existing, target)) {
+            Say(err, {command, path, Tr(*why)});
             return kExitUsage;
         }
     }
     const TemporaryGuard guard;
     ReplacementFile file;
     if (const int error = file.Open(target, existing); error != 0) {
-        Say(err, {command, path,
-                  std::string("cannot create a file beside it: ") + std::strerror(error)});
+        Say(err, {command, path, Tr(Msg::CannotCreateBeside, {ErrorText(error)})});
         return kExitUsage;
     }
     int error = WriteStream(file.Stream(), write);
@@ -515,10 +513,10 @@ int WriteToPath(const std::string& path, const std::function<int(std::FILE*)>& w
 {
     if (path == "-") {
         const int error = WriteStream(standardOutput, write);
-        return error == 0 ? kExitOk : WriteFailed(err, command, "standard output", error);
+        return error == 0 ? kExitOk : WriteFailed(err, command, Tr(Msg::StandardOutput), error);
     }
     if (path.back() == '/' || path.back() == '\\') {
-        Say(err, {command, path, "names a directory; give the name of a file"});
+        Say(err, {command, path, Tr(Msg::NamesDirectory)});
         return kExitUsage;
     }
     bool owned = false;
@@ -534,11 +532,11 @@ int WriteToPath(const std::string& path, const std::function<int(std::FILE*)>& w
     if (!exists && errno != ENOENT) {
         // A loop of symbolic links, a path through a file, no permission:
         // nothing is made in its place.
-        Say(err, {command, path, std::strerror(errno)});
+        Say(err, {command, path, ErrorText(errno)});
         return kExitUsage;
     }
     if (exists && S_ISDIR(info.st_mode)) {
-        Say(err, {command, path, "is a directory"});
+        Say(err, {command, path, Tr(Msg::IsDirectory)});
         return kExitUsage;
     }
     if (NamesDevice(path, exists, info)) {

@@ -1,5 +1,7 @@
 #include "Report.h"
 
+#include "Messages.h"
+
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -21,7 +23,7 @@ void Say(std::FILE* err, std::initializer_list<std::string_view> parts)
 int WriteFailed(std::FILE* err, std::string_view command, std::string_view where, int error)
 {
     if (error != EPIPE) {
-        const std::string what = std::string("cannot write: ") + std::strerror(error);
+        const std::string what = Tr(Msg::CannotWrite, {ErrorText(error)});
         Say(err, {command, where, what});
     }
     return kExitUsage;

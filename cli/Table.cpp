@@ -3,6 +3,7 @@
 #include "Conversion.h"
 #include "Csv.h"
 #include "DensimoVersion.h"
+#include "Messages.h"
 #include "Volume.h"
 
 #include <algorithm>
@@ -82,9 +83,7 @@ std::optional<long long> SourceDateEpoch(std::string* error)
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
     if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || seconds < kYear0 ||
         seconds >= kYear10000) {
-        *error = "SOURCE_DATE_EPOCH=" + std::string(text) +
-                 ": need a whole number of seconds since 1970 for a date in the years 0000 to "
-                 "9999";
+        *error = Tr(Msg::SourceDateEpoch, {text});
         return std::nullopt;
     }
     return seconds;
@@ -301,7 +300,7 @@ std::optional<DecimalRange> ParseRange(std::string_view text, int maxPlaces, std
     const std::size_t first = text.find(':');
     const std::size_t second = first == std::string_view::npos ? first : text.find(':', first + 1);
     if (second == std::string_view::npos || text.find(':', second + 1) != std::string_view::npos) {
-        *error = "expected FROM:TO:STEP";
+        *error = Tr(Msg::RangeSyntax);
         return std::nullopt;
     }
     const std::string_view parts[] = {
@@ -310,13 +309,11 @@ std::optional<DecimalRange> ParseRange(std::string_view text, int maxPlaces, std
     int places[3] = {};
     for (int k = 0; k < 3; ++k) {
         if (parts[k].empty()) {
-            *error = "FROM, TO and STEP must not be empty";
+            *error = Tr(Msg::RangeEmptyPart);
             return std::nullopt;
         }
         if (!ParseFixedDecimal(parts[k], maxPlaces, &values[k], &places[k])) {
-            error->assign(parts[k]);
-            error->append(" is not a decimal number with at most ");
-            error->append(std::to_string(maxPlaces)).append(" decimals");
+            *error = Tr(Msg::RangeNotDecimal, {parts[k], std::to_string(maxPlaces)});
             return std::nullopt;
         }
     }
@@ -326,11 +323,11 @@ std::optional<DecimalRange> ParseRange(std::string_view text, int maxPlaces, std
     range.to = values[1] * Pow10(range.places - places[1]);
     range.step = values[2] * Pow10(range.places - places[2]);
     if (range.step <= 0) {
-        *error = "STEP must be greater than zero";
+        *error = Tr(Msg::RangeStep);
         return std::nullopt;
     }
     if (range.from > range.to) {
-        *error = "FROM is greater than TO";
+        *error = Tr(Msg::RangeReversed);
         return std::nullopt;
     }
     return range;
@@ -340,7 +337,7 @@ std::string CheckTableRequest(TableRequest& request)
 {
     const ProductInfo* info = FindProduct(request.product);
     if (info == nullptr) {
-        return "unknown table";
+        return Tr(Msg::RowUnknownTable, {TableNames(TerminalLanguage(), " or ", false)});
     }
     const bool vcf = request.kind == TableKind::Vcf;
     const long long acrossLow = vcf ? info->density15Low : info->readingLow;
@@ -362,11 +359,11 @@ std::string CheckTableRequest(TableRequest& request)
             Rescaled(acrossLow, kReadingPlaces, readingPlaces) ||
         Rescaled(lastReading, readings.places, readingPlaces) >
             Rescaled(acrossHigh, kReadingPlaces, readingPlaces)) {
-        return std::string(vcf ? "densities at 15 degC " : "readings ") +
-               readings.Text(0, readings.places) + " to " +
-               readings.Text(readings.Count() - 1, readings.places) + " leave table " + table +
-               "'s range " + LimitText(acrossLow, kReadingPlaces, 4, false) + " to " +
-               LimitText(acrossHigh, kReadingPlaces, 4, false) + " g/cm3";
+        return Tr(vcf ? Msg::DensitiesLeaveTable : Msg::ReadingsLeaveTable,
+                  {readings.Text(0, readings.places),
+                   readings.Text(readings.Count() - 1, readings.places), table,
+                   LimitText(acrossLow, kReadingPlaces, 4, false),
+                   LimitText(acrossHigh, kReadingPlaces, 4, false)});
     }
     const long long lastTemperature = temperatures.Value(temperatures.Count() - 1);
     const int temperaturePlaces = std::max(temperatures.places, kTemperaturePlaces);
@@ -374,13 +371,14 @@ std::string CheckTableRequest(TableRequest& request)
             Rescaled(info->temperatureLow, kTemperaturePlaces, temperaturePlaces) ||
         Rescaled(lastTemperature, temperatures.places, temperaturePlaces) >
             Rescaled(info->temperatureHigh, kTemperaturePlaces, temperaturePlaces)) {
-        return "temperatures " + temperatures.Text(0, temperatures.places) + " to " +
-               temperatures.Text(temperatures.Count() - 1, temperatures.places) + " leave table " +
-               table + "'s range " + LimitText(info->temperatureLow, kTemperaturePlaces, 1, true) +
-               " to " + LimitText(info->temperatureHigh, kTemperaturePlaces, 1, true) + " degC";
+        return Tr(Msg::TemperaturesLeaveTable,
+                  {temperatures.Text(0, temperatures.places),
+                   temperatures.Text(temperatures.Count() - 1, temperatures.places), table,
+                   LimitText(info->temperatureLow, kTemperaturePlaces, 1, true),
+                   LimitText(info->temperatureHigh, kTemperaturePlaces, 1, true)});
     }
     if (readings.Count() > kMaxTableCells / temperatures.Count()) {
-        return "the table would have more than 5,000,000 cells";
+        return Tr(Msg::TooManyCells);
     }
     if (request.format == TableFormat::Html) {
         std::string error;

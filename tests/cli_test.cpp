@@ -394,15 +394,17 @@ TEST(CliBatch, FindsItsColumnsByNameAndKeepsTheOthers)
         {"reordered with extras", "id,Temperature,date,READING,Table\nS1,25,12/1,0.7800,1B\n",
          "id,Temperature,date,READING,Table,density15,message\nS1,25,12/1,0.7800,1B,0.7874,\n"},
         {"Japanese headings", "油種,読み値,温度,備考\n1A,0.8500,20,朝\n",
-         "油種,読み値,温度,備考,density15,message\n1A,0.8500,20,朝,0.8535,\n"},
+         // What batch adds follows the file: Japanese headings, Japanese
+         // names; an added heading the file has already is made unique.
+         "油種,読み値,温度,備考,15℃密度,備考_結果\n1A,0.8500,20,朝,0.8535,\n"},
         {"other Japanese names", "表,浮ひょう読み値,測定温度\n1A,0.8500,20\n",
-         "表,浮ひょう読み値,測定温度,density15,message\n1A,0.8500,20,0.8535,\n"},
+         "表,浮ひょう読み値,測定温度,15℃密度,備考\n1A,0.8500,20,0.8535,\n"},
         {"the window's labels",
          "油種の選択,ガラス製浮ひょう読み値(g/cm3),測定温度(℃)\n1A,0.8500,20\n",
-         "油種の選択,ガラス製浮ひょう読み値(g/cm3),測定温度(℃),density15,message\n"
+         "油種の選択,ガラス製浮ひょう読み値(g/cm3),測定温度(℃),15℃密度,備考\n"
          "1A,0.8500,20,0.8535,\n"},
         {"blanks and ideographic space", " 油　種 , Read ing ,TEMPERATURE (degC)\n1A,0.8500,20\n",
-         " 油　種 , Read ing ,TEMPERATURE (degC),density15,message\n1A,0.8500,20,0.8535,\n"},
+         " 油　種 , Read ing ,TEMPERATURE (degC),15℃密度,備考\n1A,0.8500,20,0.8535,\n"},
         {"Excel's trailing empty column", "table,reading,temperature,\n1A,0.8500,20,\n1A,0.85,20\n",
          "table,reading,temperature,density15,message\n1A,0.8500,20,0.8535,\n"
          "1A,0.85,20,0.8535,\n"},
@@ -572,7 +574,7 @@ TEST(CliBatch, TellsTheEncodingFromTheBytes)
     EXPECT_EQ(wide.status, 0) << wide.err;
     std::string decoded;
     densimo::cli::OpenDecoder(densimo::cli::Encoding::Utf16Le)->Convert(wide.out, decoded, true);
-    EXPECT_EQ(decoded, "油種,reading,temperature,density15,message\r\n1A,0.8500,20,0.8535,\r\n");
+    EXPECT_EQ(decoded, "油種,reading,temperature,15℃密度,備考\r\n1A,0.8500,20,0.8535,\r\n");
 
     // EUC-JP (油種 and 備考 in its bytes): named and refused.
     const CliRun euc = RunWith(
@@ -601,7 +603,7 @@ TEST(CliBatch, ReadsLabSheetsHeadingsAndTableNames)
     const CliRun own = RunWith({"batch", "--columns", "reading=密度,temperature=測温,table=区分"},
                                "区分,密度,測温\n1A,0.8500,20\n");
     EXPECT_EQ(own.status, 0) << own.err;
-    EXPECT_EQ(own.out, "区分,密度,測温,density15,message\n1A,0.8500,20,0.8535,\n");
+    EXPECT_EQ(own.out, "区分,密度,測温,15℃密度,備考\n1A,0.8500,20,0.8535,\n");
     const CliRun builtIn = RunWith({"batch"},
                                    "表番号,浮ひょう読み値,試料温度(℃)\n"
                                    "1b,0.7800,25\n"
@@ -611,12 +613,12 @@ TEST(CliBatch, ReadsLabSheetsHeadingsAndTableNames)
                                    "1E,0.8500,20\n");
     EXPECT_EQ(builtIn.status, 1);
     EXPECT_EQ(builtIn.out,
-              "表番号,浮ひょう読み値,試料温度(℃),density15,message\n"
+              "表番号,浮ひょう読み値,試料温度(℃),15℃密度,備考\n"
               "1b,0.7800,25,0.7874,\n"
               "１Ａ,0.8500,20,0.8535,\n"
               "1A (原油),0.8500,20,0.8535,\n"
               "1D（潤滑油）,0.9000,40,0.9152,\n"
-              "1E,0.8500,20,,\"unknown table: expected 1A, 1B or 1D\"\n");
+              "1E,0.8500,20,,表が不明です: 1A、1B、1D のいずれかを指定してください\n");
     const CliRun unknown = RunWith({"batch"}, "区分,密度,測温\n1A,0.8500,20\n");
     EXPECT_EQ(unknown.status, 2);
     EXPECT_NE(unknown.err.find("need table, reading and temperature"), std::string::npos);
@@ -644,8 +646,8 @@ TEST(CliBatch, BadBytesInCp932AreReportedInTheirRow)
     std::string decoded;
     densimo::cli::OpenDecoder(densimo::cli::Encoding::Cp932)->Convert(run.out, decoded, true);
     EXPECT_EQ(decoded,
-              "油種,reading,temperature,density15,message\n"
-              "1A,0.8500,20?,,malformed row: not CP932 text (bad bytes shown as U+FFFD)\n"
+              "油種,reading,temperature,15℃密度,備考\n"
+              "1A,0.8500,20?,,不正な行: CP932 の文字ではないバイトがあります（U+FFFD で示します）\n"
               "1B,0.7800,25,0.7874,\n");
 }
 
@@ -787,6 +789,74 @@ TEST(CliBatch, WritesOneWellFormedRowPerInputRowWhateverComesIn)
         // Exactly one of the result and the message is filled.
         EXPECT_NE(row[3].empty(), row[4].empty()) << row[0] << ',' << row[1] << ',' << row[2];
     }
+}
+
+// The terminal speaks the user's language (the first of LC_ALL, LC_MESSAGES
+// and LANG that is set); what batch writes into a file follows the file's
+// headings under any locale, or --headings.
+TEST(Cli, SpeaksTheUsersLanguageAndWritesTheFilesLanguage)
+{
+    struct Saved {
+        const char* name;
+        std::string value;
+        bool set;
+    };
+    std::vector<Saved> saved;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        saved.push_back({name, value != nullptr ? value : "", value != nullptr});
+    }
+    struct Locale {
+        const char* lcAll;
+        const char* lang;
+        bool japanese;
+    };
+    const Locale locales[] = {
+        {"ja_JP.UTF-8", nullptr, true}, {nullptr, "ja_JP.UTF-8", true},
+        {"C", "ja_JP.UTF-8", false},  // LC_ALL first
+        {nullptr, "C", false},          {nullptr, "de_DE.UTF-8", false},
+    };
+    const std::string japaneseFile = "油種,読み値,温度\n1A,0.8500,20\n1Z,0.85,20\n";
+    const std::string englishFile = "table,reading,temperature\n1A,0.8500,20\n1Z,0.85,20\n";
+    for (const Locale& l : locales) {
+        SetEnvironment("LC_MESSAGES", nullptr);
+        SetEnvironment("LC_ALL", l.lcAll);
+        SetEnvironment("LANG", l.lang);
+        const std::string where =
+            std::string(l.lcAll ? l.lcAll : "-") + "/" + (l.lang ? l.lang : "-");
+        const CliRun help = RunWith({"--help"});
+        EXPECT_EQ(help.out.rfind(l.japanese ? "使い方: densimo-cli" : "Usage: densimo-cli", 0), 0U)
+            << where;
+        const CliRun error = RunWith({"convert", "1X", "0.85", "20"});
+        EXPECT_EQ(error.err,
+                  l.japanese ? "densimo-cli: '1X' という表はありません: 1A、1B、1D を指定"
+                               "してください\n'densimo-cli convert --help' で使い方を表示します。\n"
+                             : "densimo-cli: unknown table '1X': use 1A, 1B or 1D\nTry "
+                               "'densimo-cli convert --help'.\n")
+            << where;
+        // Numbers do not change with the language.
+        EXPECT_EQ(RunWith({"convert", "1A", "0.8500", "20"}).out, "0.8535\n") << where;
+        EXPECT_EQ(RunWith({"batch"}, japaneseFile).out,
+                  "油種,読み値,温度,15℃密度,備考\n1A,0.8500,20,0.8535,\n"
+                  "1Z,0.85,20,,表が不明です: 1A、1B、1D のいずれかを指定してください\n")
+            << where;
+        EXPECT_EQ(RunWith({"batch"}, englishFile).out,
+                  "table,reading,temperature,density15,message\n1A,0.8500,20,0.8535,\n"
+                  "1Z,0.85,20,,\"unknown table: expected 1A, 1B or 1D\"\n")
+            << where;
+        EXPECT_EQ(RunWith({"batch", "--headings", "en"}, japaneseFile).out,
+                  "油種,読み値,温度,density15,message\n1A,0.8500,20,0.8535,\n"
+                  "1Z,0.85,20,,\"unknown table: expected 1A, 1B or 1D\"\n")
+            << where;
+        EXPECT_EQ(RunWith({"batch", "--headings", "ja"}, englishFile)
+                      .out.rfind("table,reading,temperature,15℃密度,備考\n", 0),
+                  0U)
+            << where;
+    }
+    for (const Saved& v : saved) {
+        SetEnvironment(v.name, v.set ? v.value.c_str() : nullptr);
+    }
+    EXPECT_EQ(RunWith({"batch", "--headings", "fr"}, englishFile).status, 2);
 }
 
 // Full-width figures give what their ASCII forms give, through convert and
@@ -1144,10 +1214,11 @@ TEST(CliVolume, BatchCorrectsVolumesFromReadingsOrDensities)
                                          "油種,15℃密度,油温,油量\n"
                                          "1B,0.7874,25,10000\n"
                                          "1A,0.5,20,1\n");
-    EXPECT_EQ(fromDensities.out,
-              "油種,15℃密度,油温,油量,density15,message,vcf,volume15,mass_vacuum,weight_air\n"
-              "1B,0.7874,25,10000,0.7874,,0.9904,9904.000,7798.410,7787.515\n"
-              "1A,0.5,20,1,,15℃密度範囲は 0.6000 ～ 1.1440 です,,,,\n");
+    EXPECT_EQ(
+        fromDensities.out,
+        "油種,15℃密度,油温,油量,15℃密度_結果,備考,容量換算係数,15℃油量,真空中質量,空気中重量\n"
+        "1B,0.7874,25,10000,0.7874,,0.9904,9904.000,7798.410,7787.515\n"
+        "1A,0.5,20,1,,15℃密度範囲は 0.6000 ～ 1.1440 です,,,,\n");
     // A density conversion alone, from densities: density15 as read, under a
     // heading that does not repeat the input's own (nor its message column).
     EXPECT_EQ(RunWith({"batch"}, "table,density15,temperature\n1A,0.85,20\n").out,

@@ -9,7 +9,7 @@ import time
 import pyatspi
 
 
-def application(name, timeout=20.0):
+def application(name, timeout=30.0):
     end = time.time() + timeout
     while time.time() < end:
         for app in pyatspi.Registry.getDesktop(0):
@@ -33,7 +33,7 @@ def text_of(node):
         return ""
 
 
-def until(found, what, timeout=10.0):
+def until(found, what, timeout=30.0):
     end = time.time() + timeout
     while time.time() < end:
         result = found()

@@ -20,10 +20,13 @@ keys() { xdotool key --delay 80 "$@"; sleep 0.3; }
 
 "$program" &
 app_pid=$!
-for _ in $(seq 100); do
-    xdotool search --onlyvisible --name '^Densimo$' >/dev/null 2>&1 && break
+main=
+for _ in $(seq 300); do
+    main=$(xdotool search --onlyvisible --name '^Densimo$' 2>/dev/null | head -1) && [ -n "$main" ] && break
     sleep 0.1
 done
+[ -n "$main" ] || { echo "FAIL: the window did not appear" >&2; exit 1; }
+xdotool windowfocus --sync "$main"
 sleep 1
 keys Tab                         # from the list to the reading
 xdotool type --delay 60 0.8500

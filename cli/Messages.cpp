@@ -1,0 +1,408 @@
+#include "Messages.h"
+
+#include "Products.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace densimo::cli {
+namespace {
+
+struct MessageText {
+    Msg id;
+    std::string_view english;
+    std::string_view japanese;
+};
+
+// clang-format off
+constexpr std::array<MessageText, static_cast<std::size_t>(Msg::Count)> kMessages{{
+    {Msg::TryHelp, "Try 'densimo-cli {1}--help'.", "'densimo-cli {1}--help' で使い方を表示します。"},
+    {Msg::MissingCommand, "missing command", "コマンドがありません"},
+    {Msg::UnknownCommand, "unknown command '{1}'", "'{1}' というコマンドはありません"},
+    {Msg::UnknownOption, "unknown option '{1}'", "'{1}' というオプションはありません"},
+    {Msg::OptionNeedsValue, "option '{1}' needs a value", "オプション '{1}' には値が必要です"},
+    {Msg::UnknownTable, "unknown table '{1}': use {2}", "'{1}' という表はありません: {2} を指定してください"},
+    {Msg::Needs, "{1} needs {2}", "{1} には {2} が必要です"},
+    {Msg::UseValues, "{1} {2}: use {3}", "{1} {2}: {3} を指定してください"},
+    {Msg::UseDigits, "{1} {2}: use 0 to 9", "{1} {2}: 0 から 9 を指定してください"},
+    {Msg::ColumnsSyntax, "--columns {1}: use KEY=HEADING[,KEY=HEADING...] with KEY one of {2}",
+     "--columns {1}: キー=見出し[,キー=見出し...] の形で、キーは {2} のいずれかです"},
+    {Msg::HeadingsValues, "--headings {1}: use en or ja", "--headings {1}: en か ja を指定してください"},
+    {Msg::BatchOneFile, "batch takes at most one FILE", "batch に指定できるファイルは一つまでです"},
+    {Msg::TableNeedsOne, "table needs one TABLE ({1})", "table には表を一つ指定してください（{1}）"},
+    {Msg::FileNotEmpty, "FILE must not be empty", "ファイル名が空です"},
+    {Msg::OutOfMemory, "out of memory", "メモリが足りません"},
+    {Msg::CannotOpen, "cannot open: {1}", "開けません: {1}"},
+    {Msg::CannotRead, "cannot read: {1}", "読み込めません: {1}"},
+    {Msg::CannotWrite, "cannot write: {1}", "書き込めません: {1}"},
+    {Msg::CannotResolve, "cannot resolve: {1}", "場所を確かめられません: {1}"},
+    {Msg::CannotCreateBeside, "cannot create a file beside it: {1}", "同じフォルダーにファイルを作れません: {1}"},
+    {Msg::NamesDirectory, "names a directory; give the name of a file",
+     "フォルダーの名前です。ファイル名を指定してください"},
+    {Msg::IsDirectory, "is a directory", "フォルダーです"},
+    {Msg::WriteProtected, "is write-protected; not replaced", "書き込み禁止のため置き換えません"},
+    {Msg::FolderNotWritable,
+     "its folder cannot be written, so it cannot be replaced (only written into); not replaced",
+     "フォルダーに書き込めないため置き換えられません（上書きのみ可能）。置き換えません"},
+    {Msg::StickyFolder,
+     "belongs to another user in a folder whose sticky bit lets only its owner replace it; not replaced",
+     "ほかのユーザーのファイルで、フォルダーのスティッキービットにより所有者しか置き換えられません。置き換えません"},
+    {Msg::StandardInput, "standard input", "標準入力"},
+    {Msg::StandardOutput, "standard output", "標準出力"},
+    {Msg::InputIsOutput, "input file is output file", "入力ファイルと出力ファイルが同じです"},
+    {Msg::EucJp,
+     "the file looks like EUC-JP, which is not read: save it as UTF-8 or CP932 (Shift_JIS), or give --encoding {1}",
+     "EUC-JP のファイルのようですが、EUC-JP は読めません。UTF-8 か CP932（Shift_JIS）で保存するか、--encoding {1} を指定してください"},
+    {Msg::CannotConvertEncoding, "this system cannot convert {1}", "このシステムでは {1} を変換できません"},
+    {Msg::FirstLineTooLong, "the first line is longer than 1 MiB: not a CSV header",
+     "1 行目が 1 MiB を超えています。CSV の見出し行ではありません"},
+    {Msg::EmptyInput, "empty input; the first line must be a header naming the columns {1}",
+     "入力が空です。1 行目は列 {1} を示す見出し行にしてください"},
+    {Msg::SecondMarkInHeader, "the header begins with a second byte-order mark",
+     "見出し行が二つ目のバイト順マークで始まっています"},
+    {Msg::CannotReadHeader, "cannot read the header: {1}", "見出し行を読めません: {1}"},
+    {Msg::LineTooLongStopped, "line {1} is longer than 64 MiB; stopped there (is this a text file?)",
+     "{1} 行目が 64 MiB を超えているため、そこで止めました（テキストファイルですか）"},
+    {Msg::UnclearEncoding,
+     "read as {1}, though line {2} (byte {3}) is the first of bytes that are not UTF-8; if the file is {4}, give --encoding {5}",
+     "{1} として読みました。ただし {2} 行目（{3} バイト目）から UTF-8 でないバイトがあります。{4} のファイルなら --encoding {5} を指定してください"},
+    {Msg::ColumnsFound, "{1} found", "{1} 列あります"},
+    {Msg::NeedColumns, "need {1}, or {2} in place of {3}", "{1} が必要です（{3} の代わりに {2} も使えます）"},
+    {Msg::ColumnTwice, "the column {1} is named twice (columns {2} and {3})",
+     "列 {1} が二度あります（{2} 列目と {3} 列目）"},
+    {Msg::ReadingAndDensity15,
+     "both reading and density15 are given: keep one (reading converts the density; density15 is used as it is)",
+     "reading と density15 の両方があります。どちらか一つにしてください（reading は密度を換算し、density15 はそのまま使います）"},
+    {Msg::InTheHeader, "{1} in the header", "見出し行に{1}"},
+    {Msg::RowUnconverted,
+     "not converted: the glass-corrected reading is outside the conversion range 0.6000 to 1.2000 g/cm3; density15 shows the corrected reading itself",
+     "換算していません: ガラス補正後の読み値が換算範囲 0.6000～1.2000 g/cm3 の外にあるため、15℃密度の欄は補正後の読み値そのものです"},
+    {Msg::RowSecondMark, "malformed row: a second byte-order mark at its start (two files joined together?)",
+     "不正な行: 行頭に二つ目のバイト順マークがあります（ファイルをつなげましたか）"},
+    {Msg::RowFewerFields, "malformed row: fewer than {1} fields", "不正な行: 列が {1} より少ない"},
+    {Msg::RowMoreFields, "malformed row: more than {1} fields", "不正な行: 列が {1} より多い"},
+    {Msg::RowNotText, "malformed row: not {1} text (bad bytes shown as U+FFFD)",
+     "不正な行: {1} の文字ではないバイトがあります（U+FFFD で示します）"},
+    {Msg::RowUnknownTable, "unknown table: expected {1}", "表が不明です: {1} のいずれかを指定してください"},
+    {Msg::RowLineTooLong, "malformed row: line longer than 1 MiB", "不正な行: 1 MiB を超える行"},
+    {Msg::RowUnterminatedQuote, "malformed row: unterminated quoted field", "不正な行: 引用符が閉じていません"},
+    {Msg::RowTextAfterQuote, "malformed row: text after a closing quote", "不正な行: 閉じ引用符の後に文字があります"},
+    {Msg::RowQuoteInside, "malformed row: quote inside an unquoted field", "不正な行: 引用符で囲まない欄に引用符があります"},
+    {Msg::RowTooManyFields, "malformed row: more than 1,000 fields", "不正な行: 列が 1,000 を超えています"},
+    {Msg::ResultSuffix, "_result", "_結果"},
+    {Msg::RangeSyntax, "expected FROM:TO:STEP", "開始:終了:刻み の形で指定してください"},
+    {Msg::RangeEmptyPart, "FROM, TO and STEP must not be empty", "開始・終了・刻みのどれも空にはできません"},
+    {Msg::RangeNotDecimal, "{1} is not a decimal number with at most {2} decimals",
+     "{1} は小数点以下 {2} 桁までの数ではありません"},
+    {Msg::RangeStep, "STEP must be greater than zero", "刻みは 0 より大きくしてください"},
+    {Msg::RangeReversed, "FROM is greater than TO", "開始が終了より大きくなっています"},
+    {Msg::ReadingsLeaveTable, "readings {1} to {2} leave table {3}'s range {4} to {5} g/cm3",
+     "読み値 {1}～{2} は表{3}の範囲 {4}～{5} g/cm3 を外れています"},
+    {Msg::DensitiesLeaveTable, "densities at 15 degC {1} to {2} leave table {3}'s range {4} to {5} g/cm3",
+     "15℃密度 {1}～{2} は表{3}の範囲 {4}～{5} g/cm3 を外れています"},
+    {Msg::TemperaturesLeaveTable, "temperatures {1} to {2} leave table {3}'s range {4} to {5} degC",
+     "温度 {1}～{2} は表{3}の範囲 {4}～{5} ℃ を外れています"},
+    {Msg::TooManyCells, "the table would have more than 5,000,000 cells", "表が 5,000,000 セルを超えます"},
+    {Msg::SourceDateEpoch,
+     "SOURCE_DATE_EPOCH={1}: need a whole number of seconds since 1970 for a date in the years 0000 to 9999",
+     "SOURCE_DATE_EPOCH={1}: 0000 年から 9999 年までの日付を 1970 年からの秒数（整数）で指定してください"},
+    {Msg::MainHelp,
+     "Usage: densimo-cli COMMAND [ARGUMENTS]\n"
+     "Converts glass-hydrometer readings to the density at 15 degC by JIS K 2249\n"
+     "tables {1}.\n"
+     "\n"
+     "Commands:\n"
+     "  convert TABLE READING TEMPERATURE   convert one reading\n"
+     "  batch [FILE]                        convert every row of a CSV file\n"
+     "  table TABLE [OPTIONS]               write a printable conversion table\n"
+     "  vcf TABLE DENSITY15 TEMPERATURE     the volume correction factor to 15 degC\n"
+     "  volume TABLE DENSITY15 TEMPERATURE VOLUME [OPTIONS]\n"
+     "                                      volume at 15 degC, mass and weight\n"
+     "\n"
+     "Options:\n"
+     "  --help      show this help (also after a command)\n"
+     "  --version   show the version\n"
+     "\n"
+     "Exit status: 0 converted, 1 a value was refused or a row was malformed,\n"
+     "2 usage, input or output error.\n",
+     "使い方: densimo-cli コマンド [引数]\n"
+     "ガラス製浮ひょうの読み値を JIS K 2249 の表 {1} により15℃の密度に換算します。\n"
+     "\n"
+     "コマンド:\n"
+     "  convert 表 読み値 温度               読み値を一つ換算する\n"
+     "  batch [ファイル]                     CSV ファイルの全行を換算する\n"
+     "  table 表 [オプション]                印刷用の換算表を書き出す\n"
+     "  vcf 表 15℃密度 温度                 15℃への容量換算係数\n"
+     "  volume 表 15℃密度 温度 油量 [オプション]\n"
+     "                                       15℃油量・質量・重量\n"
+     "\n"
+     "オプション:\n"
+     "  --help      この説明を表示する（コマンドの後にも使えます）\n"
+     "  --version   版を表示する\n"
+     "\n"
+     "終了ステータス: 0 換算した、1 値を受け付けなかった行や不正な行があった、\n"
+     "2 使い方・入力・出力の誤り。\n"},
+    {Msg::ConvertHelp,
+     "Usage: densimo-cli convert TABLE READING TEMPERATURE\n"
+     "  TABLE        {1}\n"
+     "  READING      glass-hydrometer reading in g/cm3, e.g. 0.8500\n"
+     "  TEMPERATURE  sample temperature in degC, e.g. 20 or -5.5\n"
+     "Prints the density at 15 degC with four decimals. A value outside the\n"
+     "table's range prints its warning on standard error and exits with 1.\n"
+     "Numbers are read as the window reads them: the longest leading decimal\n"
+     "number counts and the rest is ignored; a reading without one counts as 0\n"
+     "and a temperature without one is refused with the temperature warning.\n"
+     "Full-width digits, signs and spaces are read as their ASCII forms.\n",
+     "使い方: densimo-cli convert 表 読み値 温度\n"
+     "  表      {1}\n"
+     "  読み値  ガラス製浮ひょうの読み値（g/cm3）。例: 0.8500\n"
+     "  温度    試料の温度（℃）。例: 20、-5.5\n"
+     "15℃の密度を小数点以下 4 桁で表示します。表の範囲を外れた値は、その警告を\n"
+     "標準エラー出力に表示して終了ステータス 1 で終わります。\n"
+     "数値は画面と同じく、先頭から読める最も長い数を使い、残りは無視します。\n"
+     "数のない読み値は 0 として扱い、数のない温度は温度の警告で受け付けません。\n"
+     "全角の数字・符号・空白は半角と同じに読みます。\n"},
+    {Msg::BatchHelp,
+     "Usage: densimo-cli batch [--encoding {1}]\n"
+     "                         [--columns KEY=HEADING,...] [--headings en|ja] [FILE]\n"
+     "Converts every row of a CSV file (FILE, or standard input when FILE is absent\n"
+     "or -) as Excel writes it, and writes it back in kind (encoding, separator,\n"
+     "line ends) with density15 and message appended; with a volume column also\n"
+     "vcf, volume15, mass_vacuum and weight_air.\n"
+     "  --encoding  the file's encoding when no byte-order mark gives it: {2}\n"
+     "              (default: from the bytes)\n"
+     "  --columns   your own headings for the columns {3},\n"
+     "              e.g. reading=密度,temperature=試料温度\n"
+     "  --headings  the language of the headings and row messages added to the\n"
+     "              file (default: the file's own, Japanese when its headings are)\n"
+     "The header names the columns table (油種, 表, 表番号), reading (読み値,\n"
+     "浮ひょう読み値) and temperature (温度, 測定温度, 試料温度) in any order, without\n"
+     "regard to case and blanks; other columns are kept. A number cell holds the\n"
+     "number alone (blanks and a unit mark such as ℃ or g/cm3 around it). A quoted\n"
+     "cell may hold line breaks (Excel's Alt+Enter). Refused and malformed rows say\n"
+     "why in message; every input row gives one output row. See densimo-cli(1).\n"
+     "Exit status 0 when every row converted, 1 when any did not, 2 for\n"
+     "usage, input or output errors.\n",
+     "使い方: densimo-cli batch [--encoding {1}]\n"
+     "                          [--columns キー=見出し,...] [--headings en|ja] [ファイル]\n"
+     "CSV ファイル（ファイルを省略するか - のときは標準入力）の全行を、Excel が保存\n"
+     "したとおりに読んで換算し、同じ形（文字コード・区切り・改行）で書き出します。\n"
+     "各行の後に 15℃密度と備考の列を加え、油量の列があれば容量換算係数・15℃油量・\n"
+     "真空中質量・空気中重量の列も加えます。\n"
+     "  --encoding  バイト順マークのないファイルの文字コード: {2}\n"
+     "              （省略時はバイトから判断）\n"
+     "  --columns   列 {3} の見出しを指定する。\n"
+     "              例: reading=密度,temperature=試料温度\n"
+     "  --headings  加える見出しと行のメッセージの言語（省略時はファイルの見出しに\n"
+     "              合わせ、見出しが日本語なら日本語）\n"
+     "見出し行で列 油種（表、表番号）・読み値（浮ひょう読み値）・温度（測定温度、\n"
+     "試料温度）を順不同で示します（英語の table・reading・temperature も可。大文字と\n"
+     "小文字、空白は区別しません）。ほかの列はそのまま残します。数値の欄は数だけを\n"
+     "書きます（前後の空白と ℃ や g/cm3 などの単位は可）。引用符で囲んだ欄は改行\n"
+     "（Excel の Alt+Enter）を含めます。受け付けなかった行と不正な行は理由を備考に\n"
+     "書きます。入力の 1 行は必ず出力の 1 行になります。詳しくは densimo-cli(1)。\n"
+     "終了ステータス: 全行を換算したとき 0、換算しなかった行があるとき 1、\n"
+     "使い方・入力・出力の誤りは 2。\n"},
+    {Msg::TableHelp,
+     "Usage: densimo-cli table TABLE [--readings FROM:TO:STEP]\n"
+     "                         [--temperatures FROM:TO:STEP] [--format {1}]\n"
+     "                         [--kind {2}] [--output FILE]\n"
+     "Writes a conversion table: readings across, temperatures down, every cell the\n"
+     "density at 15 degC that the window shows for that reading at that temperature;\n"
+     "with --kind vcf, densities at 15 degC across and every cell the volume\n"
+     "correction factor (tables 2A, 2B, 2D).\n"
+     "  TABLE           {3}\n"
+     "  --readings      g/cm3 (densities at 15 degC for --kind vcf), at most four\n"
+     "                  decimals (default: the table's whole range, step 0.0010)\n"
+     "  --temperatures  degC, at most two decimals (default: the whole range, step 0.5)\n"
+     "  --format        csv (default) or html, a printable A4 landscape page\n"
+     "  --output        write to FILE (- for standard output): a regular file is\n"
+     "                  replaced only once the table is complete, keeping its mode,\n"
+     "                  a symbolic link's target is replaced, a write-protected file\n"
+     "                  is refused, a device or FIFO is written into\n"
+     "In 1D tables a cell whose glass-corrected reading falls below 0.6 g/cm3 shows\n"
+     "that corrected reading, unconverted, as the window does; the HTML sets such\n"
+     "cells apart in grey italic with a note, the CSV keeps the figure.\n"
+     "Values are walked in exact decimal steps. Ranges outside the table, reversed\n"
+     "or with a zero step, and tables of more than 5,000,000 cells are refused\n"
+     "(exit status 2).\n",
+     "使い方: densimo-cli table 表 [--readings 開始:終了:刻み]\n"
+     "                          [--temperatures 開始:終了:刻み] [--format {1}]\n"
+     "                          [--kind {2}] [--output ファイル]\n"
+     "換算表を書き出します。横に読み値、縦に温度をとり、各セルはその読み値とその温度で\n"
+     "画面に表示される15℃密度です。--kind vcf では横に15℃密度をとり、各セルは容量\n"
+     "換算係数です（表2A・2B・2D）。\n"
+     "  表              {3}\n"
+     "  --readings      g/cm3（--kind vcf では15℃密度）、小数点以下 4 桁まで\n"
+     "                  （省略時は表の全範囲、刻み 0.0010）\n"
+     "  --temperatures  ℃、小数点以下 2 桁まで（省略時は全範囲、刻み 0.5）\n"
+     "  --format        csv（省略時）か html（A4 横の印刷用ページ）\n"
+     "  --output        ファイルに書き出す（- は標準出力）。通常のファイルは表が\n"
+     "                  できあがってから置き換え、モードを保ちます。シンボリックリンク\n"
+     "                  はその先を置き換え、書き込み禁止のファイルは置き換えず、\n"
+     "                  デバイスや FIFO にはそのまま書き込みます\n"
+     "表1D でガラス補正後の読み値が 0.6 g/cm3 を下回るセルは、画面と同じく補正後の\n"
+     "読み値を換算せずに示します。HTML では灰色の斜体にして注を付け、CSV では値を\n"
+     "そのまま書きます。\n"
+     "値は正確な十進の刻みでたどります。表の範囲外、逆向き、刻み 0 の範囲と、\n"
+     "5,000,000 セルを超える表は受け付けません（終了ステータス 2）。\n"},
+    {Msg::VcfHelp,
+     "Usage: densimo-cli vcf TABLE DENSITY15 TEMPERATURE\n"
+     "  TABLE        {1}\n"
+     "  DENSITY15    density at 15 degC in g/cm3, e.g. 0.8535\n"
+     "  TEMPERATURE  the oil's temperature in degC\n"
+     "Prints the volume correction factor to 15 degC with four decimals (the 1980\n"
+     "tables 54A, 54B, 54D on the calculator's model). A value outside the\n"
+     "product's range prints its warning on standard error and exits with 1.\n",
+     "使い方: densimo-cli vcf 表 15℃密度 温度\n"
+     "  表        {1}\n"
+     "  15℃密度  15℃の密度（g/cm3）。例: 0.8535\n"
+     "  温度      油温（℃）\n"
+     "15℃への容量換算係数を小数点以下 4 桁で表示します（1980 年の表 54A・54B・54D を\n"
+     "換算と同じモデルで計算）。範囲を外れた値は、その警告を標準エラー出力に表示して\n"
+     "終了ステータス 1 で終わります。\n"},
+    {Msg::VolumeHelp,
+     "Usage: densimo-cli volume TABLE DENSITY15 TEMPERATURE VOLUME\n"
+     "                          [--unit {1}] [--decimals N] [--csv]\n"
+     "Prints the volume correction factor, the volume at 15 degC (VOLUME x VCF,\n"
+     "in VOLUME's unit), the mass in vacuum (volume15 x density15) and the weight\n"
+     "in air (volume15 x (density15 - 0.0011 g/cm3)): kg for litres, t for kL or\n"
+     "m3. VOLUME is a plain number >= 0 (no thousands separators). --decimals sets\n"
+     "the decimals of volume and mass (default 0 for L, 3 for kL and m3); --csv\n"
+     "prints a header line and one CSV line instead of labelled lines.\n",
+     "使い方: densimo-cli volume 表 15℃密度 温度 油量\n"
+     "                           [--unit {1}] [--decimals N] [--csv]\n"
+     "容量換算係数、15℃油量（油量 × 係数、油量の単位）、真空中質量（15℃油量 ×\n"
+     "15℃密度）、空気中重量（15℃油量 ×（15℃密度 - 0.0011 g/cm3））を表示します。\n"
+     "質量はリットルなら kg、kL や m3 なら t です。油量は 0 以上の数だけを書きます\n"
+     "（桁区切りのカンマは不可）。--decimals は油量と質量の小数点以下の桁数（省略時は\n"
+     "L で 0、kL と m3 で 3）、--csv は見出し行と CSV の 1 行で表示します。\n"},
+}};
+// clang-format on
+
+constexpr bool InOrder()
+{
+    for (std::size_t i = 0; i < kMessages.size(); ++i) {
+        if (static_cast<std::size_t>(kMessages[i].id) != i) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(InOrder(), "the catalogue follows Msg's order");
+
+Language g_terminal = Language::English;
+
+}  // namespace
+
+Language UserLanguage()
+{
+#ifdef _WIN32
+    return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE ? Language::Japanese
+                                                                      : Language::English;
+#else
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') {
+            return std::string_view(value).starts_with("ja") ? Language::Japanese
+                                                             : Language::English;
+        }
+    }
+    return Language::English;
+#endif
+}
+
+Language TerminalLanguage()
+{
+    return g_terminal;
+}
+
+void SetTerminalLanguage(Language language)
+{
+    g_terminal = language;
+}
+
+std::string Text(Language language, Msg id, std::initializer_list<std::string_view> args)
+{
+    const MessageText& message = kMessages[static_cast<std::size_t>(id)];
+    const std::string_view pattern =
+        language == Language::Japanese ? message.japanese : message.english;
+    std::string text;
+    text.reserve(pattern.size());
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '{' && i + 2 < pattern.size() && pattern[i + 2] == '}' &&
+            pattern[i + 1] >= '1' && pattern[i + 1] <= '9') {
+            const auto index = static_cast<std::size_t>(pattern[i + 1] - '1');
+            if (index < args.size()) {
+                text.append(*(args.begin() + index));
+            }
+            i += 2;
+            continue;
+        }
+        text.push_back(pattern[i]);
+    }
+    return text;
+}
+
+std::string_view English(Msg id)
+{
+    return kMessages[static_cast<std::size_t>(id)].english;
+}
+
+std::string Tr(Msg id, std::initializer_list<std::string_view> args)
+{
+    return Text(g_terminal, id, args);
+}
+
+std::string TableNames(Language language, std::string_view lastJoin, bool described)
+{
+    if (language == Language::English) {
+        return ProductNames(lastJoin, described);
+    }
+    std::string names;
+    for (const ProductInfo& product : kProducts) {
+        names.append(names.empty() ? "" : "、")
+            .append(described ? product.listLabel : product.name);
+    }
+    return names;
+}
+
+std::string ErrorText(int error)
+{
+    if (g_terminal == Language::Japanese) {
+        switch (error) {
+            case ENOENT:
+                return "ファイルまたはフォルダーがありません";
+            case EACCES:
+            case EPERM:
+                return "許可がありません";
+            case ENOSPC:
+                return "ディスクに空きがありません";
+            case EISDIR:
+                return "フォルダーです";
+            case ENOTDIR:
+                return "途中がフォルダーではありません";
+            case EROFS:
+                return "読み取り専用のファイルシステムです";
+            case ELOOP:
+                return "シンボリックリンクが循環しています";
+            case ENAMETOOLONG:
+                return "名前が長すぎます";
+            case EIO:
+                return "入出力エラー";
+            case EEXIST:
+                return "すでにあります";
+            default:
+                break;
+        }
+    }
+    return std::strerror(error);
+}
+
+}  // namespace densimo::cli

@@ -1,0 +1,122 @@
+// Every text densimo-cli says, in English and in Japanese, in one catalogue:
+// the terminal's messages follow the user's language, what batch writes into
+// a file follows the file. A text's parameters are written {1}, {2} ... and
+// filled in by Text(); numbers in them are the caller's, never localised.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace densimo::cli {
+
+enum class Language { English, Japanese };
+
+// The user's language for the terminal: Japanese when the first of LC_ALL,
+// LC_MESSAGES and LANG that is set begins with "ja" (on Windows, when the
+// user's interface language is Japanese), English otherwise.
+Language UserLanguage();
+
+// The language of this run's terminal messages (set by RunCli).
+Language TerminalLanguage();
+void SetTerminalLanguage(Language language);
+
+enum class Msg {
+    // Usage
+    TryHelp,
+    MissingCommand,
+    UnknownCommand,
+    UnknownOption,
+    OptionNeedsValue,
+    UnknownTable,
+    Needs,
+    UseValues,
+    UseDigits,
+    ColumnsSyntax,
+    HeadingsValues,
+    BatchOneFile,
+    TableNeedsOne,
+    FileNotEmpty,
+    OutOfMemory,
+    // Input and output
+    CannotOpen,
+    CannotRead,
+    CannotWrite,
+    CannotResolve,
+    CannotCreateBeside,
+    NamesDirectory,
+    IsDirectory,
+    WriteProtected,
+    FolderNotWritable,
+    StickyFolder,
+    StandardInput,
+    StandardOutput,
+    // Batch: the run
+    InputIsOutput,
+    EucJp,
+    CannotConvertEncoding,
+    FirstLineTooLong,
+    EmptyInput,
+    SecondMarkInHeader,
+    CannotReadHeader,
+    LineTooLongStopped,
+    UnclearEncoding,
+    ColumnsFound,
+    NeedColumns,
+    ColumnTwice,
+    ReadingAndDensity15,
+    InTheHeader,
+    // Batch: texts written into the file
+    RowUnconverted,
+    RowSecondMark,
+    RowFewerFields,
+    RowMoreFields,
+    RowNotText,
+    RowUnknownTable,
+    RowLineTooLong,
+    RowUnterminatedQuote,
+    RowTextAfterQuote,
+    RowQuoteInside,
+    RowTooManyFields,
+    ResultSuffix,
+    // Tables
+    RangeSyntax,
+    RangeEmptyPart,
+    RangeNotDecimal,
+    RangeStep,
+    RangeReversed,
+    ReadingsLeaveTable,
+    DensitiesLeaveTable,
+    TemperaturesLeaveTable,
+    TooManyCells,
+    SourceDateEpoch,
+    // Help
+    MainHelp,
+    ConvertHelp,
+    BatchHelp,
+    TableHelp,
+    VcfHelp,
+    VolumeHelp,
+    Count
+};
+
+// The text of `id` in `language` with {1}, {2} ... replaced by `args`.
+std::string Text(Language language, Msg id, std::initializer_list<std::string_view> args = {});
+
+// The English text of a message without parameters, as a lasting view
+// (for texts that name a problem before its language is known).
+std::string_view English(Msg id);
+
+// The same in the terminal's language.
+std::string Tr(Msg id, std::initializer_list<std::string_view> args = {});
+
+// The table names for messages in `language`: "1A, 1B or 1D" (with
+// `described` "1A (crude oils), 1B (fuel oils) or 1D (lubricating oils)"), in
+// Japanese "1A、1B、1D" (with `described` the window's list labels).
+std::string TableNames(Language language, std::string_view lastJoin, bool described);
+
+// An errno's text: the C library's in English, a Japanese one for the usual
+// causes (a missing file, no permission, a full disk ...).
+std::string ErrorText(int error);
+
+}  // namespace densimo::cli
