@@ -384,10 +384,12 @@ std::vector<std::string> AddedHeadings(const CsvRecord& header, const Layout& la
 {
     const std::size_t added = layout.found[kVolume] ? kAddedCount : kAddedWithoutVolume;
     std::vector<std::string> taken;
+    taken.reserve(layout.columns + added);
     for (std::size_t i = 0; i < layout.columns; ++i) {
         taken.push_back(NormalName(header.Field(i)));
     }
     std::vector<std::string> headings;
+    headings.reserve(added);
     const std::string suffix = Text(layout.language, Msg::ResultSuffix);
     for (std::size_t i = 0; i < added; ++i) {
         const std::string_view base = AddedHeading(i, layout.language);
@@ -510,6 +512,7 @@ bool IsColumnKey(std::string_view key)
 std::string ColumnKeys(std::string_view join, std::string_view lastJoin)
 {
     std::vector<std::string_view> keys;
+    keys.reserve(kColumnCount);
     for (std::size_t c = 0; c < kColumnCount; ++c) {
         keys.push_back(kQuantityNames[c].key);
     }

@@ -60,6 +60,7 @@ std::string ChoiceNames(const std::array<Choice<T>, N>& choices, std::string_vie
                         std::string_view lastJoin)
 {
     std::vector<std::string_view> names;
+    names.reserve(choices.size());
     for (const Choice<T>& choice : choices) {
         names.push_back(choice.name);
     }
@@ -70,6 +71,7 @@ std::string ChoiceNames(const std::array<Choice<T>, N>& choices, std::string_vie
 std::string UnitNames(std::string_view join, std::string_view lastJoin)
 {
     std::vector<std::string_view> names;
+    names.reserve(kVolumeUnits.size());
     for (const VolumeUnit& unit : kVolumeUnits) {
         names.push_back(unit.volume);
     }
@@ -207,13 +209,13 @@ std::string UnknownTable(std::string_view name)
 // The table named by the first of a command's operands, when it has as many
 // as `synopsis` names ("TABLE READING TEMPERATURE"); nullptr after a usage
 // error, whose status is then in `*status`.
-const ProductInfo* TableOperand(const Arguments& args, std::string_view command,
-                                std::string_view synopsis, std::FILE* err, int* status)
+const ProductInfo* TableOperand(const Arguments& args, std::string_view command, Msg synopsis,
+                                std::FILE* err, int* status)
 {
-    const auto count =
-        static_cast<std::size_t>(std::count(synopsis.begin(), synopsis.end(), ' ')) + 1;
+    const std::string_view words = English(synopsis);
+    const auto count = static_cast<std::size_t>(std::count(words.begin(), words.end(), ' ')) + 1;
     if (args.operands.size() != count) {
-        *status = UsageError(err, Tr(Msg::Needs, {command, synopsis}), command);
+        *status = UsageError(err, Tr(Msg::Needs, {command, Tr(synopsis)}), command);
         return nullptr;
     }
     const ProductInfo* product = FindProductLoosely(args.operands[0]);
@@ -226,8 +228,7 @@ const ProductInfo* TableOperand(const Arguments& args, std::string_view command,
 int RunConvert(const Arguments& args, std::FILE* out, std::FILE* err)
 {
     int status = kExitUsage;
-    const ProductInfo* product =
-        TableOperand(args, "convert", "TABLE READING TEMPERATURE", err, &status);
+    const ProductInfo* product = TableOperand(args, "convert", Msg::ConvertOperands, err, &status);
     if (product == nullptr) {
         return status;
     }
@@ -241,8 +242,7 @@ int RunConvert(const Arguments& args, std::FILE* out, std::FILE* err)
 int RunVcf(const Arguments& args, std::FILE* out, std::FILE* err)
 {
     int status = kExitUsage;
-    const ProductInfo* product =
-        TableOperand(args, "vcf", "TABLE DENSITY15 TEMPERATURE", err, &status);
+    const ProductInfo* product = TableOperand(args, "vcf", Msg::VcfOperands, err, &status);
     if (product == nullptr) {
         return status;
     }
@@ -290,8 +290,7 @@ std::string VolumeText(const QuantityTexts& q, const VolumeUnit& unit, bool csv)
 int RunVolume(const Arguments& args, std::FILE* out, std::FILE* err)
 {
     int status = kExitUsage;
-    const ProductInfo* product =
-        TableOperand(args, "volume", "TABLE DENSITY15 TEMPERATURE VOLUME", err, &status);
+    const ProductInfo* product = TableOperand(args, "volume", Msg::VolumeOperands, err, &status);
     if (product == nullptr) {
         return status;
     }
@@ -510,6 +509,7 @@ int RunCommand(int argc, const char* const* argv, std::FILE* in, std::FILE* out,
 std::vector<CommandSummary> Commands()
 {
     std::vector<CommandSummary> commands;
+    commands.reserve(std::size(kCommands));
     for (const CommandSpec& spec : kCommands) {
         CommandSummary summary{spec.name, spec.valueOptions};
         summary.options.insert(summary.options.end(), spec.flags.begin(), spec.flags.end());

@@ -345,6 +345,7 @@ std::optional<Encoding> EncodingFromName(std::string_view name)
 std::string EncodingChoices(std::string_view join, std::string_view lastJoin)
 {
     std::vector<std::string_view> names;
+    names.reserve(kEncodings.size());
     for (const EncodingInfo& info : kEncodings) {
         if (info.offered) {
             names.push_back(info.optionNames[0]);

@@ -37,6 +37,16 @@ expect "kanji temperature" 1 "" "温度範囲は -18.00 ～ 150.00 です" -- co
 expect "empty temperature" 1 "" "温度範囲は -18.00 ～ 150.00 です" -- convert 1A 0.8500 ""
 expect "version" 0 "densimo-cli $version" "" -- --version
 
+# The terminal in the user's language: Japanese help and errors under a
+# Japanese locale, English otherwise; figures the same.
+[ "$(LC_ALL= LC_MESSAGES= LANG=ja_JP.UTF-8 "$cli" --help | head -1)" == "使い方: densimo-cli コマンド [引数]" ] ||
+    fail "help under LANG=ja_JP.UTF-8 is not Japanese"
+[ "$(LC_ALL=C "$cli" --help | head -1)" == "Usage: densimo-cli COMMAND [ARGUMENTS]" ] ||
+    fail "help under LC_ALL=C is not English"
+LC_ALL=ja_JP.UTF-8 "$cli" convert 1A 0.85 20 extra 2>"$work/err" >/dev/null
+grep -q "には 表 読み値 温度 が必要です" "$work/err" || fail "usage error under ja_JP: [$(cat "$work/err")]"
+[ "$(LC_ALL=ja_JP.UTF-8 "$cli" convert 1A 0.8500 20)" == "0.8535" ] || fail "figures under ja_JP"
+
 "$cli" convert 1E 0.85 20 >"$work/out" 2>"$work/err"
 [ $? -eq 2 ] && [ ! -s "$work/out" ] && grep -q "unknown table" "$work/err" ||
     fail "unknown table: expected exit 2 and a message"

@@ -824,6 +824,7 @@ TEST(Cli, SpeaksTheUsersLanguageAndWritesTheFilesLanguage)
         SetEnvironment("LANG", l.lang);
         const std::string where =
             std::string(l.lcAll ? l.lcAll : "-") + "/" + (l.lang ? l.lang : "-");
+#ifndef _WIN32  // on Windows the terminal follows the user's interface language instead
         const CliRun help = RunWith({"--help"});
         EXPECT_EQ(help.out.rfind(l.japanese ? "使い方: densimo-cli" : "Usage: densimo-cli", 0), 0U)
             << where;
@@ -834,6 +835,7 @@ TEST(Cli, SpeaksTheUsersLanguageAndWritesTheFilesLanguage)
                              : "densimo-cli: unknown table '1X': use 1A, 1B or 1D\nTry "
                                "'densimo-cli convert --help'.\n")
             << where;
+#endif
         // Numbers do not change with the language.
         EXPECT_EQ(RunWith({"convert", "1A", "0.8500", "20"}).out, "0.8535\n") << where;
         EXPECT_EQ(RunWith({"batch"}, japaneseFile).out,
