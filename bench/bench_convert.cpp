@@ -184,7 +184,7 @@ std::string BatchFile(BatchInput kind)
 // fields, unknown tables.
 std::string MalformedFile()
 {
-    const std::string path = "/tmp/densimo_bench_batch_malformed.csv";
+    std::string path = "/tmp/densimo_bench_batch_malformed.csv";
     std::FILE* file = std::fopen(path.c_str(), "wb");
     std::string bytes = "\x96\xFB\x8E\xED,reading,temperature,note\r\n";  // 油種
     const char* const rows[] = {

@@ -19,6 +19,8 @@ for f in ./usr/bin/densimo ./usr/bin/densimo-cli \
          ./usr/share/metainfo/com.tavenor.Densimo.metainfo.xml \
          ./usr/share/icons/hicolor/scalable/apps/densimo.svg \
          ./usr/share/man/man1/densimo.1.gz ./usr/share/man/man1/densimo-cli.1.gz \
+         ./usr/share/man/ja/man1/densimo.1.gz ./usr/share/man/ja/man1/densimo-cli.1.gz \
+         ./usr/share/doc/densimo/manual-ja.html \
          ./usr/share/doc/densimo/copyright ./usr/share/doc/densimo/changelog.gz; do
     grep -q " $f\$" <<<"$contents" || { echo "missing from the package: $f" >&2; exit 1; }
 done

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# densimo-cli.exe with README and licence in a zip, byte for byte the same
+# densimo-cli.exe with README, licence and the Japanese user's manual in a
+# zip, byte for byte the same
 # from the same sources: every entry dated SOURCE_DATE_EPOCH (default: the
 # last commit's time), in a fixed order, with no extra attributes.
 # Usage: windows-zip.sh DENSIMO_CLI_EXE VERSION OUTPUT_DIR
@@ -16,6 +17,7 @@ mkdir "$stage/$name"
 cp "$exe" "$stage/$name/densimo-cli.exe"
 cp "$root/README.md" "$stage/$name/README.md"
 cp "$root/LICENSE" "$stage/$name/LICENSE.txt"
+cp "$root/doc/manual-ja.html" "$stage/$name/manual-ja.html"  # 取扱説明書
 chmod 0644 "$stage/$name"/*
 chmod 0755 "$stage/$name"
 find "$stage/$name" -exec touch -h -d "@$epoch" {} +
