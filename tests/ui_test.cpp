@@ -20,7 +20,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QHash>
@@ -35,6 +37,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -145,12 +148,24 @@ struct Seen {
 
 }  // namespace
 
+// Stands in for the desktop's browser: the URLs the program asks to open.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void Open(const QUrl& url) { opened << url; }
+};
+
 class UiTest : public QObject {
     Q_OBJECT
 
 private:
     std::unique_ptr<ModalWatchdog> m_watchdog;
     std::unique_ptr<CDensimoDlg> m_dlg;
+    UrlRecorder m_browser;
 
     QComboBox* Product() const { return static_cast<QComboBox*>(m_dlg->Control(IDC_PRODUCT)); }
     QLineEdit* Reading() const { return static_cast<QLineEdit*>(m_dlg->Control(IDC_READING)); }
@@ -201,7 +216,11 @@ private:
     }
 
 private slots:
-    void initTestCase() { CDensimoApp::InitLook(); }
+    void initTestCase()
+    {
+        CDensimoApp::InitLook();
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_browser, "Open");
+    }
 
     void init()
     {
@@ -416,16 +435,17 @@ private slots:
     {
         std::unique_ptr<QMenu> menu(m_dlg->CreateContextMenu());
         QList<QAction*> actions = menu->actions();
-        QCOMPARE(actions.size(), 3);  // no result: separator, volume window, About
+        QCOMPARE(actions.size(), 4);  // no result: separator, volume window, help, About
         QVERIFY(actions[0]->isSeparator());
         QCOMPARE(actions[1]->text(), QStringLiteral("容量換算(&V)..."));
-        QCOMPARE(actions[2]->text(), QStringLiteral("Densimo のﾊﾞｰｼﾞｮﾝ情報(&A)..."));
+        QCOMPARE(actions[2]->text(), QStringLiteral("ヘルプ(&H)"));
+        QCOMPARE(actions[3]->text(), QStringLiteral("Densimo のﾊﾞｰｼﾞｮﾝ情報(&A)..."));
 
         Enter(1, QStringLiteral("0.7800"), QStringLiteral("25"));
         Convert();
         menu.reset(m_dlg->CreateContextMenu());
         actions = menu->actions();
-        QCOMPARE(actions.size(), 4);
+        QCOMPARE(actions.size(), 5);
         QCOMPARE(actions[0]->text(), QStringLiteral("結果をコピー"));
         QVERIFY(actions[1]->isSeparator());
         QGuiApplication::clipboard()->clear();
@@ -437,6 +457,34 @@ private slots:
         QWidget* popup = QApplication::activePopupWidget();
         QVERIFY(qobject_cast<QMenu*>(popup) != nullptr);
         popup->close();
+    }
+
+    void f1AndTheHelpItemOpenTheManualInBothWindows()
+    {
+        m_browser.opened.clear();
+        QTest::keyClick(Reading(), Qt::Key_F1);
+        std::unique_ptr<QMenu> menu(m_dlg->CreateContextMenu());
+        for (QAction* action : menu->actions()) {
+            if (action->text() == QStringLiteral("ヘルプ(&H)")) {
+                QCOMPARE(action->shortcut(), QKeySequence(Qt::Key_F1));
+                action->trigger();
+            }
+        }
+        CVolumeDlg volume(0);
+        QTest::keyClick(volume.Control(IDC_VOL_TEMPERATURE), Qt::Key_F1);
+        std::unique_ptr<QMenu> volumeMenu(volume.CreateContextMenu());
+        QCOMPARE(volumeMenu->actions().last()->text(), QStringLiteral("ヘルプ(&H)"));
+        volumeMenu->actions().last()->trigger();
+        QCOMPARE(m_browser.opened.size(), 4);
+        for (const QUrl& url : m_browser.opened) {
+            QVERIFY(url.isLocalFile());
+            QVERIFY2(url.toLocalFile().endsWith(QStringLiteral("/manual-ja.html")),
+                     qPrintable(url.toString()));
+            QVERIFY(QFileInfo::exists(url.toLocalFile()));
+        }
+        QFile manual(m_browser.opened[0].toLocalFile());
+        QVERIFY(manual.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(manual.readAll()).contains(QStringLiteral("取扱説明書")));
     }
 
     void theResultCanBeSelectedWithTheMouse()

@@ -283,7 +283,8 @@ void CDensimoDlg::keyPressEvent(QKeyEvent* event)
             event->accept();
             return;
         case Qt::Key_F1:
-            event->accept();  // no help file ships
+            event->accept();
+            shell::OpenManual(this);
             return;
         case Qt::Key_T:
             if (event->modifiers() == Qt::ControlModifier) {
@@ -316,6 +317,8 @@ QMenu* CDensimoDlg::CreateContextMenu()
     menu->addSeparator();
     menu->addAction(QStringLiteral("容量換算(&V)..."), this, &CDensimoDlg::OnVolume)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    menu->addAction(shell::HelpItemText(), this, [this] { shell::OpenManual(this); })
+        ->setShortcut(QKeySequence(Qt::Key_F1));
 #ifndef Q_OS_WIN
     // Window managers own the system menu here: the About item comes in the
     // window's own menu, last, as it ends the system menu on Windows.

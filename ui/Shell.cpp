@@ -1,12 +1,15 @@
 #include "Shell.h"
 
-#include <algorithm>
-
 #include <QApplication>
+#include <QCoreApplication>
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QUrl>
+
+#include <algorithm>
 
 namespace shell {
 
@@ -18,6 +21,32 @@ QString Title()
 QString AboutItemText()
 {
     return QStringLiteral("Densimo のﾊﾞｰｼﾞｮﾝ情報(&A)...");
+}
+
+QString ManualPath()
+{
+    const QString here = QCoreApplication::applicationDirPath();
+    for (const QString& path : {here + QStringLiteral("/../share/doc/densimo/manual-ja.html"),
+                                here + QStringLiteral("/manual-ja.html"),
+                                QStringLiteral("/usr/share/doc/densimo/manual-ja.html")}) {
+        if (QFileInfo::exists(path)) {
+            return QFileInfo(path).canonicalFilePath();
+        }
+    }
+    return {};
+}
+
+QString HelpItemText()
+{
+    return QStringLiteral("ヘルプ(&H)");
+}
+
+void OpenManual(QWidget* owner)
+{
+    const QString path = ManualPath();
+    if (path.isEmpty() || !QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
+        WarningBox(owner, QStringLiteral("取扱説明書を開けません（manual-ja.html）"));
+    }
 }
 
 namespace {

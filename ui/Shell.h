@@ -28,6 +28,17 @@ QString AboutItemText();
 void Beep();
 int BeepCount();
 
+// The user's manual (取扱説明書): where it lies for this program (installed
+// beside it under ../share/doc/densimo, or in its own folder as the Windows
+// zip has it), or an empty string when it is nowhere.
+QString ManualPath();
+
+// Text of the menu item that opens it, with H as its access key.
+QString HelpItemText();
+
+// Opens the manual in the desktop's browser; a warning box when it is missing.
+void OpenManual(QWidget* owner);
+
 // Where a window of `size` goes in the screen's available `area`: centred,
 // or, when it is larger than the area (a large scale factor on a small
 // screen), at the area's top left, so that its title bar and first controls

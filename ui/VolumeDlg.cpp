@@ -252,7 +252,10 @@ QMenu* CVolumeDlg::CreateContextMenu()
     if (!m_results[0]->text().isEmpty()) {
         menu->addAction(QStringLiteral("結果をコピー"), this,
                         [this] { QGuiApplication::clipboard()->setText(ResultsText()); });
+        menu->addSeparator();
     }
+    menu->addAction(shell::HelpItemText(), this, [this] { shell::OpenManual(this); })
+        ->setShortcut(QKeySequence(Qt::Key_F1));
     return menu;
 }
 
@@ -270,6 +273,11 @@ void CVolumeDlg::contextMenuEvent(QContextMenuEvent* event)
 
 void CVolumeDlg::keyPressEvent(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_F1) {
+        event->accept();
+        shell::OpenManual(this);
+        return;
+    }
     if (event->key() == Qt::Key_Enter || event->key() == Qt::Key_Return) {
         // No default button: Enter presses a focused button and nothing else.
         if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
