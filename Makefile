@@ -9,7 +9,7 @@ CTEST ?= ctest
 CLI := build/dev/cli/densimo-cli
 
 .PHONY: font-screenshots deps build run test test-asan test-windows windows-build windows-zip bench bench-build sweep sweep-test html-check fuzz tidy package screenshots \
-        table-screenshot \
+        table-screenshot manual-screenshot \
         startup-time art \
         format format-check clean
 
@@ -118,6 +118,11 @@ font-screenshots: build
 table-screenshot: build
 	./tools/install-deps.sh chromium poppler-utils
 	tools/table-screenshot.sh build/dev/cli/densimo-cli build/screenshots
+
+# The Japanese user's manual through Chromium's print to PDF: a PNG of its first page.
+manual-screenshot: deps
+	./tools/install-deps.sh chromium poppler-utils
+	tools/manual-screenshot.sh doc/manual-ja.html build/screenshots
 
 # Start-up to the first shown window, release build under Xvfb.
 startup-time: bench-build
