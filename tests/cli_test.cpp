@@ -842,6 +842,17 @@ TEST(Cli, SpeaksTheUsersLanguageAndWritesTheFilesLanguage)
                   "油種,読み値,温度,15℃密度,備考\n1A,0.8500,20,0.8535,\n"
                   "1Z,0.85,20,,表が不明です: 1A、1B、1D のいずれかを指定してください\n")
             << where;
+        // The same Japanese file as Excel writes it, in CP932.
+        std::string cp932;
+        densimo::cli::OpenEncoder(densimo::cli::Encoding::Cp932)
+            ->Convert(japaneseFile, cp932, true);
+        std::string decoded;
+        densimo::cli::OpenDecoder(densimo::cli::Encoding::Cp932)
+            ->Convert(RunWith({"batch"}, cp932).out, decoded, true);
+        EXPECT_EQ(decoded,
+                  "油種,読み値,温度,15℃密度,備考\n1A,0.8500,20,0.8535,\n"
+                  "1Z,0.85,20,,表が不明です: 1A、1B、1D のいずれかを指定してください\n")
+            << where;
         EXPECT_EQ(RunWith({"batch"}, englishFile).out,
                   "table,reading,temperature,density15,message\n1A,0.8500,20,0.8535,\n"
                   "1Z,0.85,20,,\"unknown table: expected 1A, 1B or 1D\"\n")
