@@ -20,11 +20,7 @@ keys() { xdotool key --delay 80 "$@"; sleep 0.3; }
 
 "$program" &
 app_pid=$!
-main=
-for _ in $(seq 300); do
-    main=$(xdotool search --onlyvisible --name '^Densimo$' 2>/dev/null | head -1) && [ -n "$main" ] && break
-    sleep 0.1
-done
+main=$(wait_for_window '^Densimo$' 300)
 [ -n "$main" ] || { echo "FAIL: the window did not appear" >&2; exit 1; }
 xdotool windowfocus --sync "$main"
 sleep 1

@@ -27,11 +27,7 @@ for ((n = 1; n < ${#faces[@]}; ++n)); do
     } >"$work/fonts.conf"
     FONTCONFIG_FILE=$work/fonts.conf "$program" &
     app_pid=$!
-    id=
-    for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --name '^Densimo$' 2>/dev/null | head -1) && [ -n "$id" ] && break
-        sleep 0.1
-    done
+    id=$(wait_for_window '^Densimo$')
     sleep 0.7
     name=$(tr ' ' '-' <<<"$face")
     import -window "$id" "$out/main-window-$name.png"

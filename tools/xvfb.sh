@@ -16,3 +16,15 @@ start_xvfb() {
     rm -f "$number_file"
     unset WAYLAND_DISPLAY
 }
+
+# Prints the id of the first visible window named exactly $1 (a regular
+# expression, as xdotool takes it), waiting up to $2 tenths of a second;
+# nothing when none came.
+wait_for_window() {
+    local id=
+    for _ in $(seq "${2:-100}"); do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) && [ -n "$id" ] && break
+        sleep 0.1
+    done
+    echo "$id"
+}
