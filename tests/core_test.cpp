@@ -1,7 +1,9 @@
 // Tests of the GUI-free core: rounding, the base-density calculator and the
 // conversion procedure from texts. Links only the core library.
 #include "Conversion.h"
+#include "Corrections.h"
 #include "DensityCalc.h"
+#include "Gravity.h"
 #include "NumberText.h"
 #include "ProcedureCases.h"
 #include "Products.h"
@@ -900,6 +902,140 @@ TEST(Volume, TheProcedureFromTextsGivesTheFiguresOrTheFirstWarning)
         EXPECT_EQ(outcome.densityAccepted, c.densityAccepted) << c.message;
     }
     EXPECT_TRUE(densimo::ConvertVolumeTexts(3, "0.7874", "25", "10", 3).message.empty());
+}
+
+// ------------------------------------------------- corrections and gravity
+
+// The hydrometer method's corrections before the table, alone and together;
+// none set gives the procedure's own figures.
+TEST(Corrections, ComeBeforeTheTableInTheMethodsOrder)
+{
+    struct Case {
+        const char* name;
+        int product;
+        const char* reading;
+        const char* temperature;
+        densimo::HydrometerCorrections corrections;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"none", 1, "0.8500", "30", {}, "0.8603"},
+        {"20 degC hydrometer", 1, "0.8500", "30", {0.0, 0.0, 0.0, 20}, "0.8604"},
+        // 0.8500 + 0.0014 = 0.8514 read as such (its figure at 30 degC).
+        {"meniscus", 1, "0.8500", "30", {0.0, 0.0014, 0.0, 15}, "0.8617"},
+        {"scale", 1, "0.8514", "30", {}, "0.8617"},
+        {"meniscus and scale", 1, "0.8500", "30", {0.0, 0.0007, 0.0007, 15}, "0.8617"},
+        // 29.5 + 0.5 = 30 degC.
+        {"thermometer", 1, "0.8500", "29.5", {0.5, 0.0, 0.0, 15}, "0.8603"},
+        {"all four", 1, "0.8486", "29.5", {0.5, 0.0007, 0.0007, 20}, "0.8604"},
+        // The ranges apply to the corrected values, with the Part's messages.
+        {"corrected reading above the range",
+         0,
+         "1.0740",
+         "20",
+         {0.0, 0.0003, 0.0, 15},
+         "密度範囲は 0.6120 ～ 1.0740 です"},
+        {"corrected reading into the range", 0, "0.6118", "20", {0.0, 0.0003, 0.0, 15}, nullptr},
+        {"corrected temperature out of range",
+         0,
+         "0.8500",
+         "149.8",
+         {0.5, 0.0, 0.0, 15},
+         "温度範囲は -18.00 ～ 150.00 です"},
+        {"a temperature without a number",
+         0,
+         "0.8500",
+         "abc",
+         {0.5, 0.0, 0.0, 15},
+         "温度範囲は -18.00 ～ 150.00 です"},
+    };
+    for (const Case& c : cases) {
+        const densimo::Outcome o =
+            densimo::ConvertCorrectedTexts(c.product, c.reading, c.temperature, c.corrections);
+        if (c.expected == nullptr) {
+            EXPECT_TRUE(o.converted) << c.name << " " << o.message;
+            continue;
+        }
+        EXPECT_EQ(o.converted ? o.Text() : o.message, c.expected) << c.name;
+    }
+    // No correction: the shared procedure cases unchanged.
+    for (const densimo::test::ProcedureCase& c : densimo::test::kProcedureCases) {
+        const densimo::Outcome o =
+            densimo::ConvertCorrectedTexts(c.product, c.reading, c.temperature, {});
+        EXPECT_EQ(o.converted ? o.Text() : o.message, c.expected) << c.reading;
+    }
+    EXPECT_NEAR(densimo::kCalibration20Factor, 0.9998845, 1e-15);
+}
+
+TEST(Corrections, MeniscusDefaultsAndTypedCorrections)
+{
+    EXPECT_EQ(densimo::MeniscusForInterval("0.0002"), 0.0003);
+    EXPECT_EQ(densimo::MeniscusForInterval("0.0005"), 0.0007);
+    EXPECT_EQ(densimo::MeniscusForInterval("0.001"), 0.0014);
+    EXPECT_EQ(densimo::MeniscusForInterval("０．００１"), 0.0014);
+    EXPECT_FALSE(densimo::MeniscusForInterval("0.002"));
+    EXPECT_FALSE(densimo::MeniscusForInterval("abc"));
+    EXPECT_EQ(densimo::ParseThermometerCorrection("-0.3").value, -0.3);
+    EXPECT_EQ(densimo::ParseThermometerCorrection("－０．３").value, -0.3);
+    for (const char* bad : {"", "abc", "6", "-5.1", "nan"}) {
+        EXPECT_FALSE(densimo::ParseThermometerCorrection(bad).value) << bad;
+        EXPECT_FALSE(densimo::ParseThermometerCorrection(bad).message.empty()) << bad;
+    }
+    EXPECT_EQ(densimo::ParseDensityCorrection("0.0003").value, 0.0003);
+    EXPECT_FALSE(densimo::ParseDensityCorrection("0.02").value);
+    EXPECT_EQ(densimo::ParseCalibrationTemperature("20"), 20);
+    EXPECT_FALSE(densimo::ParseCalibrationTemperature("27"));
+}
+
+// Relative density, API gravity and density at 20 degC against the values
+// the issue of the 1980 tables states and against a table computed apart
+// from the program (tools/gravity-fixture.py, tests/data/gravity-fixture.csv).
+TEST(Gravity, FollowsThe1980TablesFormulas)
+{
+    const densimo::GravityOutcome g = densimo::ConvertGravityTexts(1, "0.8500");
+    ASSERT_TRUE(g.converted);
+    EXPECT_EQ(g.relativeDensityText.view(), "0.8504");
+    EXPECT_EQ(g.apiText, "34.88");
+    EXPECT_EQ(g.density20Text.view(), "0.8465");
+    EXPECT_EQ(densimo::ConvertGravityTexts(1, "0.8520").relativeDensityText.view(), "0.8525");
+    const densimo::GravityOutcome water = densimo::ConvertGravityTexts(1, "1.0000");
+    EXPECT_EQ(water.relativeDensityText.view(), "1.0006");
+    EXPECT_EQ(water.apiText, "9.91");
+    const densimo::GravityOutcome back = densimo::ConvertApiTexts(1, "35.0");
+    ASSERT_TRUE(back.converted) << back.message;
+    EXPECT_EQ(back.relativeDensityText.view(), "0.8498");
+    EXPECT_EQ(back.density15Text.view(), "0.8494");
+    EXPECT_EQ(densimo::ConvertApiTexts(1, "abc").message, densimo::kApiMessage);
+    EXPECT_EQ(densimo::ConvertApiTexts(1, "200").message, "15℃密度範囲は 0.6210 ～ 1.1585 です");
+    EXPECT_EQ(densimo::ConvertGravityTexts(1, "0.5").message,
+              "15℃密度範囲は 0.6210 ～ 1.1585 です");
+
+    std::FILE* file = std::fopen(DENSIMO_TEST_DATA "/gravity-fixture.csv", "rb");
+    ASSERT_NE(file, nullptr);
+    char line[128];
+    int rows = 0;
+    ASSERT_NE(std::fgets(line, sizeof line, file), nullptr);  // the header
+    while (std::fgets(line, sizeof line, file) != nullptr) {
+        char table[4] = {};
+        char density15[16] = {};
+        char rd[16] = {};
+        char api[16] = {};
+        char density20[16] = {};
+        ASSERT_EQ(std::sscanf(line, "%3[^,],%15[^,],%15[^,],%15[^,],%15s", table, density15, rd,
+                              api, density20),
+                  5);
+        const int product = densimo::FindProduct(std::string_view(table))->type;
+        const densimo::GravityOutcome o = densimo::ConvertGravityTexts(product, density15);
+        if (!o.converted) {
+            continue;  // outside the product's densities at 15 degC
+        }
+        ++rows;
+        EXPECT_EQ(o.relativeDensityText.view(), rd) << table << " " << density15;
+        EXPECT_EQ(o.apiText, api) << table << " " << density15;
+        EXPECT_EQ(o.density20Text.view(), density20) << table << " " << density15;
+    }
+    std::fclose(file);
+    EXPECT_GT(rows, 200);
 }
 
 // Qt and users set the process locale from the environment; a German locale
