@@ -65,6 +65,32 @@ std::optional<int> ParseCalibrationTemperature(std::string_view text)
     return std::nullopt;
 }
 
+std::string CorrectionSummary(const HydrometerCorrections& c, bool japanese)
+{
+    const auto signedText = [](double value, int decimals) {
+        return (value > 0 ? "+" : "") + FixedDecimals(value, decimals);
+    };
+    std::string text;
+    const auto add = [&](std::string_view part) {
+        text.append(text.empty() ? "" : japanese ? "、" : ", ").append(part);
+    };
+    if (c.thermometer != 0.0) {
+        add((japanese ? "温度計 " : "thermometer ") + signedText(c.thermometer, 2) +
+            (japanese ? " ℃" : " degC"));
+    }
+    if (c.meniscus != 0.0) {
+        add((japanese ? "メニスカス " : "meniscus ") + signedText(c.meniscus, 4) + " g/cm3");
+    }
+    if (c.scale != 0.0) {
+        add((japanese ? "目盛 " : "scale ") + signedText(c.scale, 4) + " g/cm3");
+    }
+    if (c.calibration != 15) {
+        add(japanese ? "検定温度 " + std::to_string(c.calibration) + " ℃"
+                     : "hydrometer calibrated at " + std::to_string(c.calibration) + " degC");
+    }
+    return text;
+}
+
 double CorrectedReading(double reading, const HydrometerCorrections& c) noexcept
 {
     const CRoundOff roundOff;

@@ -53,6 +53,11 @@ CorrectionText ParseDensityCorrection(std::string_view text);      // g/cm3, |c|
 std::optional<int> ParseCalibrationTemperature(std::string_view text);
 inline constexpr std::string_view kCalibrationMessage = "浮ひょうの検定温度は 15 ℃ か 20 ℃ です";
 
+// The corrections in one line, as the window and --verbose say them:
+// "温度計 +0.5 ℃、メニスカス +0.0014 g/cm3、目盛 +0.0007 g/cm3、検定温度 20 ℃"
+// (or in English); empty when none is set.
+std::string CorrectionSummary(const HydrometerCorrections& c, bool japanese);
+
 // The corrected reading (g/cm3, four decimals, referred to 15 degC for a
 // 20 degC hydrometer) and the corrected temperature (degC).
 double CorrectedReading(double reading, const HydrometerCorrections& c) noexcept;

@@ -13,24 +13,33 @@
 namespace densimo {
 
 enum Quantity : std::size_t {
-    kQuantityTable,        // the JIS K 2249 table (product)
-    kQuantityReading,      // hydrometer reading, g/cm3
-    kQuantityTemperature,  // the sample's temperature, degC
-    kQuantityDensity15,    // density at 15 degC, g/cm3
-    kQuantityVolume,       // observed volume, L, kL or m3
-    kQuantityVcf,          // volume correction factor to 15 degC
-    kQuantityVolume15,     // volume at 15 degC, the volume's unit
-    kQuantityMassVacuum,   // mass in vacuum, kg or t
-    kQuantityWeightAir,    // weight in air, kg or t
+    // What a row or a window reads.
+    kQuantityTable,                  // the JIS K 2249 table (product)
+    kQuantityReading,                // hydrometer reading, g/cm3
+    kQuantityTemperature,            // the sample's temperature, degC
+    kQuantityDensity15,              // density at 15 degC, g/cm3
+    kQuantityVolume,                 // observed volume, L, kL or m3
+    kQuantityThermometerCorrection,  // degC, added to the temperature
+    kQuantityMeniscusCorrection,     // g/cm3, added to the reading
+    kQuantityScaleCorrection,        // g/cm3, added to the reading
+    kQuantityHydrometerTemperature,  // the hydrometer's calibration, 15 or 20 degC
+    // What it gives.
+    kQuantityVcf,              // volume correction factor to 15 degC
+    kQuantityVolume15,         // volume at 15 degC, the volume's unit
+    kQuantityMassVacuum,       // mass in vacuum, kg or t
+    kQuantityWeightAir,        // weight in air, kg or t
+    kQuantityRelativeDensity,  // relative density 60/60 degF
+    kQuantityApi,              // API gravity, degrees
+    kQuantityDensity20,        // density at 20 degC, g/cm3
     kQuantityCount
 };
 
 struct QuantityName {
-    std::string_view key;          // English key: batch headings, CLI output
-    std::string_view japanese;     // Japanese name: messages, and a heading lab sheets use
-    std::string_view unit;         // fixed unit, or empty (none, or the user's choice)
-    std::string_view mainLabel;    // label in the main window (unit in parentheses), or empty
-    std::string_view volumeLabel;  // label in the volume window, or empty
+    std::string_view key;        // English key: batch headings, CLI output
+    std::string_view japanese;   // Japanese name: messages, and a heading lab sheets use
+    std::string_view unit;       // fixed unit, or empty (none, or the user's choice)
+    std::string_view mainLabel;  // label in the main window (unit in parentheses), or empty
+    std::string_view label;      // label in the other windows, or empty
     std::array<std::string_view, 2> also;  // other Japanese headings of lab sheets
 };
 
@@ -42,10 +51,17 @@ inline constexpr std::array<QuantityName, kQuantityCount> kQuantityNames{{
     {"temperature", "温度", "℃", "測定温度(℃)", "油温(℃)", {"試料温度", ""}},
     {"density15", "15℃密度", "g/cm3", "15℃換算密度(g/cm3)", "15℃密度(g/cm3)", {"密度15", ""}},
     {"volume", "油量", "", "", "油量", {"容量", "体積"}},
+    {"thermometer_correction", "温度計補正", "℃", "", "温度計の補正(℃)", {"", ""}},
+    {"meniscus_correction", "メニスカス補正", "g/cm3", "", "メニスカス補正(g/cm3)", {"", ""}},
+    {"scale_correction", "目盛補正", "g/cm3", "", "目盛の補正(g/cm3)", {"", ""}},
+    {"hydrometer_temperature", "検定温度", "℃", "", "検定温度(℃)", {"", ""}},
     {"vcf", "容量換算係数", "", "", "容量換算係数", {"", ""}},
     {"volume15", "15℃油量", "", "", "15℃油量", {"", ""}},
     {"mass_vacuum", "真空中質量", "", "", "真空中質量", {"", ""}},
     {"weight_air", "空気中重量", "", "", "空気中重量", {"", ""}},
+    {"rd60", "比重60/60°F", "", "", "比重(60/60°F)", {"比重", ""}},
+    {"api", "API度", "", "", "API度", {"API", ""}},
+    {"density20", "20℃密度", "g/cm3", "", "20℃密度(g/cm3)", {"", ""}},
 }};
 // clang-format on
 
@@ -53,7 +69,7 @@ inline constexpr std::array<QuantityName, kQuantityCount> kQuantityNames{{
 constexpr bool LabelsCarryTheirUnit()
 {
     for (const QuantityName& q : kQuantityNames) {
-        for (std::string_view label : {q.mainLabel, q.volumeLabel}) {
+        for (std::string_view label : {q.mainLabel, q.label}) {
             if (q.unit.empty() || label.empty()) {
                 continue;
             }
@@ -75,9 +91,9 @@ constexpr const char* MainLabel(Quantity q)
 {
     return kQuantityNames[q].mainLabel.data();
 }
-constexpr const char* VolumeLabel(Quantity q)
+constexpr const char* Label(Quantity q)
 {
-    return kQuantityNames[q].volumeLabel.data();
+    return kQuantityNames[q].label.data();
 }
 
 }  // namespace densimo

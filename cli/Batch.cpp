@@ -1,7 +1,9 @@
 #include "Batch.h"
 
 #include "Conversion.h"
+#include "Corrections.h"
 #include "Csv.h"
+#include "Gravity.h"
 #include "Io.h"
 #include "Messages.h"
 #include "QuantityNames.h"
@@ -39,11 +41,16 @@ enum Column : std::size_t {
     kTemperature = kQuantityTemperature,
     kDensity15 = kQuantityDensity15,
     kVolume = kQuantityVolume,
+    kThermometer = kQuantityThermometerCorrection,  // optional, per row
+    kMeniscus = kQuantityMeniscusCorrection,
+    kScale = kQuantityScaleCorrection,
+    kHydrometerTemperature = kQuantityHydrometerTemperature,
     kColumnCount
 };
 
-// The columns added to every row, in this order; the volume's figures only
-// when the input has a volume column.
+// The columns batch can add, in this order: always the density at 15 degC
+// and the message; the volume's figures when the input has a volume column;
+// the other figures that --also asks for.
 enum Added : std::size_t {
     kAddDensity15,
     kAddMessage,
@@ -51,13 +58,20 @@ enum Added : std::size_t {
     kAddVolume15,
     kAddMassVacuum,
     kAddWeightAir,
+    kAddRelativeDensity,
+    kAddApi,
+    kAddDensity20,
     kAddedCount
 };
-constexpr std::size_t kAddedWithoutVolume = kAddMessage + 1;
-constexpr std::array<Quantity, kAddedCount> kAddedQuantities{
-    kQuantityDensity15,  kQuantityCount /* the message */,
-    kQuantityVcf,        kQuantityVolume15,
-    kQuantityMassVacuum, kQuantityWeightAir};
+constexpr std::array<Quantity, kAddedCount> kAddedQuantities{kQuantityDensity15,
+                                                             kQuantityCount /* the message */,
+                                                             kQuantityVcf,
+                                                             kQuantityVolume15,
+                                                             kQuantityMassVacuum,
+                                                             kQuantityWeightAir,
+                                                             kQuantityRelativeDensity,
+                                                             kQuantityApi,
+                                                             kQuantityDensity20};
 
 // An added heading in the file's language: the key ("density15"), or the
 // Japanese name ("15℃密度"); the message column is "message" or "備考".
@@ -152,7 +166,7 @@ std::optional<Column> ColumnOf(std::string_view heading, const BatchOptions& opt
     for (std::size_t c = 0; c < kColumnCount; ++c) {
         const QuantityName& q = kQuantityNames[c];
         for (std::string_view known :
-             {q.key, q.japanese, q.mainLabel, q.volumeLabel, q.also[0], q.also[1]}) {
+             {q.key, q.japanese, q.mainLabel, q.label, q.also[0], q.also[1]}) {
             if (!known.empty() && name == NormalName(known)) {
                 return static_cast<Column>(c);
             }
@@ -183,7 +197,26 @@ struct Layout {
     // The language of what batch writes into the file: --headings, or the
     // file's own (Japanese when a heading it was understood by is).
     Language language = Language::English;
+    std::vector<Added> added;           // the columns added, in order
+    HydrometerCorrections corrections;  // the options', for rows without their own
 };
+
+// The columns added for this file: the density and the message, the volume's
+// figures with a volume column, and what --also asks for.
+std::vector<Added> AddedColumns(const Layout& layout, const BatchOptions& options)
+{
+    std::vector<Added> added{kAddDensity15, kAddMessage};
+    if (layout.found[kVolume]) {
+        added.insert(added.end(), {kAddVcf, kAddVolume15, kAddMassVacuum, kAddWeightAir});
+    }
+    for (const Added also : {kAddRelativeDensity, kAddApi, kAddDensity20}) {
+        const std::string_view key = kQuantityNames[kAddedQuantities[also]].key;
+        if (std::find(options.also.begin(), options.also.end(), key) != options.also.end()) {
+            added.push_back(also);
+        }
+    }
+    return added;
+}
 
 Layout FindLayout(std::string_view header, const BatchOptions& options)
 {
@@ -223,6 +256,8 @@ Layout FindLayout(std::string_view header, const BatchOptions& options)
         if (layout.problem.empty() && found[kTable] && found[kTemperature] &&
             (found[kReading] || found[kDensity15])) {
             layout.language = options.headings.value_or(Language::English);
+            layout.added = AddedColumns(layout, options);
+            layout.corrections = options.corrections;
             for (std::size_t c = 0; c < kColumnCount && !options.headings; ++c) {
                 const std::string_view heading = record.Field(layout.index[c]);
                 if (found[c] && std::any_of(heading.begin(), heading.end(), [](char b) {
@@ -331,18 +366,87 @@ struct RowProblems {
     }
 };
 
+// The row's hydrometer corrections: the options' (--scale-correction ...),
+// each replaced by the row's own cell where the file has that column and the
+// cell is not empty. False, with the refusal, when a cell is no such value.
+bool RowCorrections(const CsvRecord& record, const Layout& layout, HydrometerCorrections* c,
+                    std::string* problem)
+{
+    *c = layout.corrections;
+    const auto cell = [&](Column column) {
+        return layout.found[column] ? record.Field(layout.index[column]) : std::string_view();
+    };
+    const auto blank = [](std::string_view text) {
+        return text.find_first_not_of(" \t") == std::string_view::npos;
+    };
+    if (!blank(cell(kThermometer))) {
+        const CorrectionText t = ParseThermometerCorrection(cell(kThermometer));
+        if (!t.value) {
+            *problem = t.message;
+            return false;
+        }
+        c->thermometer = *t.value;
+    }
+    for (const auto& [column, value] :
+         {std::pair{kMeniscus, &c->meniscus}, std::pair{kScale, &c->scale}}) {
+        if (!blank(cell(column))) {
+            const CorrectionText d = ParseDensityCorrection(cell(column));
+            if (!d.value) {
+                *problem = d.message;
+                return false;
+            }
+            *value = *d.value;
+        }
+    }
+    if (!blank(cell(kHydrometerTemperature))) {
+        const std::optional<int> calibration = ParseCalibrationTemperature(
+            NumberAlone(cell(kHydrometerTemperature), kTemperatureUnits));
+        if (!calibration) {
+            *problem = kCalibrationMessage;
+            return false;
+        }
+        c->calibration = *calibration;
+    }
+    return true;
+}
+
+// The other figures --also asks for, from the density at 15 degC shown.
+void AddGravity(const ProductInfo& product, std::string_view density15, const Layout& layout,
+                RowTexts* row)
+{
+    const bool wanted = std::any_of(layout.added.begin(), layout.added.end(), [](Added a) {
+        return a == kAddRelativeDensity || a == kAddApi || a == kAddDensity20;
+    });
+    if (!wanted) {
+        return;
+    }
+    const GravityOutcome g = ConvertGravityTexts(product.type, density15);
+    if (g.converted) {
+        row->added[kAddRelativeDensity] = g.relativeDensityText.view();
+        row->added[kAddApi] = g.apiText;
+        row->added[kAddDensity20] = g.density20Text.view();
+    }
+}
+
 // Converts one well-formed row of `product`: the density at 15 degC from the
-// reading (or as given), then the volume's figures at the same temperature.
+// reading (with the hydrometer's corrections) or as given, then the volume's
+// figures at the same (corrected) temperature and the other figures.
 void ConvertRow(const ProductInfo& product, const CsvRecord& record, const Layout& layout,
                 const RowProblems& texts, RowTexts* row)
 {
-    const std::string_view temperature =
+    HydrometerCorrections corrections;
+    std::string problem;
+    if (!RowCorrections(record, layout, &corrections, &problem)) {
+        row->Refuse(problem);
+        return;
+    }
+    std::string_view temperature =
         NumberAlone(record.Field(layout.index[kTemperature]), kTemperatureUnits);
     std::string_view density15 = NumberAlone(record.Field(layout.index[kDensity15]), kDensityUnits);
     if (layout.found[kReading]) {
-        const Outcome outcome = ConvertTexts(
+        const Outcome outcome = ConvertCorrectedTexts(
             product.type, NumberAlone(record.Field(layout.index[kReading]), kDensityUnits),
-            temperature);
+            temperature, corrections);
         if (!outcome.converted) {
             row->Refuse(outcome.message);
             return;
@@ -352,29 +456,37 @@ void ConvertRow(const ProductInfo& product, const CsvRecord& record, const Layou
             row->Refuse(texts.unconverted);
             return;
         }
-        if (!layout.found[kVolume]) {
-            return;
-        }
         density15 = row->added[kAddDensity15];
     }
-    const VolumeOutcome volume =
-        layout.found[kVolume]
-            ? ConvertVolumeTexts(product.type, density15, temperature,
-                                 record.Field(layout.index[kVolume]), kQuantityDecimals)
-            : ConvertVcfTexts(product.type, density15, temperature);
-    if (volume.densityAccepted && !layout.found[kReading]) {
-        row->added[kAddDensity15] = FixedText(volume.density15).view();
+    // The oil's temperature as the thermometer's certificate corrects it.
+    std::string correctedTemperature;
+    if (corrections.thermometer != 0.0) {
+        correctedTemperature =
+            FixedDecimals(ParseDecimal(temperature) + corrections.thermometer, 6);
+        temperature = correctedTemperature;
     }
-    if (!volume.converted) {
-        row->Refuse(volume.message);
-        return;
+    if (layout.found[kVolume] || !layout.found[kReading]) {
+        const VolumeOutcome volume =
+            layout.found[kVolume]
+                ? ConvertVolumeTexts(product.type, density15, temperature,
+                                     record.Field(layout.index[kVolume]), kQuantityDecimals)
+                : ConvertVcfTexts(product.type, density15, temperature);
+        if (volume.densityAccepted && !layout.found[kReading]) {
+            row->added[kAddDensity15] = FixedText(volume.density15).view();
+            density15 = row->added[kAddDensity15];
+        }
+        if (!volume.converted) {
+            row->Refuse(volume.message);
+            return;
+        }
+        if (layout.found[kVolume]) {
+            row->added[kAddVcf] = volume.texts.vcf.view();
+            row->added[kAddVolume15] = volume.texts.volume15;
+            row->added[kAddMassVacuum] = volume.texts.massVacuum;
+            row->added[kAddWeightAir] = volume.texts.weightAir;
+        }
     }
-    if (layout.found[kVolume]) {
-        row->added[kAddVcf] = volume.texts.vcf.view();
-        row->added[kAddVolume15] = volume.texts.volume15;
-        row->added[kAddMassVacuum] = volume.texts.massVacuum;
-        row->added[kAddWeightAir] = volume.texts.weightAir;
-    }
+    AddGravity(product, density15, layout, row);
 }
 
 // The headings added to the header: the keys, each made unique against the
@@ -382,7 +494,7 @@ void ConvertRow(const ProductInfo& product, const CsvRecord& record, const Layou
 // that no heading repeats.
 std::vector<std::string> AddedHeadings(const CsvRecord& header, const Layout& layout)
 {
-    const std::size_t added = layout.found[kVolume] ? kAddedCount : kAddedWithoutVolume;
+    const std::size_t added = layout.added.size();
     std::vector<std::string> taken;
     taken.reserve(layout.columns + added);
     for (std::size_t i = 0; i < layout.columns; ++i) {
@@ -391,8 +503,8 @@ std::vector<std::string> AddedHeadings(const CsvRecord& header, const Layout& la
     std::vector<std::string> headings;
     headings.reserve(added);
     const std::string suffix = Text(layout.language, Msg::ResultSuffix);
-    for (std::size_t i = 0; i < added; ++i) {
-        const std::string_view base = AddedHeading(i, layout.language);
+    for (const Added column : layout.added) {
+        const std::string_view base = AddedHeading(column, layout.language);
         std::string heading(base);
         for (int n = 1; std::find(taken.begin(), taken.end(), NormalName(heading)) != taken.end();
              ++n) {
@@ -458,12 +570,11 @@ bool WriteRow(CsvWriter& writer, CsvRecord& record, const Layout& layout,
     } else {
         ConvertRow(*product, record, layout, problems, &row);
     }
-    const std::size_t added = layout.found[kVolume] ? kAddedCount : kAddedWithoutVolume;
-    for (std::size_t i = 0; i < added; ++i) {
+    for (std::size_t i = 0; i < layout.added.size(); ++i) {
         if (i > 0) {
             writer.Separator();
         }
-        writer.Field(row.added[i]);
+        writer.Field(row.added[layout.added[i]]);
     }
     writer.EndLine(lineEnd);
     return !row.Refused();

@@ -4,6 +4,7 @@
 // appended, in the input's own encoding, separator and line ends.
 #pragma once
 
+#include "Corrections.h"
 #include "Encoding.h"
 #include "Messages.h"
 #include "Report.h"
@@ -27,6 +28,11 @@ struct BatchOptions {
     // The language of the headings and row messages added to the file
     // (--headings en|ja); the file's own when absent.
     std::optional<Language> headings;
+    // The hydrometer's corrections for every row (a row's own columns
+    // thermometer_correction ... replace them for that row).
+    HydrometerCorrections corrections;
+    // The other figures to add (--also rd60,api,density20): their keys.
+    std::vector<std::string> also;
 };
 
 // The keys --columns takes, "table, reading, temperature, density15 or volume".

@@ -4,7 +4,9 @@
 
 #include "Batch.h"
 #include "Conversion.h"
+#include "Corrections.h"
 #include "DensimoVersion.h"
+#include "Gravity.h"
 #include "OutputFile.h"
 #include "QuantityNames.h"
 #include "Report.h"
@@ -39,9 +41,10 @@ constexpr std::array<Choice<TableFormat>, 2> kFormats{{
     {"csv", TableFormat::Csv},
     {"html", TableFormat::Html},
 }};
-constexpr std::array<Choice<TableKind>, 2> kKinds{{
+constexpr std::array<Choice<TableKind>, 3> kKinds{{
     {"density", TableKind::Density},
     {"vcf", TableKind::Vcf},
+    {"gravity", TableKind::Gravity},
 }};
 
 template <typename T, std::size_t N>
@@ -91,13 +94,26 @@ std::string MainHelp()
 
 std::string ConvertHelp()
 {
-    return Tr(Msg::ConvertHelp, {TableList(" or ", true)});
+    return Tr(Msg::ConvertHelp, {TableList(" or ", true)}) + Tr(Msg::CorrectionOptionsHelp) +
+           "  --verbose                   " +
+           (TerminalLanguage() == Language::Japanese
+                ? "使った補正を標準エラー出力に書く\n"
+                : "say the corrections used on standard error\n");
+}
+
+std::string GravityHelp()
+{
+    return Tr(Msg::GravityHelp, {TableList(" or ", true)});
 }
 
 std::string BatchHelp()
 {
     return Tr(Msg::BatchHelp, {EncodingChoices("|", "|"), EncodingChoices(", ", " or "),
-                               ColumnKeys(", ", " and ")});
+                               ColumnKeys(", ", " and ")}) +
+           Tr(Msg::CorrectionOptionsHelp) + "  --also rd60,api,density20   " +
+           (TerminalLanguage() == Language::Japanese
+                ? "比重 60/60°F・API度・20℃密度の列も加える\n"
+                : "add the relative density 60/60 degF, API gravity and density at 20 degC\n");
 }
 
 std::string VcfHelp()
@@ -225,6 +241,47 @@ const ProductInfo* TableOperand(const Arguments& args, std::string_view command,
     return product;
 }
 
+// The hydrometer's corrections given as options (convert and batch); the
+// usage message when one is no such value, else empty.
+std::string CorrectionOptions(const Arguments& args, HydrometerCorrections* c)
+{
+    bool meniscus = false;
+    for (const auto& [name, value] : args.options) {
+        if (name == "--thermometer-correction") {
+            const CorrectionText t = ParseThermometerCorrection(value);
+            if (!t.value) {
+                return Tr(Msg::ThermometerRange, {name, value});
+            }
+            c->thermometer = *t.value;
+        } else if (name == "--meniscus" || name == "--scale-correction") {
+            const CorrectionText d = ParseDensityCorrection(value);
+            if (!d.value) {
+                return Tr(Msg::DensityCorrectionRange, {name, value});
+            }
+            (name == "--meniscus" ? c->meniscus : c->scale) = *d.value;
+        } else if (name == "--meniscus-interval") {
+            const std::optional<double> m = MeniscusForInterval(value);
+            if (!m) {
+                return Tr(Msg::MeniscusIntervals, {name, value});
+            }
+            c->meniscus = *m;
+        } else if (name == "--hydrometer-temperature") {
+            const std::optional<int> t = ParseCalibrationTemperature(value);
+            if (!t) {
+                return Tr(Msg::CalibrationValues, {name, value});
+            }
+            c->calibration = *t;
+        }
+        if (name == "--meniscus" || name == "--meniscus-interval") {
+            if (meniscus) {
+                return Tr(Msg::MeniscusTwice);
+            }
+            meniscus = true;
+        }
+    }
+    return {};
+}
+
 int RunConvert(const Arguments& args, std::FILE* out, std::FILE* err)
 {
     int status = kExitUsage;
@@ -232,11 +289,69 @@ int RunConvert(const Arguments& args, std::FILE* out, std::FILE* err)
     if (product == nullptr) {
         return status;
     }
-    const Outcome outcome = ConvertTexts(product->type, args.operands[1], args.operands[2]);
+    HydrometerCorrections corrections;
+    if (const std::string problem = CorrectionOptions(args, &corrections); !problem.empty()) {
+        return UsageError(err, problem, "convert");
+    }
+    const bool verbose =
+        std::any_of(args.options.begin(), args.options.end(),
+                    [](const auto& option) { return option.first == "--verbose"; });
+    if (verbose && corrections.Any()) {
+        const std::string used =
+            Tr(Msg::CorrectionsUsed,
+               {CorrectionSummary(corrections, TerminalLanguage() == Language::Japanese)});
+        Say(err, {"convert", used});
+    }
+    const Outcome outcome =
+        ConvertCorrectedTexts(product->type, args.operands[1], args.operands[2], corrections);
     if (!outcome.converted) {
         return Refused(err, outcome.message);
     }
     return WriteAll(out, err, std::string(outcome.Text()) + "\n");
+}
+
+// gravity TABLE DENSITY15 | gravity TABLE --api API: the other figures, one
+// per line, or as CSV with a header.
+int RunGravity(const Arguments& args, std::FILE* out, std::FILE* err)
+{
+    std::optional<std::string_view> api;
+    bool csv = false;
+    for (const auto& [name, value] : args.options) {
+        if (name == "--api") {
+            api = value;
+        } else if (name == "--csv") {
+            csv = true;
+        }
+    }
+    if (args.operands.size() != (api ? 1U : 2U)) {
+        return UsageError(err, Tr(Msg::Needs, {"gravity", Tr(Msg::GravityOperands)}), "gravity");
+    }
+    const ProductInfo* product = FindProductLoosely(args.operands[0]);
+    if (product == nullptr) {
+        return UsageError(err, UnknownTable(args.operands[0]), "gravity");
+    }
+    const GravityOutcome g = api ? ConvertApiTexts(product->type, *api)
+                                 : ConvertGravityTexts(product->type, args.operands[1]);
+    if (!g.converted) {
+        return Refused(err, g.message);
+    }
+    const auto key = [](Quantity q) { return std::string(kQuantityNames[q].key); };
+    std::vector<std::pair<std::string, std::string>> figures;
+    if (api) {
+        figures = {{key(kQuantityRelativeDensity), std::string(g.relativeDensityText.view())},
+                   {key(kQuantityDensity15), std::string(g.density15Text.view())}};
+    } else {
+        figures = {{key(kQuantityRelativeDensity), std::string(g.relativeDensityText.view())},
+                   {key(kQuantityApi), g.apiText},
+                   {key(kQuantityDensity20), std::string(g.density20Text.view())}};
+    }
+    std::string names;
+    std::string values;
+    for (const auto& [name, value] : figures) {
+        names.append(names.empty() ? "" : ",").append(name);
+        values.append(csv ? (values.empty() ? "" : ",") : "").append(value).append(csv ? "" : "\n");
+    }
+    return WriteAll(out, err, csv ? names + "\n" + values + "\n" : values);
 }
 
 int RunVcf(const Arguments& args, std::FILE* out, std::FILE* err)
@@ -350,6 +465,18 @@ int RunBatchCommand(const Arguments& args, std::FILE* in, std::FILE* out, std::F
                 return UsageError(err, Tr(Msg::ColumnsSyntax, {value, ColumnKeys(", ", " or ")}),
                                   "batch");
             }
+        } else if (name == "--also") {
+            for (std::string_view rest = value; !rest.empty();) {
+                const std::size_t comma = std::min(rest.find(','), rest.size());
+                const std::string_view key = rest.substr(0, comma);
+                rest.remove_prefix(std::min(comma + 1, rest.size()));
+                if (key != "rd60" && key != "api" && key != "density20") {
+                    return UsageError(err,
+                                      Tr(Msg::UseValues, {"--also", value, "rd60, api, density20"}),
+                                      "batch");
+                }
+                options.also.emplace_back(key);
+            }
         } else if (name == "--headings") {
             if (value != "en" && value != "ja") {
                 return UsageError(err, Tr(Msg::HeadingsValues, {value}), "batch");
@@ -363,6 +490,10 @@ int RunBatchCommand(const Arguments& args, std::FILE* in, std::FILE* out, std::F
                     "batch");
             }
         }
+    }
+    if (const std::string problem = CorrectionOptions(args, &options.corrections);
+        !problem.empty()) {
+        return UsageError(err, problem, "batch");
     }
     if (args.operands.size() > 1) {
         return UsageError(err, Tr(Msg::BatchOneFile), "batch");
@@ -450,13 +581,26 @@ struct CommandSpec {
 
 const CommandSpec kCommands[] = {
     {"convert",
-     {},
-     {},
+     {"--thermometer-correction", "--meniscus", "--meniscus-interval", "--scale-correction",
+      "--hydrometer-temperature"},
+     {"--verbose"},
      ConvertHelp,
      [](const Arguments& a, std::FILE*, std::FILE* o, std::FILE* e) {
          return RunConvert(a, o, e);
      }},
-    {"batch", {"--encoding", "--columns", "--headings"}, {}, BatchHelp, RunBatchCommand},
+    {"batch",
+     {"--encoding", "--columns", "--headings", "--also", "--thermometer-correction", "--meniscus",
+      "--meniscus-interval", "--scale-correction", "--hydrometer-temperature"},
+     {},
+     BatchHelp,
+     RunBatchCommand},
+    {"gravity",
+     {"--api"},
+     {"--csv"},
+     GravityHelp,
+     [](const Arguments& a, std::FILE*, std::FILE* o, std::FILE* e) {
+         return RunGravity(a, o, e);
+     }},
     {"table",
      {"--readings", "--temperatures", "--format", "--output", "--kind"},
      {},

@@ -41,6 +41,17 @@ constexpr std::array<MessageText, static_cast<std::size_t>(Msg::Count)> kMessage
     {Msg::TableNeedsOne, "table needs one TABLE ({1})", "table には表を一つ指定してください（{1}）"},
     {Msg::FileNotEmpty, "FILE must not be empty", "ファイル名が空です"},
     {Msg::OutOfMemory, "out of memory", "メモリが足りません"},
+    {Msg::ThermometerRange, "{1} {2}: use a number of degC from -5 to 5",
+     "{1} {2}: -5 ～ 5 ℃ の数値を指定してください"},
+    {Msg::DensityCorrectionRange, "{1} {2}: use a number of g/cm3 from -0.0100 to 0.0100",
+     "{1} {2}: -0.0100 ～ 0.0100 g/cm3 の数値を指定してください"},
+    {Msg::MeniscusIntervals, "{1} {2}: use 0.0002, 0.0005 or 0.001",
+     "{1} {2}: 0.0002、0.0005、0.001 のいずれかを指定してください"},
+    {Msg::CalibrationValues, "{1} {2}: use 15 or 20", "{1} {2}: 15 か 20 を指定してください"},
+    {Msg::MeniscusTwice, "give --meniscus or --meniscus-interval, not both",
+     "--meniscus と --meniscus-interval はどちらか一方にしてください"},
+    {Msg::CorrectionsUsed, "corrections: {1}", "補正: {1}"},
+    {Msg::GravityOperands, "TABLE DENSITY15, or TABLE --api API", "表 15℃密度、または 表 --api API度"},
     {Msg::CannotOpen, "cannot open: {1}", "開けません: {1}"},
     {Msg::CannotRead, "cannot read: {1}", "読み込めません: {1}"},
     {Msg::CannotWrite, "cannot write: {1}", "書き込めません: {1}"},
@@ -127,6 +138,8 @@ constexpr std::array<MessageText, static_cast<std::size_t>(Msg::Count)> kMessage
      "  vcf TABLE DENSITY15 TEMPERATURE     the volume correction factor to 15 degC\n"
      "  volume TABLE DENSITY15 TEMPERATURE VOLUME [OPTIONS]\n"
      "                                      volume at 15 degC, mass and weight\n"
+     "  gravity TABLE DENSITY15             relative density 60/60 degF, API gravity\n"
+     "                                      and density at 20 degC\n"
      "\n"
      "Options:\n"
      "  --help      show this help (also after a command)\n"
@@ -144,6 +157,7 @@ constexpr std::array<MessageText, static_cast<std::size_t>(Msg::Count)> kMessage
      "  vcf 表 15℃密度 温度                 15℃への容量換算係数\n"
      "  volume 表 15℃密度 温度 油量 [オプション]\n"
      "                                       15℃油量・質量・重量\n"
+     "  gravity 表 15℃密度                  比重 60/60°F・API度・20℃密度\n"
      "\n"
      "オプション:\n"
      "  --help      この説明を表示する（コマンドの後にも使えます）\n"
@@ -286,6 +300,41 @@ constexpr std::array<MessageText, static_cast<std::size_t>(Msg::Count)> kMessage
      "質量はリットルなら kg、kL や m3 なら t です。油量は 0 以上の数だけを書きます\n"
      "（桁区切りのカンマは不可）。--decimals は油量と質量の小数点以下の桁数（省略時は\n"
      "L で 0、kL と m3 で 3）、--csv は見出し行と CSV の 1 行で表示します。\n"},
+    {Msg::GravityHelp,
+     "Usage: densimo-cli gravity TABLE DENSITY15 [--csv]\n"
+     "       densimo-cli gravity TABLE --api API [--csv]\n"
+     "  TABLE      {1}\n"
+     "  DENSITY15  density at 15 degC in g/cm3, e.g. 0.8500\n"
+     "Prints the relative density 60/60 degF (four decimals), the API gravity (two\n"
+     "decimals) and the density at 20 degC (four decimals), one per line, by the\n"
+     "1980 tables' formulas (Table 54B at 60 degF, the product's table at 20 degC).\n"
+     "With --api, from an API gravity: the relative density and the density at\n"
+     "15 degC. --csv prints a header line and one CSV line.\n",
+     "使い方: densimo-cli gravity 表 15℃密度 [--csv]\n"
+     "        densimo-cli gravity 表 --api API度 [--csv]\n"
+     "  表        {1}\n"
+     "  15℃密度  15℃の密度（g/cm3）。例: 0.8500\n"
+     "比重 60/60°F（小数点以下 4 桁）、API度（2 桁）、20℃の密度（4 桁）を 1 行に一つ\n"
+     "ずつ表示します（1980 年の表の式。60°F では表 54B、20℃ では製品の表）。--api では\n"
+     "API度から比重と15℃の密度を求めます。--csv は見出し行と CSV の 1 行で表示します。\n"},
+    {Msg::CorrectionOptionsHelp,
+     "Corrections before the table (ISO 3675, JIS K 2249-2, ASTM D1298):\n"
+     "  --thermometer-correction C  degC from the thermometer's certificate, added\n"
+     "                              to the temperature (-5 to 5)\n"
+     "  --meniscus M                g/cm3 added to a reading taken at the top of the\n"
+     "                              meniscus (opaque samples)\n"
+     "  --meniscus-interval I       the same from the scale interval: 0.0002 -> 0.0003,\n"
+     "                              0.0005 -> 0.0007, 0.001 -> 0.0014\n"
+     "  --scale-correction S        g/cm3 from the hydrometer's certificate\n"
+     "  --hydrometer-temperature T  the hydrometer's calibration: 15 (default) or 20 degC\n",
+     "表の前の補正（ISO 3675、JIS K 2249-2、ASTM D1298）:\n"
+     "  --thermometer-correction C  温度計の証明書の補正（℃）。温度に加える（-5 ～ 5）\n"
+     "  --meniscus M                メニスカスの上端で読んだとき（不透明な試料）に読み値に\n"
+     "                              加える補正（g/cm3）\n"
+     "  --meniscus-interval I       目盛の間隔から同じ補正: 0.0002 → 0.0003、\n"
+     "                              0.0005 → 0.0007、0.001 → 0.0014\n"
+     "  --scale-correction S        浮ひょうの証明書の目盛の補正（g/cm3）\n"
+     "  --hydrometer-temperature T  浮ひょうの検定温度: 15（省略時）か 20 ℃\n"},
 }};
 // clang-format on
 

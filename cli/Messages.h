@@ -41,6 +41,13 @@ enum class Msg {
     TableNeedsOne,
     FileNotEmpty,
     OutOfMemory,
+    ThermometerRange,
+    DensityCorrectionRange,
+    MeniscusIntervals,
+    CalibrationValues,
+    MeniscusTwice,
+    CorrectionsUsed,
+    GravityOperands,
     // Input and output
     CannotOpen,
     CannotRead,
@@ -100,6 +107,8 @@ enum class Msg {
     TableHelp,
     VcfHelp,
     VolumeHelp,
+    GravityHelp,
+    CorrectionOptionsHelp,
     Count
 };
 

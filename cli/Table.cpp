@@ -3,6 +3,7 @@
 #include "Conversion.h"
 #include "Csv.h"
 #include "DensimoVersion.h"
+#include "Gravity.h"
 #include "Messages.h"
 #include "Volume.h"
 
@@ -293,6 +294,54 @@ void WriteHtml(const TableRequest& r, OutputBuffer& out)
     out.Raw("</body>\n</html>\n");
 }
 
+// The other figures for densities at 15 degC, one row each: CSV, or one
+// printable HTML table.
+void WriteGravity(const TableRequest& r, OutputBuffer& out)
+{
+    const bool html = r.format == TableFormat::Html;
+    const ProductInfo* info = FindProduct(r.product);
+    const std::vector<std::string> densities = ReadingTexts(*r.readings);
+    if (html) {
+        out.Raw("<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\"/>\n<title>");
+        out.Raw(info->heading);
+        out.Raw(" 比重・API度・20℃密度表");
+        out.Raw(kHtmlStyle);
+        out.Raw("<div class=\"page\">\n<table>\n<thead>\n<tr class=\"title\"><th colspan=\"4\">");
+        out.Raw(info->heading);
+        out.Raw(
+            "　比重 60/60°F・API度・20℃密度</th></tr>\n<tr><th>15℃密度 (g/cm³)</th>"
+            "<th>比重 60/60°F</th><th>API度</th><th>20℃密度 (g/cm³)</th></tr>\n"
+            "</thead>\n<tbody>\n");
+    } else {
+        out.Raw("density15,rd60,api,density20");
+        out.EndLine("\n");
+    }
+    for (const std::string& density : densities) {
+        const GravityOutcome g = ConvertGravityTexts(r.product, density);
+        const std::string_view cells[] = {g.density15Text.view(), g.relativeDensityText.view(),
+                                          g.apiText, g.density20Text.view()};
+        for (std::size_t i = 0; i < std::size(cells); ++i) {
+            // The density as walked; the figures where it converts (always,
+            // within the table's checked range).
+            const std::string_view text = i == 0        ? std::string_view(density)
+                                          : g.converted ? cells[i]
+                                                        : std::string_view();
+            if (html) {
+                out.Raw(i == 0 ? "<tr><th>" : "<td>");
+                out.Raw(text);
+                out.Raw(i == 0 ? "</th>" : "</td>");
+            } else {
+                out.Raw(i == 0 ? "" : ",");
+                out.Raw(text);
+            }
+        }
+        out.EndLine(html ? "</tr>\n" : "\n");
+    }
+    if (html) {
+        out.Raw("</tbody>\n</table>\n</div>\n</body>\n</html>\n");
+    }
+}
+
 }  // namespace
 
 std::optional<DecimalRange> ParseRange(std::string_view text, int maxPlaces, std::string* error)
@@ -339,7 +388,7 @@ std::string CheckTableRequest(TableRequest& request)
     if (info == nullptr) {
         return Tr(Msg::RowUnknownTable, {TableNames(TerminalLanguage(), " or ", false)});
     }
-    const bool vcf = request.kind == TableKind::Vcf;
+    const bool vcf = request.kind != TableKind::Density;  // across: densities at 15 degC
     const long long acrossLow = vcf ? info->density15Low : info->readingLow;
     const long long acrossHigh = vcf ? info->density15High : info->readingHigh;
     if (!request.readings) {
@@ -407,7 +456,9 @@ std::string VcfCell(int product, std::string_view density15, std::string_view te
 int WriteTable(const TableRequest& request, std::FILE* out)
 {
     OutputBuffer buffer(out);
-    if (request.format == TableFormat::Csv) {
+    if (request.kind == TableKind::Gravity) {
+        WriteGravity(request, buffer);
+    } else if (request.format == TableFormat::Csv) {
         WriteCsv(request, buffer);
     } else {
         WriteHtml(request, buffer);

@@ -19,7 +19,9 @@ enum class TableFormat { Csv, Html };
 
 // What a table gives: densities at 15 degC for hydrometer readings across,
 // or volume correction factors for densities at 15 degC across.
-enum class TableKind { Density, Vcf };
+// or, with Gravity, for densities at 15 degC down: the relative density 60/60
+// degF, the API gravity and the density at 20 degC.
+enum class TableKind { Density, Vcf, Gravity };
 
 struct TableRequest {
     int product = 0;

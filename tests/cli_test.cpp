@@ -625,8 +625,9 @@ TEST(CliBatch, ReadsLabSheetsHeadingsAndTableNames)
     for (const char* columns : {"weight=重さ", "reading", "reading=", ""}) {
         const CliRun bad = RunWith({"batch", "--columns", columns}, "table,reading,temperature\n");
         EXPECT_EQ(bad.status, 2) << columns;
-        EXPECT_NE(bad.err.find("table, reading, temperature, density15 or volume"),
-                  std::string::npos)
+        EXPECT_NE(
+            bad.err.find("table, reading, temperature, density15, volume, thermometer_correction"),
+            std::string::npos)
             << bad.err;
     }
     EXPECT_EQ(RunWith({"convert", "１ｂ", "0.7800", "25"}).out, "0.7874\n");
@@ -1138,6 +1139,116 @@ TEST(CliTable, RefusesBadRangesAndLeavesTheOutputFileAlone)
 }
 
 // ------------------------------------------------------ volume correction
+
+// ----------------------------------------------- corrections and gravity
+
+TEST(CliCorrections, ConvertTakesTheCorrectionsAsOptions)
+{
+    struct Case {
+        std::initializer_list<const char*> args;
+        int status;
+        const char* out;
+        const char* err;  // its beginning
+    };
+    const Case cases[] = {
+        {{"convert", "1B", "0.8500", "30"}, 0, "0.8603\n", ""},
+        {{"convert", "1B", "0.8500", "30", "--hydrometer-temperature", "20"}, 0, "0.8604\n", ""},
+        {{"convert", "1B", "0.8500", "30", "--hydrometer-temperature", "15"}, 0, "0.8603\n", ""},
+        {{"convert", "1B", "0.8500", "30", "--meniscus-interval", "0.001"}, 0, "0.8617\n", ""},
+        {{"convert", "1B", "0.8500", "30", "--meniscus", "0.0007", "--scale-correction", "0.0007"},
+         0,
+         "0.8617\n",
+         ""},
+        {{"convert", "1B", "0.8500", "29.5", "--thermometer-correction", "0.5", "--verbose"},
+         0,
+         "0.8603\n",
+         "densimo-cli: convert: corrections: thermometer +0.50 degC\n"},
+        {{"convert", "1A", "1.0740", "20", "--meniscus", "0.0003"},
+         1,
+         "",
+         "密度範囲は 0.6120 ～ 1.0740 です\n"},
+        {{"convert", "1B", "0.85", "30", "--hydrometer-temperature", "27"},
+         2,
+         "",
+         "densimo-cli: --hydrometer-temperature 27: use 15 or 20\n"},
+        {{"convert", "1B", "0.85", "30", "--meniscus-interval", "0.002"},
+         2,
+         "",
+         "densimo-cli: --meniscus-interval 0.002: use 0.0002, 0.0005 or 0.001\n"},
+        {{"convert", "1B", "0.85", "30", "--thermometer-correction", "x"},
+         2,
+         "",
+         "densimo-cli: --thermometer-correction x: use a number of degC from -5 to 5\n"},
+        {{"convert", "1B", "0.85", "30", "--scale-correction", "0.5"},
+         2,
+         "",
+         "densimo-cli: --scale-correction 0.5: use a number of g/cm3 from -0.0100 to 0.0100\n"},
+        {{"convert", "1B", "0.85", "30", "--meniscus", "0.001", "--meniscus-interval", "0.001"},
+         2,
+         "",
+         "densimo-cli: give --meniscus or --meniscus-interval, not both\n"},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = RunWith(c.args);
+        const std::string what =
+            *(c.args.begin() + 4 < c.args.end() ? c.args.begin() + 4 : c.args.begin());
+        EXPECT_EQ(run.status, c.status) << what << " " << run.err;
+        EXPECT_EQ(run.out, c.out) << what;
+        EXPECT_EQ(run.err.rfind(c.err, 0), 0U) << what << ": " << run.err;
+    }
+}
+
+TEST(CliCorrections, BatchTakesThemAsOptionsAndColumnsAndAddsTheOtherFigures)
+{
+    // Per-row columns (English and Japanese headings) over the options; a bad
+    // cell refuses its row with the reason.
+    const CliRun english =
+        RunWith({"batch", "--scale-correction", "0.0007", "--also", "rd60,api,density20"},
+                "table,reading,temperature,meniscus_correction,"
+                "hydrometer_temperature\n"
+                "1B,0.8500,30,0.0007,\n"
+                "1B,0.8500,30,,20\n"
+                "1B,0.8500,30,x,\n");
+    EXPECT_EQ(english.status, 1) << english.err;
+    EXPECT_EQ(
+        english.out,
+        "table,reading,temperature,meniscus_correction,hydrometer_temperature,density15,"
+        "message,rd60,api,density20\n"
+        "1B,0.8500,30,0.0007,,0.8617,,0.8622,32.62,0.8582\n"
+        "1B,0.8500,30,,20,0.8611,,0.8616,32.74,0.8576\n"
+        "1B,0.8500,30,x,,,密度の補正は -0.0100 ～ 0.0100 g/cm3 の数値で入力してください,,,\n");
+    const CliRun japanese = RunWith({"batch"},
+                                    "油種,読み値,温度,温度計補正,検定温度\n"
+                                    "1B,0.8500,29.5,0.5,\n"
+                                    "1B,0.8500,30,,27\n");
+    EXPECT_EQ(japanese.out,
+              "油種,読み値,温度,温度計補正,検定温度,15℃密度,備考\n"
+              "1B,0.8500,29.5,0.5,,0.8603,\n"
+              "1B,0.8500,30,,27,,浮ひょうの検定温度は 15 ℃ か 20 ℃ です\n");
+    EXPECT_EQ(RunWith({"batch", "--also", "rd61"}, "table,reading,temperature\n").status, 2);
+}
+
+TEST(CliCorrections, GravityPrintsTheOtherFigures)
+{
+    EXPECT_EQ(RunWith({"gravity", "1B", "0.8500"}).out, "0.8504\n34.88\n0.8465\n");
+    EXPECT_EQ(RunWith({"gravity", "1B", "0.8500", "--csv"}).out,
+              "rd60,api,density20\n0.8504,34.88,0.8465\n");
+    EXPECT_EQ(RunWith({"gravity", "1B", "--api", "35.0"}).out, "0.8498\n0.8494\n");
+    EXPECT_EQ(RunWith({"gravity", "1B", "--api", "35", "--csv"}).out,
+              "rd60,density15\n0.8498,0.8494\n");
+    const CliRun refused = RunWith({"gravity", "1B", "0.5"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "15℃密度範囲は 0.6210 ～ 1.1585 です\n");
+    EXPECT_EQ(RunWith({"gravity", "1B", "--api", "abc"}).err, "API度は数値で入力してください\n");
+    EXPECT_EQ(RunWith({"gravity", "1B"}).status, 2);
+    // The table of them, for densities at 15 degC down.
+    EXPECT_EQ(
+        RunWith({"table", "1B", "--kind", "gravity", "--readings", "0.8500:0.8520:0.002"}).out,
+        "density15,rd60,api,density20\n0.8500,0.8504,34.88,0.8465\n"
+        "0.8520,0.8525,34.49,0.8485\n");
+    EXPECT_EQ(RunWith({"table", "1B", "--kind", "gravity", "--readings", "0.5:0.6:0.1"}).status, 2);
+    EXPECT_EQ(RunWith({"gravity", "1B", "0.85", "--api", "35"}).status, 2);
+}
 
 TEST(CliVolume, VcfAndVolumePrintOrRefuse)
 {

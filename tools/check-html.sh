@@ -22,6 +22,7 @@ export SOURCE_DATE_EPOCH=0
 "$cli" table 1D --readings 0.5000:0.6400:0.0100 --temperatures 80:100:5 --format html \
     --output "$work/1D.html"
 grep -q 'class="unconverted"' "$work/1D.html" || { echo "no unconverted cell to check" >&2; exit 1; }
+"$cli" table 1B --kind gravity --format html --output "$work/gravity-1B.html"
 cp "$root/doc/manual-ja.html" "$work/manual-ja.html"  # the user's manual too
 java -jar "$jar" --errors-only "$work"/*.html
 echo "HTML tables and the manual valid (Nu checker)"
