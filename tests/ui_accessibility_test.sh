@@ -15,6 +15,8 @@ start_xvfb
 bus=$!
 trap 'kill ${app_pid:-} $xvfb_pid $bus 2>/dev/null || true' EXIT
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+XDG_CONFIG_HOME=$(mktemp -d)  # no hydrometer settings of the user's
+export XDG_CONFIG_HOME
 hear() { /usr/bin/python3 "$here/ui_accessibility.py" "$@"; }
 keys() { xdotool key --delay 80 "$@"; sleep 0.3; }
 

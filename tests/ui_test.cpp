@@ -7,6 +7,8 @@
 #include "DensimoDlg.h"
 #include "DensimoVersion.h"
 #include "DialogUnits.h"
+#include "GravityDlg.h"
+#include "HydrometerDlg.h"
 #include "Look.h"
 #include "ProcedureCases.h"
 #include "Shell.h"
@@ -35,6 +37,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -62,7 +66,11 @@ private:
     void Check()
     {
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || modal == m_busy) {
+        if (modal == nullptr) {
+            m_busy = nullptr;  // a later box may have the same address
+            return;
+        }
+        if (modal == m_busy) {
             return;
         }
         m_busy = modal;
@@ -218,6 +226,9 @@ private:
 private slots:
     void initTestCase()
     {
+        // The hydrometer's settings go to a test location, empty at the start.
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings(QStringLiteral("Tavenor"), QStringLiteral("densimo")).clear();
         CDensimoApp::InitLook();
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_browser, "Open");
     }
@@ -435,17 +446,20 @@ private slots:
     {
         std::unique_ptr<QMenu> menu(m_dlg->CreateContextMenu());
         QList<QAction*> actions = menu->actions();
-        QCOMPARE(actions.size(), 4);  // no result: separator, volume window, help, About
+        // No result: separator, volume window, other figures, settings, help, About.
+        QCOMPARE(actions.size(), 6);
         QVERIFY(actions[0]->isSeparator());
         QCOMPARE(actions[1]->text(), QStringLiteral("容量換算(&V)..."));
-        QCOMPARE(actions[2]->text(), QStringLiteral("ヘルプ(&H)"));
-        QCOMPARE(actions[3]->text(), QStringLiteral("Densimo のﾊﾞｰｼﾞｮﾝ情報(&A)..."));
+        QCOMPARE(actions[2]->text(), QStringLiteral("比重・API度(&G)..."));
+        QCOMPARE(actions[3]->text(), QStringLiteral("浮ひょうの設定(&S)..."));
+        QCOMPARE(actions[4]->text(), QStringLiteral("ヘルプ(&H)"));
+        QCOMPARE(actions[5]->text(), QStringLiteral("Densimo のﾊﾞｰｼﾞｮﾝ情報(&A)..."));
 
         Enter(1, QStringLiteral("0.7800"), QStringLiteral("25"));
         Convert();
         menu.reset(m_dlg->CreateContextMenu());
         actions = menu->actions();
-        QCOMPARE(actions.size(), 5);
+        QCOMPARE(actions.size(), 7);
         QCOMPARE(actions[0]->text(), QStringLiteral("結果をコピー"));
         QVERIFY(actions[1]->isSeparator());
         QGuiApplication::clipboard()->clear();
@@ -485,6 +499,138 @@ private slots:
         QFile manual(m_browser.opened[0].toLocalFile());
         QVERIFY(manual.open(QIODevice::ReadOnly));
         QVERIFY(QString::fromUtf8(manual.readAll()).contains(QStringLiteral("取扱説明書")));
+    }
+
+    // The menu item of the main window called `text`, triggered.
+    void Trigger(const QString& text)
+    {
+        std::unique_ptr<QMenu> menu(m_dlg->CreateContextMenu());
+        for (QAction* action : menu->actions()) {
+            if (action->text() == text) {
+                action->trigger();
+                return;
+            }
+        }
+        QFAIL(qPrintable(QStringLiteral("no menu item ") + text));
+    }
+
+    // Sets the hydrometer's settings through their dialog: calibration index,
+    // scale text, opaque sample, interval index, thermometer text.
+    void SetHydrometer(int calibration, const QString& scale, bool opaque, int interval,
+                       const QString& thermometer, QString* meniscus = nullptr)
+    {
+        m_watchdog->Expect([&](QWidget* modal) {
+            auto* settings = qobject_cast<CHydrometerDlg*>(modal);
+            if (settings == nullptr) {
+                modal->close();
+                return;
+            }
+            static_cast<QComboBox*>(settings->Control(IDC_HYD_CALIBRATION))
+                ->setCurrentIndex(calibration);
+            static_cast<QLineEdit*>(settings->Control(IDC_HYD_SCALE))->setText(scale);
+            static_cast<QComboBox*>(settings->Control(IDC_HYD_SAMPLE))
+                ->setCurrentIndex(opaque ? 1 : 0);
+            static_cast<QComboBox*>(settings->Control(IDC_HYD_INTERVAL))->setCurrentIndex(interval);
+            static_cast<QLineEdit*>(settings->Control(IDC_HYD_THERMOMETER))->setText(thermometer);
+            if (meniscus != nullptr) {
+                *meniscus = static_cast<QLineEdit*>(settings->Control(IDC_HYD_MENISCUS))->text();
+            }
+            settings->OnOK();
+        });
+        Trigger(QStringLiteral("浮ひょうの設定(&S)..."));
+    }
+
+    void theHydrometersSettingsCorrectEveryConversionAndAreKept()
+    {
+        auto* line = static_cast<QLabel*>(m_dlg->Control(IDC_CORRECTIONS));
+        QVERIFY(line->isHidden());  // none set: the window as it always was
+        Enter(1, QStringLiteral("0.8500"), QStringLiteral("30"));
+        Convert();
+        QCOMPARE(m_dlg->ResultText(), QStringLiteral("0.8603"));
+
+        SetHydrometer(1, QString(), false, 2, QString());  // a 20 degC hydrometer
+        QVERIFY(m_dlg->ResultText().isEmpty());            // made with the old settings: cleared
+        QVERIFY(!line->isHidden());
+        QCOMPARE(line->text(), QStringLiteral("補正: 検定温度 20 ℃"));
+        QCOMPARE(line->font().pixelSize(), m_dlg->Control(IDC_BASIS)->font().pixelSize());
+        Convert();
+        QCOMPARE(m_dlg->ResultText(), QStringLiteral("0.8604"));
+
+        // Kept between runs.
+        m_dlg = std::make_unique<CDensimoDlg>();
+        m_dlg->show();
+        QVERIFY(!static_cast<QLabel*>(m_dlg->Control(IDC_CORRECTIONS))->isHidden());
+        Enter(1, QStringLiteral("0.8500"), QStringLiteral("30"));
+        Convert();
+        QCOMPARE(m_dlg->ResultText(), QStringLiteral("0.8604"));
+
+        // An opaque sample takes its scale interval's meniscus correction;
+        // the corrections all go in; the range checks the corrected values.
+        QString meniscus;
+        SetHydrometer(0, QStringLiteral("0.0007"), true, 1, QStringLiteral("0.5"), &meniscus);
+        QCOMPARE(meniscus, QStringLiteral("0.0007"));
+        line = static_cast<QLabel*>(m_dlg->Control(IDC_CORRECTIONS));
+        QCOMPARE(
+            line->text(),
+            QStringLiteral("補正: 温度計 +0.50 ℃、メニスカス +0.0007 g/cm3、目盛 +0.0007 g/cm3"));
+        Enter(1, QStringLiteral("0.8500"), QStringLiteral("29.5"));
+        Convert();
+        QCOMPARE(m_dlg->ResultText(), QStringLiteral("0.8617"));
+        Enter(1, QStringLiteral("0.8500"), QStringLiteral("149.8"));
+        QCOMPARE(ExpectWarning([this] { Convert(); }).text,
+                 QStringLiteral("温度範囲は -18.00 ～ 150.00 です"));
+
+        // A field that is no value: its warning, and the settings stay.
+        {
+            CHydrometerDlg settings;
+            static_cast<QLineEdit*>(settings.Control(IDC_HYD_SCALE))->setText(QStringLiteral("x"));
+            QCOMPARE(
+                ExpectWarning([&settings] { settings.OnOK(); }).text,
+                QStringLiteral("密度の補正は -0.0100 ～ 0.0100 g/cm3 の数値で入力してください"));
+            QVERIFY(settings.result() != QDialog::Accepted);
+            QCOMPARE(hydrometer::Load().scale, 0.0007);
+        }
+
+        SetHydrometer(0, QString(), false, 2, QString());  // none again
+        QVERIFY(static_cast<QLabel*>(m_dlg->Control(IDC_CORRECTIONS))->isHidden());
+        Enter(1, QStringLiteral("0.8500"), QStringLiteral("30"));
+        Convert();
+        QCOMPARE(m_dlg->ResultText(), QStringLiteral("0.8603"));
+    }
+
+    void theGravityWindowGivesTheOtherFigures()
+    {
+        Enter(1, QStringLiteral("0.8496"), QStringLiteral("15"));
+        Convert();
+        QCOMPARE(m_dlg->ResultText(), QStringLiteral("0.8496"));
+        CGravityDlg gravity(1, m_dlg->ResultText());
+        const auto figure = [&gravity](int id) {
+            return static_cast<QLabel*>(gravity.Control(id))->text();
+        };
+        auto* density15 = static_cast<QLineEdit*>(gravity.Control(IDC_GRAV_DENSITY15));
+        QCOMPARE(density15->text(), QStringLiteral("0.8496"));
+        density15->setText(QStringLiteral("0.8500"));
+        gravity.OnConvert();
+        QCOMPARE(figure(IDC_GRAV_RD), QStringLiteral("0.8504"));
+        QCOMPARE(figure(IDC_GRAV_API), QStringLiteral("34.88"));
+        QCOMPARE(figure(IDC_GRAV_DENSITY20), QStringLiteral("0.8465"));
+        static_cast<QLineEdit*>(gravity.Control(IDC_GRAV_API_IN))
+            ->setText(QStringLiteral("３５．０"));
+        QVERIFY(figure(IDC_GRAV_RD).isEmpty());  // any change clears them
+        gravity.OnFromApi();
+        QCOMPARE(figure(IDC_GRAV_RD), QStringLiteral("0.8498"));
+        QCOMPARE(density15->text(), QStringLiteral("0.8494"));
+        static_cast<QLineEdit*>(gravity.Control(IDC_GRAV_API_IN))->setText(QStringLiteral("x"));
+        QCOMPARE(ExpectWarning([&gravity] { gravity.OnFromApi(); }).text,
+                 QStringLiteral("API度は数値で入力してください"));
+        // Ctrl+G opens it from the main window.
+        bool opened = false;
+        m_watchdog->Expect([&opened](QWidget* modal) {
+            opened = qobject_cast<CGravityDlg*>(modal) != nullptr;
+            modal->close();
+        });
+        QTest::keyClick(m_dlg.get(), Qt::Key_G, Qt::ControlModifier);
+        QVERIFY(opened);
     }
 
     void theResultCanBeSelectedWithTheMouse()

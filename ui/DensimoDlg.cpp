@@ -3,6 +3,8 @@
 #include "AboutDlg.h"
 #include "DensimoVersion.h"
 #include "DialogTemplate.h"
+#include "GravityDlg.h"
+#include "HydrometerDlg.h"
 #include "Look.h"
 #include "Products.h"
 #include "QuantityNames.h"
@@ -66,6 +68,8 @@ constexpr ControlSpec kControls[] = {
     {IDC_MAKER, "IDC_MAKER", ControlKind::Static, DENSIMO_MAKER, 207, 15, 64, 11},
     {IDC_LOGO, "IDB_LOGO", ControlKind::Picture, ":/logo.png", 196, 6, 16, 9},
     {IDC_EXIT, "IDC_EXIT", ControlKind::Button, "終了", 218, 181, 43, 24},
+    // In the free band above the standards note, shown only with corrections.
+    {IDC_CORRECTIONS, "IDC_CORRECTIONS", ControlKind::StaticNoPrefix, "", 16, 157, 196, 9},
 };
 // clang-format on
 
@@ -145,6 +149,7 @@ CDensimoDlg::CDensimoDlg(QWidget* parent) : QDialog(parent)
     m_staticDescription = Child<QLabel>(IDC_DESCRIPTION);
     m_staticTitle = Child<QLabel>(IDC_TITLE);
     m_staticMaker = Child<QLabel>(IDC_MAKER);
+    m_staticCorrections = Child<QLabel>(IDC_CORRECTIONS);
     for (const densimo::ProductInfo& product : densimo::kProducts) {
         m_comboProduct->addItem(QString::fromUtf8(
             product.listLabel.data(), static_cast<qsizetype>(product.listLabel.size())));
@@ -193,6 +198,9 @@ void CDensimoDlg::OnInitDialog()
     m_staticResult->setFont(*m_pFontResult);
     m_staticDescription->setFont(*m_pFontText);
     m_staticBasis->setFont(*m_pFontText);
+    m_staticCorrections->setFont(*m_pFontText);
+    m_corrections = hydrometer::Load();
+    ShowCorrections();
     // Room below each: the next control's top, or the dialog's bottom edge.
     look::FitTextToHeight(m_staticDescription, m_comboProduct->y());
     look::FitTextToHeight(m_staticBasis, height() - m_baseUnits.ToPixelsY(2));
@@ -287,9 +295,10 @@ void CDensimoDlg::keyPressEvent(QKeyEvent* event)
             shell::OpenManual(this);
             return;
         case Qt::Key_T:
+        case Qt::Key_G:
             if (event->modifiers() == Qt::ControlModifier) {
                 event->accept();
-                OnVolume();
+                event->key() == Qt::Key_T ? OnVolume() : OnGravity();
                 return;
             }
             break;
@@ -317,6 +326,9 @@ QMenu* CDensimoDlg::CreateContextMenu()
     menu->addSeparator();
     menu->addAction(QStringLiteral("容量換算(&V)..."), this, &CDensimoDlg::OnVolume)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    menu->addAction(QStringLiteral("比重・API度(&G)..."), this, &CDensimoDlg::OnGravity)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    menu->addAction(QStringLiteral("浮ひょうの設定(&S)..."), this, &CDensimoDlg::OnHydrometer);
     menu->addAction(shell::HelpItemText(), this, [this] { shell::OpenManual(this); })
         ->setShortcut(QKeySequence(Qt::Key_F1));
 #ifndef Q_OS_WIN
@@ -343,6 +355,29 @@ void CDensimoDlg::OnVolume()
 {
     CVolumeDlg volume(m_comboProduct->currentIndex(), ResultText(), this);
     volume.DoModal();
+}
+
+void CDensimoDlg::OnGravity()
+{
+    CGravityDlg gravity(m_comboProduct->currentIndex(), ResultText(), this);
+    gravity.DoModal();
+}
+
+void CDensimoDlg::OnHydrometer()
+{
+    CHydrometerDlg settings(this);
+    if (settings.DoModal() == QDialog::Accepted) {
+        m_corrections = settings.Corrections();
+        ShowCorrections();
+        OnInputChanged();  // a figure shown was made with the old settings
+    }
+}
+
+void CDensimoDlg::ShowCorrections()
+{
+    const std::string summary = densimo::CorrectionSummary(m_corrections, true);
+    m_staticCorrections->setText(QStringLiteral("補正: ") + QString::fromStdString(summary));
+    m_staticCorrections->setVisible(m_corrections.Any());
 }
 
 void CDensimoDlg::CopyResult()

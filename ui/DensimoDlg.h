@@ -25,6 +25,7 @@
 // product or of either text empties the display again (OnInputChanged).
 #pragma once
 
+#include "Corrections.h"
 #include "DialogUnits.h"
 
 #include <QBrush>
@@ -53,6 +54,7 @@ enum : int {
     IDC_DESCRIPTION = 1010,
     IDC_BASIS = 1011,
     IDC_EXIT = 1012,
+    IDC_CORRECTIONS = 1013,  // the corrections in force, shown only when any is set
 };
 
 // System-menu command of the About item; Windows keeps the low four bits.
@@ -110,6 +112,11 @@ private:
     void CopyResult();
     // The volume correction window, with the product and the shown result.
     void OnVolume();
+    // The other figures window (比重・API度), likewise.
+    void OnGravity();
+    // The hydrometer's settings; the corrections line follows them.
+    void OnHydrometer();
+    void ShowCorrections();
     void ShowWarning(const QString& message);
     void AddAboutToSystemMenu();
 
@@ -119,6 +126,8 @@ private:
     QLabel* m_staticDescription = nullptr;
     QLabel* m_staticTitle = nullptr;
     QLabel* m_staticMaker = nullptr;
+    QLabel* m_staticCorrections = nullptr;
+    densimo::HydrometerCorrections m_corrections;  // the hydrometer's settings
     int m_nProduct = 0;
     QString m_strTemperature;
     QString m_strReading;

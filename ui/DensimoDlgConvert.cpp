@@ -1,6 +1,7 @@
 // The convert button: ValidateInputs and OnConvert, thin members over the
 // core's conversion procedure.
 #include "Conversion.h"
+#include "Corrections.h"
 #include "DensimoDlg.h"
 #include "ResultDisplay.h"
 
@@ -51,6 +52,25 @@ int CDensimoDlg::ValidateInputs()
 void CDensimoDlg::OnConvert()
 {
     UpdateData(true);
+    if (m_corrections.Any()) {
+        // The hydrometer's corrections before the table, with the same
+        // checks and warnings on the corrected values.
+        const QByteArray reading = m_strReading.toUtf8();
+        const QByteArray temperature = m_strTemperature.toUtf8();
+        const densimo::Outcome outcome = densimo::ConvertCorrectedTexts(
+            m_nProduct, View(reading), View(temperature), m_corrections);
+        if (!outcome.converted) {
+            if (!outcome.message.empty()) {
+                ShowWarning(QString::fromUtf8(outcome.message.data(),
+                                              static_cast<qsizetype>(outcome.message.size())));
+            }
+            return;
+        }
+        const std::string_view text = outcome.Text();
+        m_staticResult->ShowFigure(
+            QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+        return;
+    }
     if (ValidateInputs() != 0) {
         return;  // the result display keeps what it showed
     }
