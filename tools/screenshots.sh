@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Runs the real program under Xvfb, converts 1B 0.7800 at 25 degC with the
 # keyboard, and writes PNG pictures of the main window with its result, of a
-# warning box, of the volume window and of the About box; then the same on a dark desktop (GTK's
+# warning box, of the volume window, of the About box, of the other figures
+# window and of the hydrometer's settings; then the same on a dark desktop (GTK's
 # Adwaita dark through Qt's GTK platform theme), as *-dark.png.
 # Usage: screenshots.sh PROGRAM OUTPUT_DIR
 set -euo pipefail
 program=$(realpath "$1")
+XDG_CONFIG_HOME=$(mktemp -d)  # the pictures show no settings of the user's
+export XDG_CONFIG_HOME
 out=$2
 mkdir -p "$out"
 source "$(dirname "$0")/xvfb.sh"
@@ -67,6 +70,18 @@ session() {
     about=$(window 'Densimo' 'Densimoのﾊﾞｰｼﾞｮﾝ情報')
     shoot "$about" "about-box$tag.png"
     keys Return
+
+    keys ctrl+g                             # the other figures
+    gravity=$(window '比重' '比重・API度')
+    xdotool type --delay 60 0.8500          # the density at 15 degC
+    keys Tab space                          # 換算
+    shoot "$gravity" "gravity-window$tag.png"
+    keys Escape
+
+    keys shift+F10 s                        # the hydrometer's settings
+    settings=$(window '浮ひょう' '浮ひょうの設定')
+    shoot "$settings" "hydrometer-settings$tag.png"
+    keys Escape
     keys Escape
     wait "$app_pid"
 }
