@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace densimo::cli {
@@ -61,6 +62,11 @@ enum Added : std::size_t {
     kAddRelativeDensity,
     kAddApi,
     kAddDensity20,
+    // The corrections the options set, where the file has no column of its own.
+    kAddThermometer,
+    kAddMeniscus,
+    kAddScale,
+    kAddHydrometerTemperature,
     kAddedCount
 };
 constexpr std::array<Quantity, kAddedCount> kAddedQuantities{kQuantityDensity15,
@@ -71,7 +77,11 @@ constexpr std::array<Quantity, kAddedCount> kAddedQuantities{kQuantityDensity15,
                                                              kQuantityWeightAir,
                                                              kQuantityRelativeDensity,
                                                              kQuantityApi,
-                                                             kQuantityDensity20};
+                                                             kQuantityDensity20,
+                                                             kQuantityThermometerCorrection,
+                                                             kQuantityMeniscusCorrection,
+                                                             kQuantityScaleCorrection,
+                                                             kQuantityHydrometerTemperature};
 
 // An added heading in the file's language: the key ("density15"), or the
 // Japanese name ("15℃密度"); the message column is "message" or "備考".
@@ -213,6 +223,18 @@ std::vector<Added> AddedColumns(const Layout& layout, const BatchOptions& option
         const std::string_view key = kQuantityNames[kAddedQuantities[also]].key;
         if (std::find(options.also.begin(), options.also.end(), key) != options.also.end()) {
             added.push_back(also);
+        }
+    }
+    // Every output that used a correction says so: one given as an option is
+    // written in its own column on every row.
+    const HydrometerCorrections& c = options.corrections;
+    for (const auto& [column, add, set] :
+         {std::tuple{kThermometer, kAddThermometer, c.thermometer != 0.0},
+          std::tuple{kMeniscus, kAddMeniscus, c.meniscus != 0.0},
+          std::tuple{kScale, kAddScale, c.scale != 0.0},
+          std::tuple{kHydrometerTemperature, kAddHydrometerTemperature, c.calibration != 15}}) {
+        if (set && !layout.found[column]) {
+            added.push_back(add);
         }
     }
     return added;
@@ -440,6 +462,10 @@ void ConvertRow(const ProductInfo& product, const CsvRecord& record, const Layou
         row->Refuse(problem);
         return;
     }
+    row->added[kAddThermometer] = FixedDecimals(corrections.thermometer, 2);
+    row->added[kAddMeniscus] = FixedDecimals(corrections.meniscus, 4);
+    row->added[kAddScale] = FixedDecimals(corrections.scale, 4);
+    row->added[kAddHydrometerTemperature] = std::to_string(corrections.calibration);
     std::string_view temperature =
         NumberAlone(record.Field(layout.index[kTemperature]), kTemperatureUnits);
     std::string_view density15 = NumberAlone(record.Field(layout.index[kDensity15]), kDensityUnits);

@@ -1213,10 +1213,10 @@ TEST(CliCorrections, BatchTakesThemAsOptionsAndColumnsAndAddsTheOtherFigures)
     EXPECT_EQ(
         english.out,
         "table,reading,temperature,meniscus_correction,hydrometer_temperature,density15,"
-        "message,rd60,api,density20\n"
-        "1B,0.8500,30,0.0007,,0.8617,,0.8622,32.62,0.8582\n"
-        "1B,0.8500,30,,20,0.8611,,0.8616,32.74,0.8576\n"
-        "1B,0.8500,30,x,,,密度の補正は -0.0100 ～ 0.0100 g/cm3 の数値で入力してください,,,\n");
+        "message,rd60,api,density20,scale_correction\n"
+        "1B,0.8500,30,0.0007,,0.8617,,0.8622,32.62,0.8582,0.0007\n"
+        "1B,0.8500,30,,20,0.8611,,0.8616,32.74,0.8576,0.0007\n"
+        "1B,0.8500,30,x,,,密度の補正は -0.0100 ～ 0.0100 g/cm3 の数値で入力してください,,,,\n");
     const CliRun japanese = RunWith({"batch"},
                                     "油種,読み値,温度,温度計補正,検定温度\n"
                                     "1B,0.8500,29.5,0.5,\n"
@@ -1226,6 +1226,12 @@ TEST(CliCorrections, BatchTakesThemAsOptionsAndColumnsAndAddsTheOtherFigures)
               "1B,0.8500,29.5,0.5,,0.8603,\n"
               "1B,0.8500,30,,27,,浮ひょうの検定温度は 15 ℃ か 20 ℃ です\n");
     EXPECT_EQ(RunWith({"batch", "--also", "rd61"}, "table,reading,temperature\n").status, 2);
+    // A correction given as an option is said in a column of its own.
+    EXPECT_EQ(RunWith({"batch", "--hydrometer-temperature", "20"},
+                      "table,reading,temperature\n1B,0.8500,30\n")
+                  .out,
+              "table,reading,temperature,density15,message,hydrometer_temperature\n"
+              "1B,0.8500,30,0.8604,,20\n");
 }
 
 TEST(CliCorrections, GravityPrintsTheOtherFigures)
