@@ -53,14 +53,9 @@ QString FromView(std::string_view text)
 
 }  // namespace
 
-CGravityDlg::CGravityDlg(int product, const QString& density15, QWidget* parent) : QDialog(parent)
+CGravityDlg::CGravityDlg(int product, const QString& density15, QWidget* parent)
+    : CTableDialog(kControls, "IDD_GRAVITY", QStringLiteral("比重・API度"), parent)
 {
-    setObjectName(QStringLiteral("IDD_GRAVITY"));
-    setWindowTitle(QStringLiteral("比重・API度"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    m_baseUnits = SetUpDialog(this, 12);
-    BuildControls(this, kControls, m_baseUnits);
     m_comboProduct = qobject_cast<QComboBox*>(Control(IDC_GRAV_PRODUCT));
     m_editDensity15 = qobject_cast<QLineEdit*>(Control(IDC_GRAV_DENSITY15));
     m_editApi = qobject_cast<QLineEdit*>(Control(IDC_GRAV_API_IN));
@@ -82,22 +77,12 @@ CGravityDlg::CGravityDlg(int product, const QString& density15, QWidget* parent)
         connect(edit, &QLineEdit::textChanged, this, &CGravityDlg::OnInputChanged);
     }
     connect(m_comboProduct, &QComboBox::currentIndexChanged, this, &CGravityDlg::OnInputChanged);
-    setFixedSize(m_baseUnits.ToPixels(kDialogWidth, kDialogHeight));
+    setFixedSize(BaseUnits().ToPixels(kDialogWidth, kDialogHeight));
     OnCtlColor();
     (m_editDensity15->text().isEmpty() ? m_editDensity15 : m_editApi)->setFocus();
 }
 
 CGravityDlg::~CGravityDlg() = default;
-
-QWidget* CGravityDlg::Control(int id) const
-{
-    for (const ControlSpec& spec : kControls) {
-        if (spec.id == id && id != 0) {
-            return findChild<QWidget*>(QLatin1String(spec.name), Qt::FindDirectChildrenOnly);
-        }
-    }
-    return nullptr;
-}
 
 void CGravityDlg::OnConvert()
 {
@@ -157,30 +142,4 @@ void CGravityDlg::OnCtlColor()
     for (CResultDisplay* result : m_results) {
         look::ApplyResultColours(result, yellow);
     }
-}
-
-void CGravityDlg::changeEvent(QEvent* event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::ApplicationPaletteChange && m_results[0] != nullptr) {
-        OnCtlColor();
-    }
-}
-
-void CGravityDlg::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F1) {
-        event->accept();
-        shell::OpenManual(this);
-        return;
-    }
-    if (event->key() == Qt::Key_Enter || event->key() == Qt::Key_Return) {
-        // No default button: Enter presses a focused button and nothing else.
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
-            button->click();
-        }
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

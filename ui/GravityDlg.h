@@ -6,9 +6,8 @@
 // The figures are the core's (calc/Gravity.h).
 #pragma once
 
-#include "DialogUnits.h"
+#include "TableDialog.h"
 
-#include <QDialog>
 #include <QString>
 
 #include <array>
@@ -29,7 +28,7 @@ enum : int {
     IDC_GRAV_DENSITY20 = 1212,
 };
 
-class CGravityDlg : public QDialog {
+class CGravityDlg : public CTableDialog {
     Q_OBJECT
 
 public:
@@ -37,27 +36,19 @@ public:
     explicit CGravityDlg(int product = 0, const QString& density15 = {}, QWidget* parent = nullptr);
     ~CGravityDlg() override;
 
-    int DoModal() { return exec(); }
-    QWidget* Control(int id) const;
-
     // From the density at 15 degC; from the API gravity (which fills the
     // density at 15 degC it gives).
     void OnConvert();
     void OnFromApi();
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void changeEvent(QEvent* event) override;
-
 private:
     void OnInputChanged();
-    void OnCtlColor();
+    void OnCtlColor() override;
     void Show(const QString& rd, const QString& api, const QString& density20);
 
     QComboBox* m_comboProduct = nullptr;
     QLineEdit* m_editDensity15 = nullptr;
     QLineEdit* m_editApi = nullptr;
     std::array<CResultDisplay*, 3> m_results{};
-    DialogBaseUnits m_baseUnits;
     bool m_bFilling = false;  // true while a result fills the fields
 };

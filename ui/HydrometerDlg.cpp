@@ -100,14 +100,9 @@ void Save(const densimo::HydrometerCorrections& c, bool opaque, int interval)
 
 }  // namespace hydrometer
 
-CHydrometerDlg::CHydrometerDlg(QWidget* parent) : QDialog(parent)
+CHydrometerDlg::CHydrometerDlg(QWidget* parent)
+    : CTableDialog(kControls, "IDD_HYDROMETER", QStringLiteral("浮ひょうの設定"), parent)
 {
-    setObjectName(QStringLiteral("IDD_HYDROMETER"));
-    setWindowTitle(QStringLiteral("浮ひょうの設定"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    m_baseUnits = SetUpDialog(this, 12);
-    BuildControls(this, kControls, m_baseUnits);
     m_comboCalibration = qobject_cast<QComboBox*>(Control(IDC_HYD_CALIBRATION));
     m_comboSample = qobject_cast<QComboBox*>(Control(IDC_HYD_SAMPLE));
     m_comboInterval = qobject_cast<QComboBox*>(Control(IDC_HYD_INTERVAL));
@@ -147,20 +142,10 @@ CHydrometerDlg::CHydrometerDlg(QWidget* parent) : QDialog(parent)
                                          m_editScale, m_editMeniscus, m_editThermometer}) {
         look::ApplyInputColours(input, yellow);
     }
-    setFixedSize(m_baseUnits.ToPixels(kDialogWidth, kDialogHeight));
+    setFixedSize(BaseUnits().ToPixels(kDialogWidth, kDialogHeight));
 }
 
 CHydrometerDlg::~CHydrometerDlg() = default;
-
-QWidget* CHydrometerDlg::Control(int id) const
-{
-    for (const ControlSpec& spec : kControls) {
-        if (spec.id == id && id != 0) {
-            return findChild<QWidget*>(QLatin1String(spec.name), Qt::FindDirectChildrenOnly);
-        }
-    }
-    return nullptr;
-}
 
 void CHydrometerDlg::OnSampleOrInterval()
 {

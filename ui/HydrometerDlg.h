@@ -8,9 +8,7 @@
 #pragma once
 
 #include "Corrections.h"
-#include "DialogUnits.h"
-
-#include <QDialog>
+#include "TableDialog.h"
 
 class QComboBox;
 class QLineEdit;
@@ -34,15 +32,12 @@ void Save(const densimo::HydrometerCorrections& corrections, bool opaque, int in
 
 }  // namespace hydrometer
 
-class CHydrometerDlg : public QDialog {
+class CHydrometerDlg : public CTableDialog {
     Q_OBJECT
 
 public:
     explicit CHydrometerDlg(QWidget* parent = nullptr);
     ~CHydrometerDlg() override;
-
-    int DoModal() { return exec(); }
-    QWidget* Control(int id) const;
 
     // Checks and keeps the settings, then closes; a warning box instead when
     // a field is no such value.
@@ -59,5 +54,4 @@ private:
     QLineEdit* m_editScale = nullptr;
     QLineEdit* m_editMeniscus = nullptr;
     QLineEdit* m_editThermometer = nullptr;
-    DialogBaseUnits m_baseUnits;
 };

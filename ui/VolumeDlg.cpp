@@ -86,15 +86,9 @@ std::string_view View(const QByteArray& bytes)
 
 }  // namespace
 
-CVolumeDlg::CVolumeDlg(int product, const QString& density15, QWidget* parent) : QDialog(parent)
+CVolumeDlg::CVolumeDlg(int product, const QString& density15, QWidget* parent)
+    : CTableDialog(kControls, "IDD_VOLUME", QStringLiteral("容量換算"), parent)
 {
-    setObjectName(QStringLiteral("IDD_VOLUME"));
-    setWindowTitle(QStringLiteral("容量換算"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    m_baseUnits = SetUpDialog(this, 12);
-    BuildControls(this, kControls, m_baseUnits);
-
     m_comboProduct = qobject_cast<QComboBox*>(Control(IDC_VOL_PRODUCT));
     m_comboUnit = qobject_cast<QComboBox*>(Control(IDC_VOL_UNIT));
     m_editDensity15 = qobject_cast<QLineEdit*>(Control(IDC_VOL_DENSITY15));
@@ -124,7 +118,7 @@ CVolumeDlg::CVolumeDlg(int product, const QString& density15, QWidget* parent) :
     for (QComboBox* list : {m_comboProduct, m_comboUnit}) {
         connect(list, &QComboBox::currentIndexChanged, this, &CVolumeDlg::OnInputChanged);
     }
-    setFixedSize(m_baseUnits.ToPixels(kDialogWidth, kDialogHeight));
+    setFixedSize(BaseUnits().ToPixels(kDialogWidth, kDialogHeight));
 
     m_nProduct = densimo::FindProduct(product) != nullptr ? product : 0;
     m_strDensity15 = density15.trimmed();
@@ -135,16 +129,6 @@ CVolumeDlg::CVolumeDlg(int product, const QString& density15, QWidget* parent) :
 }
 
 CVolumeDlg::~CVolumeDlg() = default;
-
-QWidget* CVolumeDlg::Control(int id) const
-{
-    for (const ControlSpec& spec : kControls) {
-        if (spec.id == id && id != 0) {
-            return findChild<QWidget*>(QLatin1String(spec.name), Qt::FindDirectChildrenOnly);
-        }
-    }
-    return nullptr;
-}
 
 void CVolumeDlg::UpdateData(bool saveAndValidate)
 {
@@ -229,14 +213,6 @@ void CVolumeDlg::OnCtlColor()
     }
 }
 
-void CVolumeDlg::changeEvent(QEvent* event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::ApplicationPaletteChange && m_results[0] != nullptr) {
-        OnCtlColor();
-    }
-}
-
 QString CVolumeDlg::ResultsText() const
 {
     QStringList figures;
@@ -269,22 +245,4 @@ void CVolumeDlg::contextMenuEvent(QContextMenuEvent* event)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
     event->accept();
-}
-
-void CVolumeDlg::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F1) {
-        event->accept();
-        shell::OpenManual(this);
-        return;
-    }
-    if (event->key() == Qt::Key_Enter || event->key() == Qt::Key_Return) {
-        // No default button: Enter presses a focused button and nothing else.
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
-            button->click();
-        }
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

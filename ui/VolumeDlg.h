@@ -7,10 +7,9 @@
 // The calculation is the core's (calc/Volume.h).
 #pragma once
 
-#include "DialogUnits.h"
+#include "TableDialog.h"
 #include "Volume.h"
 
-#include <QDialog>
 #include <QString>
 
 #include <array>
@@ -39,7 +38,7 @@ enum : int {
     IDC_VOL_WEIGHT_UNIT = 1123,
 };
 
-class CVolumeDlg : public QDialog {
+class CVolumeDlg : public CTableDialog {
     Q_OBJECT
 
 public:
@@ -48,27 +47,22 @@ public:
     explicit CVolumeDlg(int product = 0, const QString& density15 = {}, QWidget* parent = nullptr);
     ~CVolumeDlg() override;
 
-    int DoModal() { return exec(); }
-
     // Copies the controls into the members (true) or back (false).
     void UpdateData(bool saveAndValidate);
     // 0 when the inputs are accepted and converted, 1 after a warning box.
     int ValidateInputs();
     void OnConvert();
 
-    QWidget* Control(int id) const;
     // The four results, tab-separated, as the context menu copies them.
     QString ResultsText() const;
     QMenu* CreateContextMenu();
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void OnInputChanged();
-    void OnCtlColor();
+    void OnCtlColor() override;
     void ShowUnits();
 
     int m_nProduct = 0;
@@ -86,6 +80,5 @@ private:
     QLineEdit* m_editVolume = nullptr;
     std::array<CResultDisplay*, 4> m_results{};
     std::array<QLabel*, 3> m_unitLabels{};
-    DialogBaseUnits m_baseUnits;
     bool m_bExchanging = false;
 };
