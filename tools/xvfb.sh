@@ -15,6 +15,13 @@ start_xvfb() {
     export DISPLAY=:$(head -1 "$number_file")
     rm -f "$number_file"
     unset WAYLAND_DISPLAY
+    # Until the server answers: a program started sooner would find no display.
+    for _ in $(seq 100); do
+        xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+        sleep 0.05
+    done
+    echo "Xvfb on $DISPLAY does not answer" >&2
+    exit 1
 }
 
 # Prints the id of the first visible window named exactly $1 (a regular
