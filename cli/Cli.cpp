@@ -110,7 +110,7 @@ std::string BatchHelp()
 {
     return Tr(Msg::BatchHelp, {EncodingChoices("|", "|"), EncodingChoices(", ", " or "),
                                ColumnKeys(", ", " and ")}) +
-           Tr(Msg::CorrectionOptionsHelp) + "  --also rd60,api,density20   " +
+           Tr(Msg::CorrectionOptionsHelp) + "  --also rd,api,density20     " +
            (TerminalLanguage() == Language::Japanese
                 ? "比重 60/60°F・API度・20℃密度の列も加える\n"
                 : "add the relative density 60/60 degF, API gravity and density at 20 degC\n");
@@ -470,12 +470,12 @@ int RunBatchCommand(const Arguments& args, std::FILE* in, std::FILE* out, std::F
                 const std::size_t comma = std::min(rest.find(','), rest.size());
                 const std::string_view key = rest.substr(0, comma);
                 rest.remove_prefix(std::min(comma + 1, rest.size()));
-                if (key != "rd60" && key != "api" && key != "density20") {
-                    return UsageError(err,
-                                      Tr(Msg::UseValues, {"--also", value, "rd60, api, density20"}),
-                                      "batch");
+                // "rd" is the relative density's short name; its column is rd60.
+                if (key != "rd" && key != "rd60" && key != "api" && key != "density20") {
+                    return UsageError(
+                        err, Tr(Msg::UseValues, {"--also", value, "rd, api, density20"}), "batch");
                 }
-                options.also.emplace_back(key);
+                options.also.emplace_back(key == "rd" ? "rd60" : key);
             }
         } else if (name == "--headings") {
             if (value != "en" && value != "ja") {

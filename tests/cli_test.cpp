@@ -1226,6 +1226,8 @@ TEST(CliCorrections, BatchTakesThemAsOptionsAndColumnsAndAddsTheOtherFigures)
               "1B,0.8500,29.5,0.5,,0.8603,\n"
               "1B,0.8500,30,,27,,浮ひょうの検定温度は 15 ℃ か 20 ℃ です\n");
     EXPECT_EQ(RunWith({"batch", "--also", "rd61"}, "table,reading,temperature\n").status, 2);
+    EXPECT_EQ(RunWith({"batch", "--also", "rd"}, "table,reading,temperature\n1B,0.8500,15\n").out,
+              "table,reading,temperature,density15,message,rd60\n1B,0.8500,15,0.8500,,0.8504\n");
     // A correction given as an option is said in a column of its own.
     EXPECT_EQ(RunWith({"batch", "--hydrometer-temperature", "20"},
                       "table,reading,temperature\n1B,0.8500,30\n")
