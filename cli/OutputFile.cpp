@@ -212,9 +212,10 @@ bool NamesDevice(const std::string& path, bool exists, const struct stat& info)
 
 // Standard output and the like have no names on Windows.
 std::FILE* OpenDescriptorNamed(const std::string& /*path*/, std::FILE* /*standardOutput*/,
-                               bool* owned)
+                               bool* owned, int* error)
 {
     *owned = false;
+    *error = 0;
     return nullptr;
 }
 #else
@@ -363,8 +364,8 @@ bool NamesDevice(const std::string& /*path*/, bool exists, const struct stat& in
     return exists && !S_ISREG(info.st_mode);
 }
 
-// The descriptor a path such as /dev/stdout, /dev/fd/N or /proc/self/fd/N
-// names, or -1.
+// The descriptor a path such as /dev/stdout, /dev/stdin, /dev/fd/N or
+// /proc/self/fd/N names, or -1.
 int DescriptorNamed(const std::string& path)
 {
     if (path == "/dev/stdout") {
@@ -372,6 +373,9 @@ int DescriptorNamed(const std::string& path)
     }
     if (path == "/dev/stderr") {
         return STDERR_FILENO;
+    }
+    if (path == "/dev/stdin") {
+        return STDIN_FILENO;  // written into, if at all: never replaced
     }
     for (std::string_view prefix : {"/dev/fd/", "/proc/self/fd/"}) {
         if (path.starts_with(prefix)) {
@@ -389,19 +393,28 @@ int DescriptorNamed(const std::string& path)
 
 // A stream onto an open descriptor of this process that `path` names: by
 // name (/dev/stdout, /dev/fd/N, /proc/self/fd/N), or as the same file as
-// standard output. Written into where it stands, so that `--output
+// standard output, error or input (a read-only one then fails to be written,
+// and nothing is replaced). Written into where it stands, so that `--output
 // /dev/stdout >> log` appends and text around it stays; never replaced.
-// nullptr when `path` names none. `owned`: the caller closes the stream.
-std::FILE* OpenDescriptorNamed(const std::string& path, std::FILE* standardOutput, bool* owned)
+// nullptr when `path` names none, or (with `*error` set) when it names one
+// that cannot be written. `owned`: the caller closes the stream.
+std::FILE* OpenDescriptorNamed(const std::string& path, std::FILE* standardOutput, bool* owned,
+                               int* error)
 {
     *owned = false;
+    *error = 0;
     const int out = fileno(standardOutput);
     int fd = DescriptorNamed(path);
+    // Or the same file as one of the standard descriptors, by any name.
     struct stat named {};
-    struct stat open {};
-    if (fd < 0 && out >= 0 && stat(path.c_str(), &named) == 0 && fstat(out, &open) == 0 &&
-        S_ISREG(named.st_mode) && named.st_dev == open.st_dev && named.st_ino == open.st_ino) {
-        fd = out;
+    if (fd < 0 && stat(path.c_str(), &named) == 0 && S_ISREG(named.st_mode)) {
+        for (const int standard : {out, STDERR_FILENO, STDIN_FILENO}) {
+            struct stat open {};
+            if (fd < 0 && standard >= 0 && fstat(standard, &open) == 0 &&
+                named.st_dev == open.st_dev && named.st_ino == open.st_ino) {
+                fd = standard;
+            }
+        }
     }
     if (fd < 0 || fcntl(fd, F_GETFD) < 0) {
         return nullptr;
@@ -409,10 +422,20 @@ std::FILE* OpenDescriptorNamed(const std::string& path, std::FILE* standardOutpu
     if (fd == out) {
         return standardOutput;
     }
+    // A descriptor not open for writing (standard input) cannot take the
+    // table, and its file is not to be replaced either: an error to say.
+    const int mode = fcntl(fd, F_GETFL);
+    if (mode < 0 || (mode & O_ACCMODE) == O_RDONLY) {
+        *error = EBADF;
+        return nullptr;
+    }
     const int copy = dup(fd);
     std::FILE* stream = copy >= 0 ? fdopen(copy, "wb") : nullptr;
-    if (stream == nullptr && copy >= 0) {
-        close(copy);
+    if (stream == nullptr) {
+        *error = errno;
+        if (copy >= 0) {
+            close(copy);
+        }
     }
     *owned = stream != nullptr;
     return stream;
@@ -520,12 +543,16 @@ int WriteToPath(const std::string& path, const std::function<int(std::FILE*)>& w
         return kExitUsage;
     }
     bool owned = false;
-    if (std::FILE* stream = OpenDescriptorNamed(path, standardOutput, &owned)) {
+    int opening = 0;
+    if (std::FILE* stream = OpenDescriptorNamed(path, standardOutput, &owned, &opening)) {
         int error = WriteStream(stream, write);
         if (owned && std::fclose(stream) != 0 && error == 0) {
             error = errno;
         }
         return error == 0 ? kExitOk : WriteFailed(err, command, path, error);
+    }
+    if (opening != 0) {
+        return WriteFailed(err, command, path, opening);
     }
     struct stat info {};
     const bool exists = stat(path.c_str(), &info) == 0;

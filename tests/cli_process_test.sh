@@ -208,6 +208,13 @@ done
 [ "$(cat "$work/fd3.txt")" == "$(printf 'HEAD\n%s\nTAIL' "$table_text")" ] ||
     fail "--output /dev/fd/3: not written where the descriptor stands"
 
+# Standard input's file by any name is never replaced through its name.
+echo keep >"$work/in.txt"
+"$cli" "${small[@]}" --output /dev/stdin <"$work/in.txt" 2>/dev/null
+[ "$(cat "$work/in.txt")" == keep ] || fail "--output /dev/stdin: standard input's file replaced"
+"$cli" "${small[@]}" --output "$work/in.txt" <"$work/in.txt" 2>/dev/null
+[ "$(cat "$work/in.txt")" == keep ] || fail "--output onto standard input's file: replaced"
+
 # A loop of symbolic links is refused with its own message; nothing is made.
 ln -s loop-b "$out_dir/loop-a"
 ln -s loop-a "$out_dir/loop-b"
