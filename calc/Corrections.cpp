@@ -67,26 +67,34 @@ std::optional<int> ParseCalibrationTemperature(std::string_view text)
 
 std::string CorrectionSummary(const HydrometerCorrections& c, bool japanese)
 {
-    const auto signedText = [](double value, int decimals) {
-        return (value > 0 ? "+" : "") + FixedDecimals(value, decimals);
-    };
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) on "+" chains.
     std::string text;
-    const auto add = [&](std::string_view part) {
-        text.append(text.empty() ? "" : japanese ? "、" : ", ").append(part);
+    const auto add = [&](std::string_view name, double value, int decimals, std::string_view unit) {
+        if (!text.empty()) {
+            text.append(japanese ? "、" : ", ");
+        }
+        text.append(name).append(" ");
+        if (value > 0) {
+            text.append("+");
+        }
+        text.append(FixedDecimals(value, decimals)).append(" ").append(unit);
     };
     if (c.thermometer != 0.0) {
-        add((japanese ? "温度計 " : "thermometer ") + signedText(c.thermometer, 2) +
-            (japanese ? " ℃" : " degC"));
+        add(japanese ? "温度計" : "thermometer", c.thermometer, 2, japanese ? "℃" : "degC");
     }
     if (c.meniscus != 0.0) {
-        add((japanese ? "メニスカス " : "meniscus ") + signedText(c.meniscus, 4) + " g/cm3");
+        add(japanese ? "メニスカス" : "meniscus", c.meniscus, 4, "g/cm3");
     }
     if (c.scale != 0.0) {
-        add((japanese ? "目盛 " : "scale ") + signedText(c.scale, 4) + " g/cm3");
+        add(japanese ? "目盛" : "scale", c.scale, 4, "g/cm3");
     }
     if (c.calibration != 15) {
-        add(japanese ? "検定温度 " + std::to_string(c.calibration) + " ℃"
-                     : "hydrometer calibrated at " + std::to_string(c.calibration) + " degC");
+        if (!text.empty()) {
+            text.append(japanese ? "、" : ", ");
+        }
+        text.append(japanese ? "検定温度 " : "hydrometer calibrated at ")
+            .append(std::to_string(c.calibration))
+            .append(japanese ? " ℃" : " degC");
     }
     return text;
 }
