@@ -23,6 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::rewind(in);
     densimo::cli::BatchOptions options;
     options.encoding = densimo::cli::Encoding::Utf8;
+    // English additions whatever the headings are, for the checks below.
+    options.headings = densimo::cli::Language::English;
     const int status = densimo::cli::RunBatch(in, "fuzz", out, err, options);
     Check(status >= 0 && status <= 2);
 
