@@ -23,7 +23,12 @@ QStringList g_startUpMessages;
 void StartUpMessages(QtMsgType type, const QMessageLogContext& /*context*/, const QString& text)
 {
     if (type == QtFatalMsg) {
-        const std::string message = startup::NoDisplayMessage();
+        std::string message = startup::NoDisplayMessage();
+        // What the platform said before it gave up (which display, which
+        // plugin), without the advice to reinstall.
+        for (const QString& said : g_startUpMessages) {
+            message.append("  Qt: ").append(said.toStdString()).append("\n");
+        }
         std::fwrite(message.data(), 1, message.size(), stderr);
         std::fflush(stderr);
         std::_Exit(2);
