@@ -484,11 +484,13 @@ void ConvertRow(const ProductInfo& product, const CsvRecord& record, const Layou
         }
         density15 = row->added[kAddDensity15];
     }
-    // The oil's temperature as the thermometer's certificate corrects it.
+    // The oil's temperature as the thermometer's certificate corrects it; a
+    // text with no number stays as it is, for the procedure to refuse.
     std::string correctedTemperature;
-    if (corrections.thermometer != 0.0) {
-        correctedTemperature =
-            FixedDecimals(ParseDecimal(temperature) + corrections.thermometer, 6);
+    std::string folded;
+    const std::string_view number = FoldNumberText(temperature, folded);
+    if (corrections.thermometer != 0.0 && StartsWithDecimal(number)) {
+        correctedTemperature = FixedDecimals(ParseDecimal(number) + corrections.thermometer, 6);
         temperature = correctedTemperature;
     }
     if (layout.found[kVolume] || !layout.found[kReading]) {

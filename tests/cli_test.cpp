@@ -1228,6 +1228,15 @@ TEST(CliCorrections, BatchTakesThemAsOptionsAndColumnsAndAddsTheOtherFigures)
     EXPECT_EQ(RunWith({"batch", "--also", "rd61"}, "table,reading,temperature\n").status, 2);
     EXPECT_EQ(RunWith({"batch", "--also", "rd"}, "table,reading,temperature\n1B,0.8500,15\n").out,
               "table,reading,temperature,density15,message,rd60\n1B,0.8500,15,0.8500,,0.8504\n");
+    // A temperature with no number is refused, corrected or not.
+    EXPECT_EQ(
+        RunWith({"batch", "--thermometer-correction", "0.5"},
+                "table,density15,temperature,volume\n1B,0.7874,abc,10\n1B,0.7874,２４．５,10\n")
+            .out,
+        "table,density15,temperature,volume,density15_result,message,vcf,volume15,"
+        "mass_vacuum,weight_air,thermometer_correction\n"
+        "1B,0.7874,abc,10,,温度範囲は -18.00 ～ 150.00 です,,,,,0.50\n"
+        "1B,0.7874,２４．５,10,0.7874,,0.9904,9.904,7.798,7.788,0.50\n");
     // A correction given as an option is said in a column of its own.
     EXPECT_EQ(RunWith({"batch", "--hydrometer-temperature", "20"},
                       "table,reading,temperature\n1B,0.8500,30\n")
