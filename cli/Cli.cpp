@@ -87,6 +87,30 @@ std::string TableList(std::string_view lastJoin, bool described)
     return TableNames(TerminalLanguage(), lastJoin, described);
 }
 
+// Help text fits an 80-column terminal; an option's text starts at this column.
+constexpr std::size_t kHelpWidth = 80;
+constexpr std::size_t kOptionTextColumn = 14;
+
+// `words` (ASCII, joined by blanks) broken at blanks into lines of at most
+// kHelpWidth columns, each indented by `indent` blanks, without a final newline.
+std::string Indented(std::string_view words, std::size_t indent)
+{
+    std::string out;
+    std::size_t lineStart = 0;
+    while (!words.empty()) {
+        const std::size_t end = words.find(' ');
+        const std::string_view word = words.substr(0, end);
+        words = end == std::string_view::npos ? std::string_view{} : words.substr(end + 1);
+        if (out.size() > lineStart && out.size() - lineStart + 1 + word.size() > kHelpWidth) {
+            out += '\n';
+            lineStart = out.size();
+        }
+        out += out.size() == lineStart ? std::string(indent, ' ') : std::string(" ");
+        out += word;
+    }
+    return out;
+}
+
 std::string MainHelp()
 {
     return Tr(Msg::MainHelp, {TableList(" and ", true)});
@@ -95,10 +119,7 @@ std::string MainHelp()
 std::string ConvertHelp()
 {
     return Tr(Msg::ConvertHelp, {TableList(" or ", true)}) + Tr(Msg::CorrectionOptionsHelp) +
-           "  --verbose                   " +
-           (TerminalLanguage() == Language::Japanese
-                ? "使った補正を標準エラー出力に書く\n"
-                : "say the corrections used on standard error\n");
+           Tr(Msg::VerboseOptionHelp);
 }
 
 std::string GravityHelp()
@@ -109,11 +130,8 @@ std::string GravityHelp()
 std::string BatchHelp()
 {
     return Tr(Msg::BatchHelp, {EncodingChoices("|", "|"), EncodingChoices(", ", " or "),
-                               ColumnKeys(", ", " and ")}) +
-           Tr(Msg::CorrectionOptionsHelp) + "  --also rd,api,density20     " +
-           (TerminalLanguage() == Language::Japanese
-                ? "比重 60/60°F・API度・20℃密度の列も加える\n"
-                : "add the relative density 60/60 degF, API gravity and density at 20 degC\n");
+                               Indented(ColumnKeys(", ", ", "), kOptionTextColumn)}) +
+           Tr(Msg::CorrectionOptionsHelp) + Tr(Msg::AlsoOptionHelp);
 }
 
 std::string VcfHelp()

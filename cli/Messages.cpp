@@ -148,7 +148,8 @@ constexpr std::array<MessageText, static_cast<std::size_t>(Msg::Count)> kMessage
      "Exit status: 0 converted, 1 a value was refused or a row was malformed,\n"
      "2 usage, input or output error.\n",
      "使い方: densimo-cli コマンド [引数]\n"
-     "ガラス製浮ひょうの読み値を JIS K 2249 の表 {1} により15℃の密度に換算します。\n"
+     "ガラス製浮ひょうの読み値を JIS K 2249 の表により15℃の密度に換算します。\n"
+     "表: {1}\n"
      "\n"
      "コマンド:\n"
      "  convert 表 読み値 温度               読み値を一つ換算する\n"
@@ -192,9 +193,10 @@ constexpr std::array<MessageText, static_cast<std::size_t>(Msg::Count)> kMessage
      "or -) as Excel writes it, and writes it back in kind (encoding, separator,\n"
      "line ends) with density15 and message appended; with a volume column also\n"
      "vcf, volume15, mass_vacuum and weight_air.\n"
-     "  --encoding  the file's encoding when no byte-order mark gives it: {2}\n"
-     "              (default: from the bytes)\n"
-     "  --columns   your own headings for the columns {3},\n"
+     "  --encoding  the file's encoding when no byte-order mark gives it:\n"
+     "              {2} (default: from the bytes)\n"
+     "  --columns   your own headings, KEY=HEADING for any of the keys\n"
+     "{3}\n"
      "              e.g. reading=密度,temperature=試料温度\n"
      "  --headings  the language of the headings and row messages added to the\n"
      "              file (default: the file's own, Japanese when its headings are)\n"
@@ -207,14 +209,16 @@ constexpr std::array<MessageText, static_cast<std::size_t>(Msg::Count)> kMessage
      "Exit status 0 when every row converted, 1 when any did not, 2 for\n"
      "usage, input or output errors.\n",
      "使い方: densimo-cli batch [--encoding {1}]\n"
-     "                          [--columns キー=見出し,...] [--headings en|ja] [ファイル]\n"
+     "                          [--columns キー=見出し,...] [--headings en|ja]\n"
+     "                          [ファイル]\n"
      "CSV ファイル（ファイルを省略するか - のときは標準入力）の全行を、Excel が保存\n"
      "したとおりに読んで換算し、同じ形（文字コード・区切り・改行）で書き出します。\n"
      "各行の後に 15℃密度と備考の列を加え、油量の列があれば容量換算係数・15℃油量・\n"
      "真空中質量・空気中重量の列も加えます。\n"
      "  --encoding  バイト順マークのないファイルの文字コード: {2}\n"
      "              （省略時はバイトから判断）\n"
-     "  --columns   列 {3} の見出しを指定する。\n"
+     "  --columns   次の列の見出しを キー=見出し で指定する:\n"
+     "{3}\n"
      "              例: reading=密度,temperature=試料温度\n"
      "  --headings  加える見出しと行のメッセージの言語（省略時はファイルの見出しに\n"
      "              合わせ、見出しが日本語なら日本語）\n"
@@ -237,7 +241,8 @@ constexpr std::array<MessageText, static_cast<std::size_t>(Msg::Count)> kMessage
      "  TABLE           {3}\n"
      "  --readings      g/cm3 (densities at 15 degC for --kind vcf), at most four\n"
      "                  decimals (default: the table's whole range, step 0.0010)\n"
-     "  --temperatures  degC, at most two decimals (default: the whole range, step 0.5)\n"
+     "  --temperatures  degC, at most two decimals (default: the whole range,\n"
+     "                  step 0.5)\n"
      "  --format        csv (default) or html, a printable A4 landscape page\n"
      "  --output        write to FILE (- for standard output): a regular file is\n"
      "                  replaced only once the table is complete, keeping its mode,\n"
@@ -315,26 +320,37 @@ constexpr std::array<MessageText, static_cast<std::size_t>(Msg::Count)> kMessage
      "  表        {1}\n"
      "  15℃密度  15℃の密度（g/cm3）。例: 0.8500\n"
      "比重 60/60°F（小数点以下 4 桁）、API度（2 桁）、20℃の密度（4 桁）を 1 行に一つ\n"
-     "ずつ表示します（1980 年の表の式。60°F では表 54B、20℃ では製品の表）。--api では\n"
-     "API度から比重と15℃の密度を求めます。--csv は見出し行と CSV の 1 行で表示します。\n"},
+     "ずつ表示します（1980 年の表の式。60°F では表 54B、20℃ では製品の表）。\n"
+     "--api では API度から比重と15℃の密度を求めます。--csv は見出し行と CSV の\n"
+     "1 行で表示します。\n"},
     {Msg::CorrectionOptionsHelp,
      "Corrections before the table (ISO 3675, JIS K 2249-2, ASTM D1298):\n"
      "  --thermometer-correction C  degC from the thermometer's certificate, added\n"
      "                              to the temperature (-5 to 5)\n"
      "  --meniscus M                g/cm3 added to a reading taken at the top of the\n"
      "                              meniscus (opaque samples)\n"
-     "  --meniscus-interval I       the same from the scale interval: 0.0002 -> 0.0003,\n"
-     "                              0.0005 -> 0.0007, 0.001 -> 0.0014\n"
+     "  --meniscus-interval I       the same from the scale interval:\n"
+     "                              0.0002 -> 0.0003, 0.0005 -> 0.0007,\n"
+     "                              0.001 -> 0.0014\n"
      "  --scale-correction S        g/cm3 from the hydrometer's certificate\n"
-     "  --hydrometer-temperature T  the hydrometer's calibration: 15 (default) or 20 degC\n",
+     "  --hydrometer-temperature T  the hydrometer's calibration temperature:\n"
+     "                              15 (default) or 20 degC\n",
      "表の前の補正（ISO 3675、JIS K 2249-2、ASTM D1298）:\n"
-     "  --thermometer-correction C  温度計の証明書の補正（℃）。温度に加える（-5 ～ 5）\n"
-     "  --meniscus M                メニスカスの上端で読んだとき（不透明な試料）に読み値に\n"
-     "                              加える補正（g/cm3）\n"
+     "  --thermometer-correction C  温度計の証明書の補正（℃）。温度に加える\n"
+     "                              （-5 ～ 5）\n"
+     "  --meniscus M                メニスカスの上端で読んだとき（不透明な試料）に\n"
+     "                              読み値に加える補正（g/cm3）\n"
      "  --meniscus-interval I       目盛の間隔から同じ補正: 0.0002 → 0.0003、\n"
      "                              0.0005 → 0.0007、0.001 → 0.0014\n"
      "  --scale-correction S        浮ひょうの証明書の目盛の補正（g/cm3）\n"
      "  --hydrometer-temperature T  浮ひょうの検定温度: 15（省略時）か 20 ℃\n"},
+    {Msg::VerboseOptionHelp,
+     "  --verbose                   say the corrections used on standard error\n",
+     "  --verbose                   使った補正を標準エラー出力に書く\n"},
+    {Msg::AlsoOptionHelp,
+     "  --also rd,api,density20     add columns: the relative density 60/60 degF,\n"
+     "                              API gravity and density at 20 degC\n",
+     "  --also rd,api,density20     比重 60/60°F・API度・20℃密度の列も加える\n"},
 }};
 // clang-format on
 

@@ -109,6 +109,8 @@ enum class Msg {
     VolumeHelp,
     GravityHelp,
     CorrectionOptionsHelp,
+    VerboseOptionHelp,
+    AlsoOptionHelp,
     Count
 };
 

@@ -829,6 +829,29 @@ TEST(Cli, SpeaksTheUsersLanguageAndWritesTheFilesLanguage)
         const CliRun help = RunWith({"--help"});
         EXPECT_EQ(help.out.rfind(l.japanese ? "使い方: densimo-cli" : "Usage: densimo-cli", 0), 0U)
             << where;
+        // Every help fits an 80-column terminal, counting each character
+        // beyond ASCII as two columns, as a Japanese console shows it.
+        std::vector<std::string> helps = {help.out};
+        for (const densimo::cli::CommandSummary& command : densimo::cli::Commands()) {
+            helps.push_back(RunWith({std::string(command.name).c_str(), "--help"}).out);
+        }
+        for (const std::string& text : helps) {
+            std::size_t columns = 0;
+            std::size_t lineStart = 0;
+            for (std::size_t i = 0; i < text.size(); ++i) {
+                const auto byte = static_cast<unsigned char>(text[i]);
+                if (byte == '\n') {
+                    EXPECT_LE(columns, 80U)
+                        << where << ": " << text.substr(lineStart, i - lineStart);
+                    columns = 0;
+                    lineStart = i + 1;
+                } else if (byte < 0x80) {
+                    columns += 1;
+                } else if (byte >= 0xC0) {
+                    columns += 2;  // a lead byte; continuation bytes add nothing
+                }
+            }
+        }
         const CliRun error = RunWith({"convert", "1X", "0.85", "20"});
         EXPECT_EQ(error.err,
                   l.japanese ? "densimo-cli: '1X' という表はありません: 1A、1B、1D を指定"
