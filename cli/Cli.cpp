@@ -87,6 +87,21 @@ std::string TableList(std::string_view lastJoin, bool described)
     return TableNames(TerminalLanguage(), lastJoin, described);
 }
 
+// How a message offers its choices: "a, b or c", in Japanese "a、b、c" as the
+// table names are.
+constexpr std::string_view kOrJoin[] = {", ", "、"};
+constexpr std::string_view kOrLastJoin[] = {" or ", "、"};
+
+std::string_view OrJoin()
+{
+    return kOrJoin[TerminalLanguage() == Language::Japanese ? 1 : 0];
+}
+
+std::string_view OrLastJoin()
+{
+    return kOrLastJoin[TerminalLanguage() == Language::Japanese ? 1 : 0];
+}
+
 // Help text fits an 80-column terminal; an option's text starts at this column.
 constexpr std::size_t kHelpWidth = 80;
 constexpr std::size_t kOptionTextColumn = 14;
@@ -129,7 +144,7 @@ std::string GravityHelp()
 
 std::string BatchHelp()
 {
-    return Tr(Msg::BatchHelp, {EncodingChoices("|", "|"), EncodingChoices(", ", " or "),
+    return Tr(Msg::BatchHelp, {EncodingChoices("|", "|"), EncodingChoices(OrJoin(), OrLastJoin()),
                                Indented(ColumnKeys(", ", ", "), kOptionTextColumn)}) +
            Tr(Msg::CorrectionOptionsHelp) + Tr(Msg::AlsoOptionHelp);
 }
@@ -436,7 +451,8 @@ int RunVolume(const Arguments& args, std::FILE* out, std::FILE* err)
             unit = FindVolumeUnit(value);
             if (unit == nullptr) {
                 return UsageError(
-                    err, Tr(Msg::UseValues, {"--unit", value, UnitNames(", ", " or ")}), "volume");
+                    err, Tr(Msg::UseValues, {"--unit", value, UnitNames(OrJoin(), OrLastJoin())}),
+                    "volume");
             }
         } else if (name == "--decimals") {
             if (value.size() != 1 || value[0] < '0' || value[0] > '9') {
@@ -480,8 +496,9 @@ int RunBatchCommand(const Arguments& args, std::FILE* in, std::FILE* out, std::F
     for (const auto& [name, value] : args.options) {
         if (name == "--columns") {
             if (!ParseColumns(value, &options.columns)) {
-                return UsageError(err, Tr(Msg::ColumnsSyntax, {value, ColumnKeys(", ", " or ")}),
-                                  "batch");
+                return UsageError(
+                    err, Tr(Msg::ColumnsSyntax, {value, ColumnKeys(OrJoin(), OrLastJoin())}),
+                    "batch");
             }
         } else if (name == "--also") {
             for (std::string_view rest = value; !rest.empty();) {
@@ -503,9 +520,10 @@ int RunBatchCommand(const Arguments& args, std::FILE* in, std::FILE* out, std::F
         } else if (name == "--encoding") {
             options.encoding = EncodingFromName(value);
             if (!options.encoding) {
-                return UsageError(
-                    err, Tr(Msg::UseValues, {"--encoding", value, EncodingChoices(", ", " or ")}),
-                    "batch");
+                return UsageError(err,
+                                  Tr(Msg::UseValues, {"--encoding", value,
+                                                      EncodingChoices(OrJoin(), OrLastJoin())}),
+                                  "batch");
             }
         }
     }
@@ -547,13 +565,15 @@ int RunTableCommand(const Arguments& args, std::FILE* out, std::FILE* err)
             if (const auto format = Choose(kFormats, value)) {
                 request.format = *format;
             } else {
-                error = Tr(Msg::UseValues, {name, value, ChoiceNames(kFormats, ", ", " or ")});
+                error = Tr(Msg::UseValues,
+                           {name, value, ChoiceNames(kFormats, OrJoin(), OrLastJoin())});
             }
         } else if (name == "--kind") {
             if (const auto kind = Choose(kKinds, value)) {
                 request.kind = *kind;
             } else {
-                error = Tr(Msg::UseValues, {name, value, ChoiceNames(kKinds, ", ", " or ")});
+                error =
+                    Tr(Msg::UseValues, {name, value, ChoiceNames(kKinds, OrJoin(), OrLastJoin())});
             }
         } else if (name == "--output") {
             output = value;

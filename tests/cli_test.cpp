@@ -859,6 +859,15 @@ TEST(Cli, SpeaksTheUsersLanguageAndWritesTheFilesLanguage)
                              : "densimo-cli: unknown table '1X': use 1A, 1B or 1D\nTry "
                                "'densimo-cli convert --help'.\n")
             << where;
+        EXPECT_EQ(
+            RunWith({"batch", "--encoding", "x"})
+                .err.rfind(
+                    l.japanese
+                        ? "densimo-cli: --encoding x: utf-8、cp932、utf-16 を指定してください\n"
+                        : "densimo-cli: --encoding x: use utf-8, cp932 or utf-16\n",
+                    0),
+            0U)
+            << where;
 #endif
         // Numbers do not change with the language.
         EXPECT_EQ(RunWith({"convert", "1A", "0.8500", "20"}).out, "0.8535\n") << where;
