@@ -46,6 +46,8 @@
 #include <functional>
 #include <memory>
 
+using namespace dialogs;
+
 namespace {
 
 // Polls for modal windows. The next expected one goes to the handler set by
@@ -446,14 +448,13 @@ private slots:
     {
         std::unique_ptr<QMenu> menu(m_dlg->CreateContextMenu());
         QList<QAction*> actions = menu->actions();
-        // No result: separator, volume window, other figures, settings, help, About.
-        QCOMPARE(actions.size(), 6);
-        QVERIFY(actions[0]->isSeparator());
-        QCOMPARE(actions[1]->text(), QStringLiteral("容量換算(&V)..."));
-        QCOMPARE(actions[2]->text(), QStringLiteral("比重・API度(&G)..."));
-        QCOMPARE(actions[3]->text(), QStringLiteral("浮ひょうの設定(&S)..."));
-        QCOMPARE(actions[4]->text(), QStringLiteral("ヘルプ(&H)"));
-        QCOMPARE(actions[5]->text(), QStringLiteral("Densimo のﾊﾞｰｼﾞｮﾝ情報(&A)..."));
+        // No result: volume window, other figures, settings, help, About.
+        QCOMPARE(actions.size(), 5);
+        QCOMPARE(actions[0]->text(), QStringLiteral("容量換算(&V)..."));
+        QCOMPARE(actions[1]->text(), QStringLiteral("比重・API度(&G)..."));
+        QCOMPARE(actions[2]->text(), QStringLiteral("浮ひょうの設定(&S)..."));
+        QCOMPARE(actions[3]->text(), QStringLiteral("ヘルプ(&H)"));
+        QCOMPARE(actions[4]->text(), QStringLiteral("Densimo のﾊﾞｰｼﾞｮﾝ情報(&A)..."));
 
         Enter(1, QStringLiteral("0.7800"), QStringLiteral("25"));
         Convert();
@@ -698,10 +699,6 @@ private slots:
         const Seen seen = ExpectWarning([this] { Convert(); });
         QCOMPARE(seen.text, QString::fromUtf8(densimo::test::kTemperatureWarning1A));
         QVERIFY(m_dlg->ResultText().isEmpty());
-        // ValidateInputs refuses with 1, as for a temperature out of range.
-        m_dlg->UpdateData(true);
-        m_watchdog->Expect([](QWidget* modal) { modal->close(); });
-        QCOMPARE(m_dlg->ValidateInputs(), 1);
     }
 
     void fullWidthFiguresAreFiguresInTheWindow()

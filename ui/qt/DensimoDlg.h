@@ -4,28 +4,33 @@
 //   calc/   GUI-free core (densimo_core): CRoundOff, CDensityCalc, the
 //           product table (Products.h) and the conversion procedure
 //           (ValidateTexts, then ConvertAccepted).
-//   ui/     this window and its application shell, a thin layer over calc/;
+//   ui/     the windows described once, for both front-ends (Dialogs.h:
+//           control tables, texts, fonts, colours, menus; DialogEvents.h:
+//           what the convert buttons and input changes do).
+//   ui/qt/  this front-end (Linux), a thin Qt 6 Widgets layer over ui/;
 //           includes run downwards only (App -> Dlg -> About -> Template):
 //             DensimoApp      CDensimoApp: QApplication, fonts, InitInstance
 //             DensimoDlg      this class: controls, fonts, colours, keys,
 //                             stale-result clearing, context menu
-//             DensimoDlgConvert  ValidateInputs and OnConvert (the convert button)
+//             DensimoDlgConvert  OnConvert (the convert button)
 //             AboutDlg        CAboutDlg, the version box
 //             VolumeDlg       CVolumeDlg, the volume correction window (Ctrl+T)
 //             Shell           title, warning box, About item text
-//             DialogTemplate  both dialogs' controls built from a table
+//             DialogTemplate  widgets built from a shared control table
 //             DialogUnits     dialog units to pixels
 //             Look            colours and fonts shared by the dialogs
+//   ui/win32/ the Windows front-end over the same ui/ description.
 //   cli/    densimo-cli, the same core for batch work.
 //
 // A conversion: button 1005 -> OnConvert -> UpdateData(true) copies the list
 // index and both texts into m_nProduct, m_strReading, m_strTemperature ->
-// ValidateInputs (densimo::ValidateTexts; warning box on refusal) ->
-// densimo::ConvertAccepted -> its text goes into the result display 1004. Any user change of the
+// dialogs::OnConvert (the core's procedure: a warning box on refusal, else
+// its text goes into the result display 1004). Any user change of the
 // product or of either text empties the display again (OnInputChanged).
 #pragma once
 
 #include "Corrections.h"
+#include "Dialogs.h"
 #include "DialogUnits.h"
 
 #include <QBrush>
@@ -42,24 +47,6 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 
-// Control ids of the main window; each control's objectName is its id name.
-enum : int {
-    IDC_PRODUCT = 1000,
-    IDC_READING = 1001,
-    IDC_TEMPERATURE = 1002,
-    IDC_RESULT = 1004,
-    IDC_CONVERT = 1005,
-    IDC_MAKER = 1007,
-    IDC_TITLE = 1009,
-    IDC_DESCRIPTION = 1010,
-    IDC_BASIS = 1011,
-    IDC_EXIT = 1012,
-    IDC_CORRECTIONS = 1013,  // the corrections in force, shown only when any is set
-};
-
-// System-menu command of the About item; Windows keeps the low four bits.
-inline constexpr unsigned IDM_ABOUTBOX = 0x0010;
-
 class CDensimoDlg : public QDialog {
     Q_OBJECT
 
@@ -75,7 +62,6 @@ public:
     void UpdateData(bool saveAndValidate);
 
     // The conversion of the convert button.
-    int ValidateInputs();
     void OnConvert();
 
     // System-menu commands: every id whose masked value is IDM_ABOUTBOX opens
@@ -100,9 +86,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void changeEvent(QEvent* event) override;
-#ifdef Q_OS_WIN
-    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
-#endif
 
 private:
     void OnInitDialog();
@@ -118,7 +101,8 @@ private:
     void OnHydrometer();
     void ShowCorrections();
     void ShowWarning(const QString& message);
-    void AddAboutToSystemMenu();
+    // Runs a menu command or a shortcut's command.
+    void Run(dialogs::Command command);
 
     QBrush m_brushInput;
     CResultDisplay* m_staticResult = nullptr;
@@ -132,8 +116,6 @@ private:
     QString m_strTemperature;
     QString m_strReading;
     QIcon m_hIcon;
-    double m_dTemperature = 0.0;  // degC, the accepted temperature
-    double m_dReading = 0.0;      // g/cm3, the accepted reading
     std::unique_ptr<QFont> m_pFontResult;
     std::unique_ptr<QFont> m_pFontMaker;
     std::unique_ptr<QFont> m_pFontTitle;

@@ -3,6 +3,7 @@
 #include "Look.h"
 #include "NumberEdit.h"
 #include "ResultDisplay.h"
+#include "Shell.h"
 
 #include <QComboBox>
 #include <QIcon>
@@ -10,6 +11,11 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QValidator>
+
+#include <string_view>
 
 namespace {
 
@@ -30,7 +36,54 @@ QPushButton* PushButton(const QString& text, bool isDefault, QWidget* parent)
     return button;
 }
 
+// An edit field without horizontal scrolling takes only as much text as fits
+// its width: longer text (typed or pasted) is refused.
+class FitWidthValidator : public QValidator {
+public:
+    explicit FitWidthValidator(QLineEdit* edit) : QValidator(edit), m_edit(edit) {}
+
+    State validate(QString& input, int& /*pos*/) const override
+    {
+        const int room = Room();
+        // Each character is at least a pixel wide: no need to measure a huge paste.
+        if (input.size() > room) {
+            return Invalid;
+        }
+        return m_edit->fontMetrics().horizontalAdvance(input) <= room ? Acceptable : Invalid;
+    }
+
+private:
+    // Width in pixels left for text: the contents rectangle less the text
+    // margins, the line edit's fixed 2-pixel side margins and the caret.
+    int Room() const
+    {
+        QStyleOptionFrame option;
+        option.initFrom(m_edit);
+        option.lineWidth = m_edit->hasFrame() ? m_edit->style()->pixelMetric(
+                                                    QStyle::PM_DefaultFrameWidth, &option, m_edit)
+                                              : 0;
+        const QRect contents = m_edit->style()
+                                   ->subElementRect(QStyle::SE_LineEditContents, &option, m_edit)
+                                   .marginsRemoved(m_edit->textMargins());
+        return contents.width() - 2 * 2 - 1;
+    }
+
+    QLineEdit* m_edit;
+};
+
 }  // namespace
+
+QString ResourcePath(const char* resource)
+{
+    const std::string_view name = resource != nullptr ? resource : "";
+    if (name == dialogs::kLogoResource) {
+        return QStringLiteral(":/logo.png");
+    }
+    if (name == dialogs::kIconResource) {
+        return QStringLiteral(":/icons/densimo-32.png");
+    }
+    return {};
+}
 
 DialogBaseUnits SetUpDialog(QWidget* dialog, int points)
 {
@@ -60,7 +113,7 @@ void BuildControls(QWidget* dialog, std::span<const ControlSpec> specs,
             }
             case ControlKind::Picture: {
                 auto* picture = new QLabel(dialog);
-                const QPixmap pixmap(text);
+                const QPixmap pixmap(ResourcePath(spec.text));
                 picture->setPixmap(pixmap);
                 rect.setSize(pixmap.deviceIndependentSize().toSize());  // the bitmap's size
                 widget = picture;
@@ -68,7 +121,7 @@ void BuildControls(QWidget* dialog, std::span<const ControlSpec> specs,
             }
             case ControlKind::Icon: {
                 auto* icon = new QLabel(dialog);
-                icon->setPixmap(QIcon(text).pixmap(32, 32));
+                icon->setPixmap(QIcon(ResourcePath(spec.text)).pixmap(32, 32));
                 rect.setSize(QSize(32, 32));  // an icon control takes the icon's size
                 widget = icon;
                 break;
@@ -82,6 +135,15 @@ void BuildControls(QWidget* dialog, std::span<const ControlSpec> specs,
             case ControlKind::NumberEdit:
                 widget = new CNumberEdit(dialog);
                 break;
+            case ControlKind::NumberEditFixed: {
+                // It does not scroll: text that does not fit is refused with
+                // a beep, as a platform field does.
+                auto* edit = new CNumberEdit(dialog);
+                edit->setValidator(new FitWidthValidator(edit));
+                QObject::connect(edit, &QLineEdit::inputRejected, edit, [] { shell::Beep(); });
+                widget = edit;
+                break;
+            }
             case ControlKind::Result:
                 widget = new CResultDisplay(dialog);
                 break;

@@ -42,8 +42,7 @@ constexpr ControlSpec kControls[] = {
 };
 // clang-format on
 
-constexpr int kDialogWidth = 210;   // dialog units
-constexpr int kDialogHeight = 142;  // dialog units
+const dialogs::DialogSpec kDialog{0, "IDD_GRAVITY", "比重・API度", 210, 142, 12, false, kControls};
 constexpr int kResultPixels = 18;   // result font, as the volume window's
 
 QString FromView(std::string_view text)
@@ -54,7 +53,7 @@ QString FromView(std::string_view text)
 }  // namespace
 
 CGravityDlg::CGravityDlg(int product, const QString& density15, QWidget* parent)
-    : CTableDialog(kControls, "IDD_GRAVITY", QStringLiteral("比重・API度"), parent)
+    : CTableDialog(kDialog, parent)
 {
     m_comboProduct = qobject_cast<QComboBox*>(Control(IDC_GRAV_PRODUCT));
     m_editDensity15 = qobject_cast<QLineEdit*>(Control(IDC_GRAV_DENSITY15));
@@ -77,7 +76,6 @@ CGravityDlg::CGravityDlg(int product, const QString& density15, QWidget* parent)
         connect(edit, &QLineEdit::textChanged, this, &CGravityDlg::OnInputChanged);
     }
     connect(m_comboProduct, &QComboBox::currentIndexChanged, this, &CGravityDlg::OnInputChanged);
-    setFixedSize(BaseUnits().ToPixels(kDialogWidth, kDialogHeight));
     OnCtlColor();
     (m_editDensity15->text().isEmpty() ? m_editDensity15 : m_editApi)->setFocus();
 }

@@ -17,9 +17,8 @@ class CTableDialog : public QDialog {
     Q_OBJECT
 
 public:
-    // `name` is the template's id name ("IDD_VOLUME"); `controls` must outlive the dialog.
-    CTableDialog(std::span<const ControlSpec> controls, const char* name, const QString& title,
-                 QWidget* parent);
+    // `spec` (caption, size, font, controls) must outlive the dialog.
+    CTableDialog(const dialogs::DialogSpec& spec, QWidget* parent);
     ~CTableDialog() override;
 
     int DoModal() { return exec(); }
@@ -34,6 +33,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    std::span<const ControlSpec> m_controls;
+    const dialogs::DialogSpec& m_spec;
     DialogBaseUnits m_baseUnits;
 };

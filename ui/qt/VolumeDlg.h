@@ -7,8 +7,9 @@
 // The calculation is the core's (calc/Volume.h).
 #pragma once
 
+#include "DialogEvents.h"
+#include "Dialogs.h"
 #include "TableDialog.h"
-#include "Volume.h"
 
 #include <QString>
 
@@ -20,23 +21,6 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-
-// Control ids of the volume window; each control's objectName is its id name.
-enum : int {
-    IDC_VOL_PRODUCT = 1100,
-    IDC_VOL_DENSITY15 = 1101,
-    IDC_VOL_TEMPERATURE = 1102,
-    IDC_VOL_VOLUME = 1103,
-    IDC_VOL_UNIT = 1104,
-    IDC_VOL_CONVERT = 1105,
-    IDC_VOL_VCF = 1110,
-    IDC_VOL_VOLUME15 = 1111,
-    IDC_VOL_MASS = 1112,
-    IDC_VOL_WEIGHT = 1113,
-    IDC_VOL_VOLUME15_UNIT = 1121,
-    IDC_VOL_MASS_UNIT = 1122,
-    IDC_VOL_WEIGHT_UNIT = 1123,
-};
 
 class CVolumeDlg : public CTableDialog {
     Q_OBJECT
@@ -70,8 +54,8 @@ private:
     QString m_strDensity15;
     QString m_strTemperature;
     QString m_strVolume;
-    // The last procedure's outcome: the accepted values and the figures.
-    densimo::VolumeOutcome m_outcome;
+    // The last procedure's figures, or its warning.
+    dialogs::VolumeReaction m_outcome;
 
     QComboBox* m_comboProduct = nullptr;
     QComboBox* m_comboUnit = nullptr;

@@ -2,6 +2,8 @@
 // with black text, the light-yellow input colour, the Japanese fonts.
 #pragma once
 
+#include "Dialogs.h"
+
 #include <QColor>
 #include <QFont>
 #include <QPalette>
@@ -14,9 +16,15 @@ class QWidget;
 
 namespace look {
 
-inline constexpr QColor kInputYellow{250, 250, 200};  // fields and result
-inline constexpr QColor kBlue{0, 0, 255};             // result and maker's name
-inline const QString kDialogFace = QStringLiteral("ＭＳ Ｐゴシック");
+// A shared description's colour as Qt gives it.
+constexpr QColor ToQColor(dialogs::Rgb rgb)
+{
+    return {rgb.r, rgb.g, rgb.b};
+}
+
+inline constexpr QColor kInputYellow = ToQColor(dialogs::kInputYellow);  // fields and result
+inline constexpr QColor kBlue = ToQColor(dialogs::kBlue);  // result and maker's name
+inline const QString kDialogFace = QString::fromUtf8(dialogs::kDialogFace);
 
 // Japanese proportional faces that stand in for the dialog face where it is
 // missing, in order of preference: the first one installed is used.
@@ -73,5 +81,9 @@ void ApplyResultColours(QWidget* result, const QBrush& ground);
 // A font of `face` with a height in pixels (a cell height, as the dialogs'
 // fixed-size fonts are given) and a weight on the 100-900 scale.
 QFont PixelFont(const QString& face, int pixels, int weight);
+inline QFont PixelFont(const QString& face, dialogs::PixelFontSpec spec)
+{
+    return PixelFont(face, spec.pixels, spec.weight);
+}
 
 }  // namespace look

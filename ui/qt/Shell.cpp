@@ -1,5 +1,7 @@
 #include "Shell.h"
 
+#include "Dialogs.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -20,7 +22,7 @@ QString Title()
 
 QString AboutItemText()
 {
-    return QStringLiteral("Densimo のﾊﾞｰｼﾞｮﾝ情報(&A)...");
+    return QString::fromUtf8(dialogs::kAboutItemText);
 }
 
 QString ManualPath()

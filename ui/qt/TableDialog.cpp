@@ -6,28 +6,26 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
-CTableDialog::CTableDialog(std::span<const ControlSpec> controls, const char* name,
-                           const QString& title, QWidget* parent)
-    : QDialog(parent), m_controls(controls)
+CTableDialog::CTableDialog(const dialogs::DialogSpec& spec, QWidget* parent)
+    : QDialog(parent), m_spec(spec)
 {
-    setObjectName(QLatin1String(name));
-    setWindowTitle(title);
+    setObjectName(QLatin1String(spec.name));
+    setWindowTitle(QString::fromUtf8(spec.caption));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    m_baseUnits = SetUpDialog(this, 12);
-    BuildControls(this, controls, m_baseUnits);
+    m_baseUnits = SetUpDialog(this, spec.fontPoints);
+    BuildControls(this, spec.controls, m_baseUnits);
+    setFixedSize(m_baseUnits.ToPixels(spec.width, spec.height));
 }
 
 CTableDialog::~CTableDialog() = default;
 
 QWidget* CTableDialog::Control(int id) const
 {
-    for (const ControlSpec& spec : m_controls) {
-        if (spec.id == id && id != 0) {
-            return findChild<QWidget*>(QLatin1String(spec.name), Qt::FindDirectChildrenOnly);
-        }
-    }
-    return nullptr;
+    const ControlSpec* spec = m_spec.Find(id);
+    return spec != nullptr
+               ? findChild<QWidget*>(QLatin1String(spec->name), Qt::FindDirectChildrenOnly)
+               : nullptr;
 }
 
 void CTableDialog::keyPressEvent(QKeyEvent* event)

@@ -43,8 +43,7 @@ constexpr ControlSpec kControls[] = {
 };
 // clang-format on
 
-constexpr int kDialogWidth = 214;   // dialog units
-constexpr int kDialogHeight = 158;  // dialog units
+const dialogs::DialogSpec kDialog{0, "IDD_HYDROMETER", "浮ひょうの設定", 214, 158, 12, false, kControls};
 
 // The scale intervals offered, and the list's texts.
 constexpr std::array<const char*, 3> kIntervals{"0.0002", "0.0005", "0.001"};
@@ -101,7 +100,7 @@ void Save(const densimo::HydrometerCorrections& c, bool opaque, int interval)
 }  // namespace hydrometer
 
 CHydrometerDlg::CHydrometerDlg(QWidget* parent)
-    : CTableDialog(kControls, "IDD_HYDROMETER", QStringLiteral("浮ひょうの設定"), parent)
+    : CTableDialog(kDialog, parent)
 {
     m_comboCalibration = qobject_cast<QComboBox*>(Control(IDC_HYD_CALIBRATION));
     m_comboSample = qobject_cast<QComboBox*>(Control(IDC_HYD_SAMPLE));
@@ -142,7 +141,6 @@ CHydrometerDlg::CHydrometerDlg(QWidget* parent)
                                          m_editScale, m_editMeniscus, m_editThermometer}) {
         look::ApplyInputColours(input, yellow);
     }
-    setFixedSize(BaseUnits().ToPixels(kDialogWidth, kDialogHeight));
 }
 
 CHydrometerDlg::~CHydrometerDlg() = default;

@@ -1,0 +1,211 @@
+// The windows' shared description and the effects of their events, without
+// a toolkit: run on Linux and, cross-built, under Wine, so that both
+// front-ends stand on the same tested ground.
+#include "DialogEvents.h"
+#include "Dialogs.h"
+#include "ProcedureCases.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace dialogs;
+
+namespace {
+
+TEST(DialogEvents, ConvertGivesTheProceduresFigureOrWarning)
+{
+    for (const densimo::test::ProcedureCase& c : densimo::test::kProcedureCases) {
+        SCOPED_TRACE(std::string(c.reading) + " / " + c.temperature);
+        const Reaction r = OnConvert(c.product, c.reading, c.temperature);
+        EXPECT_EQ(r.kind, c.Refused() ? Reaction::Kind::Warn : Reaction::Kind::ShowResult);
+        EXPECT_EQ(r.text, c.expected);
+    }
+}
+
+TEST(DialogEvents, ConvertWithoutAProductDoesNothing)
+{
+    for (const int product : {-1, 3}) {
+        const Reaction r = OnConvert(product, "0.8500", "20");
+        EXPECT_EQ(r.kind, Reaction::Kind::Nothing);
+        EXPECT_TRUE(r.text.empty());
+    }
+}
+
+TEST(DialogEvents, ConvertAppliesTheHydrometersCorrections)
+{
+    densimo::HydrometerCorrections corrections;
+    corrections.scale = 0.0010;  // g/cm3 added to the reading
+    const Reaction plain = OnConvert(0, "0.8510", "20");
+    const Reaction corrected = OnConvert(0, "0.8500", "20", corrections);
+    ASSERT_EQ(corrected.kind, Reaction::Kind::ShowResult);
+    EXPECT_EQ(corrected.text, plain.text);
+    EXPECT_EQ(CorrectionsLine({}), "");
+    EXPECT_EQ(CorrectionsLine(corrections).rfind(kCorrectionsPrefix, 0), 0U);
+}
+
+struct VolumeCase {
+    int unit;  // list index
+    const char* density15;
+    const char* temperature;
+    const char* volume;
+    std::array<const char*, 4> figures;  // or the warning in figures[0]
+};
+
+// Figures as the core's volume procedure gives them (see core tests).
+constexpr VolumeCase kVolumeCases[] = {
+    {1, "0.8535", "18", "7", {"0.9975", "6.983", "5.960", "5.952"}},
+    {0, "", "18", "7", {nullptr, "", "", ""}},  // the product's density15Message
+};
+
+TEST(DialogEvents, VolumeConvertGivesFourFiguresOrTheFirstWarning)
+{
+    for (const VolumeCase& c : kVolumeCases) {
+        SCOPED_TRACE(c.density15);
+        const VolumeReaction r = OnVolumeConvert(0, c.density15, c.temperature, c.volume, c.unit);
+        if (c.figures[0] == nullptr) {
+            EXPECT_EQ(r.reaction.kind, Reaction::Kind::Warn);
+            EXPECT_EQ(r.reaction.text, densimo::kProducts[0].density15Message);
+            EXPECT_EQ(r.figures[0], "");
+            continue;
+        }
+        ASSERT_EQ(r.reaction.kind, Reaction::Kind::ShowResult);
+        for (std::size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(r.figures[i], c.figures[i]);
+        }
+        EXPECT_EQ(r.reaction.text, CopiedFigures(r.figures));
+    }
+}
+
+TEST(DialogEvents, VolumeHelpers)
+{
+    EXPECT_EQ(StartingDensity("  0.8500 "), "0.8500");
+    EXPECT_EQ(StartingDensity(""), "");
+    EXPECT_EQ(StartingDensity("   "), "");
+    EXPECT_EQ(CopiedFigures({"1", "2", "", "4"}), "1\t2\t\t4");
+    EXPECT_EQ(VolumeUnitLabels(0), (std::array<std::string_view, 3>{"L", "kg", "kg"}));
+    EXPECT_EQ(VolumeUnitLabels(1), (std::array<std::string_view, 3>{"kL", "t", "t"}));
+    EXPECT_EQ(VolumeUnitAt(7).volume, "L");  // no selection: litres
+}
+
+TEST(Dialogs, TemplatesAsTheWindowsHaveThem)
+{
+    EXPECT_EQ(kMainDialog.templateId, 102);
+    EXPECT_EQ(kMainDialog.width, 272);
+    EXPECT_EQ(kMainDialog.height, 213);
+    EXPECT_EQ(kMainDialog.fontPoints, 12);
+    EXPECT_STREQ(kMainDialog.caption, "Densimo");
+    EXPECT_EQ(kAboutDialog.templateId, 100);
+    EXPECT_EQ(kAboutDialog.width, 235);
+    EXPECT_EQ(kAboutDialog.height, 73);
+    EXPECT_EQ(kAboutDialog.fontPoints, 9);
+    EXPECT_STREQ(kAboutDialog.caption, "Densimoのﾊﾞｰｼﾞｮﾝ情報");
+    // Tab stops in template order: list, reading, temperature, convert, exit.
+    std::vector<int> tabStops;
+    for (const ControlSpec& c : kMainDialog.controls) {
+        if (c.kind == ControlKind::List || c.kind == ControlKind::NumberEdit ||
+            c.kind == ControlKind::NumberEditFixed || c.kind == ControlKind::Button) {
+            tabStops.push_back(c.id);
+        }
+    }
+    EXPECT_EQ(tabStops, (std::vector<int>{IDC_PRODUCT, IDC_READING, IDC_TEMPERATURE, IDC_CONVERT,
+                                          IDC_EXIT}));
+    EXPECT_EQ(kMainDialog.Find(IDC_TEMPERATURE)->kind, ControlKind::NumberEditFixed);
+    EXPECT_EQ(kMainDialog.Find(IDC_READING)->kind, ControlKind::NumberEdit);
+    EXPECT_EQ(kMainDialog.Find(0), nullptr);
+    EXPECT_EQ(kMainDialog.Find(4242), nullptr);
+}
+
+TEST(Dialogs, EveryTableIsWellFormed)
+{
+    for (const DialogSpec* dialog : {&kMainDialog, &kAboutDialog, &kVolumeDialog}) {
+        SCOPED_TRACE(dialog->name);
+        std::set<int> ids;
+        for (const ControlSpec& c : dialog->controls) {
+            if (c.id != 0) {
+                EXPECT_TRUE(ids.insert(c.id).second) << "id " << c.id << " twice";
+            }
+            EXPECT_GE(c.x, 0);
+            EXPECT_GE(c.y, 0);
+            EXPECT_LE(c.x + c.width, dialog->width) << c.name;
+            if (c.kind != ControlKind::List) {  // a list's height includes the open list
+                EXPECT_LE(c.y + c.height, dialog->height) << c.name;
+            }
+        }
+        for (const ControlSpec& c : dialog->controls) {
+            if (c.labelFor != 0) {
+                EXPECT_NE(dialog->Find(c.labelFor), nullptr) << c.text;
+            }
+        }
+    }
+}
+
+TEST(Dialogs, EachLabelIsCreatedStraightBeforeItsControl)
+{
+    for (const DialogSpec* dialog : {&kMainDialog, &kVolumeDialog, &kAboutDialog}) {
+        SCOPED_TRACE(dialog->name);
+        const std::span<const ControlSpec> controls = dialog->controls;
+        std::vector<std::size_t> order(controls.size() + 4);
+        order.resize(CreationOrder(controls, order));
+        ASSERT_EQ(order.size(), controls.size());
+        EXPECT_EQ(std::set<std::size_t>(order.begin(), order.end()).size(), controls.size());
+        std::vector<int> tabOrder;
+        std::vector<int> templateTabOrder;
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const ControlSpec& c = controls[order[i]];
+            if (c.labelFor != 0) {
+                ASSERT_LT(i + 1, order.size());
+                EXPECT_EQ(controls[order[i + 1]].id, c.labelFor) << c.text;
+            }
+            if (c.id != 0) {
+                tabOrder.push_back(c.id);
+            }
+        }
+        for (const ControlSpec& c : controls) {
+            if (c.id != 0) {
+                templateTabOrder.push_back(c.id);
+            }
+        }
+        EXPECT_EQ(tabOrder, templateTabOrder);
+    }
+}
+
+TEST(Dialogs, AboutCommandIsMaskedAsWindowsMasksIt)
+{
+    for (unsigned id = 0; id < 0x40; ++id) {
+        EXPECT_EQ(IsAboutCommand(id), id >= 0x10 && id <= 0x1F) << id;
+    }
+    EXPECT_FALSE(IsAboutCommand(0xF060));  // SC_CLOSE
+}
+
+TEST(Dialogs, MenusAndShortcuts)
+{
+    EXPECT_EQ(FindShortcut(kMainMenu, {true, 'T', 0})->command, Command::Volume);
+    EXPECT_EQ(FindShortcut(kMainMenu, {true, 'G', 0})->command, Command::Gravity);
+    EXPECT_EQ(FindShortcut(kMainMenu, {true, 'C', 0})->command, Command::CopyResult);
+    EXPECT_EQ(FindShortcut(kMainMenu, {false, 0, 1})->command, Command::Help);
+    EXPECT_EQ(FindShortcut(kMainMenu, {false, 'T', 0}), nullptr);
+    EXPECT_EQ(FindShortcut(kMainMenu, {}), nullptr);
+    EXPECT_EQ(FindShortcut(kVolumeMenu, {true, 'T', 0}), nullptr);
+    EXPECT_EQ(MenuText(kMainMenu[1]), "容量換算(&V)...\tCtrl+T");
+    EXPECT_EQ(MenuText(kMainMenu[4]), "ヘルプ(&H)\tF1");
+    EXPECT_EQ(MenuText(kMainMenu.back()), kAboutItemText);
+}
+
+TEST(Dialogs, FontSizes)
+{
+    // 9.5 point: 12 px at 96 dpi, integer division as CreatePointFont.
+    EXPECT_EQ(PointFontPixels(kTextFontDecipoints, 96), 12);
+    EXPECT_EQ(PointFontPixels(kTextFontDecipoints, 120), 15);
+    EXPECT_EQ(PointFontPixels(kTextFontDecipoints, 144), 19);
+    // The fixed-pixel fonts keep their size relative to the dialog.
+    EXPECT_EQ(ScaledPixels(kResultFont.pixels, 96), 28);
+    EXPECT_EQ(ScaledPixels(kResultFont.pixels, 144), 42);
+    EXPECT_EQ(ScaledPixels(kMakerFont.pixels, 120), 15);
+    EXPECT_EQ(ScaledPixels(kTitleFont.pixels, 192), 32);
+    EXPECT_EQ(ScaledPixels(1, 144), 2);  // 1.5 rounds away from zero
+}
+
+}  // namespace

@@ -1,0 +1,200 @@
+#include "Dialogs.h"
+
+#include "DensimoVersion.h"
+#include "QuantityNames.h"
+
+#include <algorithm>
+
+namespace dialogs {
+
+namespace {
+
+using densimo::Label;
+using densimo::MainLabel;
+
+// clang-format off
+constexpr ControlSpec kMainControls[] = {
+    {IDC_TITLE, "IDC_TITLE", ControlKind::Static, "『Densimo』", 7, 9, 185, 12},
+    {IDC_DESCRIPTION, "IDC_DESCRIPTION", ControlKind::Static,
+     "この密度換算プログラムは、ガラス製密度浮ひょうで測定した値を、JIS K 2249の\n"
+     "付表Ⅰ表1A/付表Ⅱ表1B/付表Ⅲ表1Dに基づき15℃の密度に換算しています。", 7, 39, 258, 24},
+    {0, "", ControlKind::Static, MainLabel(densimo::kQuantityTable), 16, 70, 55, 9, IDC_PRODUCT},
+    {0, "", ControlKind::Static, MainLabel(densimo::kQuantityReading), 16, 93, 109, 9, IDC_READING},
+    {0, "", ControlKind::Static, MainLabel(densimo::kQuantityTemperature),
+     16, 116, 61, 9, IDC_TEMPERATURE},
+    {0, "", ControlKind::Static, MainLabel(densimo::kQuantityDensity15), 16, 139, 92, 9, IDC_RESULT},
+    // The note's spelling (Bacground, Standrads) is the window's established
+    // text, kept on purpose.
+    {IDC_BASIS, "IDC_BASIS", ControlKind::Static,
+     "JIS K 2249の15℃換算密度は、原油と燃料油については、\n"
+     "ASTM D1250-80(PETROLEUM MEASUREMENT TABLES)に規定する\n"
+     "Volume X(Bacground, Development, and Program Documentation)を、\n"
+     "潤滑油についてはAPI Manual of Petroleum Measurement Standrads. \n"
+     "Chapter11.Section 1,Volume XⅣのAppendix Aに基づいています。", 7, 174, 209, 30},
+    // The items come from the product table.
+    {IDC_PRODUCT, "IDC_PRODUCT", ControlKind::List, nullptr, 149, 68, 59, 67},
+    {IDC_READING, "IDC_READING", ControlKind::NumberEdit, nullptr, 149, 91, 59, 12},
+    {IDC_TEMPERATURE, "IDC_TEMPERATURE", ControlKind::NumberEditFixed, nullptr, 149, 114, 59, 12},
+    {IDC_RESULT, "IDC_RESULT", ControlKind::Result, nullptr, 149, 134, 59, 17},
+    {IDC_CONVERT, "IDC_CONVERT", ControlKind::Button, "換算", 218, 135, 45, 17},
+    {IDC_MAKER, "IDC_MAKER", ControlKind::Static, DENSIMO_MAKER, 207, 15, 64, 11},
+    {IDC_LOGO, "IDB_LOGO", ControlKind::Picture, kLogoResource, 196, 6, 16, 9},
+    {IDC_EXIT, "IDC_EXIT", ControlKind::Button, "終了", 218, 181, 43, 24},
+    // In the free band above the standards note, shown only with corrections.
+    {IDC_CORRECTIONS, "IDC_CORRECTIONS", ControlKind::StaticNoPrefix, "", 16, 157, 196, 9},
+};
+
+constexpr ControlSpec kAboutControls[] = {
+    {0, "IconLabel", ControlKind::Icon, kIconResource, 11, 9, 20, 20},
+    {0, "VersionLabel", ControlKind::StaticNoPrefix, "Densimo Version " DENSIMO_VERSION_SHORT,
+     40, 15, 119, 8},
+    {1, "IDOK", ControlKind::DefaultButton, "OK", 178, 7, 50, 14},
+    {0, "LegalLabel", ControlKind::Static, DENSIMO_COPYRIGHT, 39, 38, 93, 8},
+    {0, "MakerLabel", ControlKind::Static, DENSIMO_MAKER, 39, 51, 169, 8},
+};
+
+constexpr ControlSpec kVolumeControls[] = {
+    {0, "", ControlKind::Static, Label(densimo::kQuantityTable), 10, 12, 80, 9, IDC_VOL_PRODUCT},
+    {0, "", ControlKind::Static, Label(densimo::kQuantityDensity15),
+     10, 32, 80, 9, IDC_VOL_DENSITY15},
+    {0, "", ControlKind::Static, Label(densimo::kQuantityTemperature),
+     10, 52, 80, 9, IDC_VOL_TEMPERATURE},
+    {0, "", ControlKind::Static, Label(densimo::kQuantityVolume), 10, 72, 80, 9, IDC_VOL_VOLUME},
+    {IDC_VOL_PRODUCT, "IDC_VOL_PRODUCT", ControlKind::List, nullptr, 96, 10, 64, 60},
+    {IDC_VOL_DENSITY15, "IDC_VOL_DENSITY15", ControlKind::NumberEdit, nullptr, 96, 30, 64, 12},
+    {IDC_VOL_TEMPERATURE, "IDC_VOL_TEMPERATURE", ControlKind::NumberEdit, nullptr, 96, 50, 64, 12},
+    {IDC_VOL_VOLUME, "IDC_VOL_VOLUME", ControlKind::NumberEdit, nullptr, 96, 70, 64, 12},
+    {IDC_VOL_UNIT, "IDC_VOL_UNIT", ControlKind::List, nullptr, 164, 70, 36, 40},
+    {IDC_VOL_CONVERT, "IDC_VOL_CONVERT", ControlKind::Button, "換算", 164, 92, 36, 15},
+    {0, "", ControlKind::Static, Label(densimo::kQuantityVcf), 10, 114, 80, 9, IDC_VOL_VCF},
+    {0, "", ControlKind::Static, Label(densimo::kQuantityVolume15),
+     10, 134, 80, 9, IDC_VOL_VOLUME15},
+    {0, "", ControlKind::Static, Label(densimo::kQuantityMassVacuum), 10, 154, 80, 9, IDC_VOL_MASS},
+    {0, "", ControlKind::Static, Label(densimo::kQuantityWeightAir), 10, 174, 80, 9, IDC_VOL_WEIGHT},
+    {IDC_VOL_VCF, "IDC_VOL_VCF", ControlKind::Result, nullptr, 96, 111, 64, 15},
+    {IDC_VOL_VOLUME15, "IDC_VOL_VOLUME15", ControlKind::Result, nullptr, 96, 131, 64, 15},
+    {IDC_VOL_MASS, "IDC_VOL_MASS", ControlKind::Result, nullptr, 96, 151, 64, 15},
+    {IDC_VOL_WEIGHT, "IDC_VOL_WEIGHT", ControlKind::Result, nullptr, 96, 171, 64, 15},
+    {IDC_VOL_VOLUME15_UNIT, "IDC_VOL_VOLUME15_UNIT", ControlKind::Static, "L", 164, 134, 30, 9},
+    {IDC_VOL_MASS_UNIT, "IDC_VOL_MASS_UNIT", ControlKind::Static, "kg", 164, 154, 30, 9},
+    {IDC_VOL_WEIGHT_UNIT, "IDC_VOL_WEIGHT_UNIT", ControlKind::Static, "kg", 164, 174, 30, 9},
+};
+
+constexpr MenuItem kMainMenuItems[] = {
+    {Command::CopyResult, "結果をコピー", {true, 'C', 0}, true, true},
+    {Command::Volume, "容量換算(&V)...", {true, 'T', 0}, false, false},
+    {Command::Gravity, "比重・API度(&G)...", {true, 'G', 0}, false, false},
+    {Command::Hydrometer, "浮ひょうの設定(&S)...", {}, false, false},
+    {Command::Help, "ヘルプ(&H)", {false, 0, 1}, false, false},
+    {Command::About, kAboutItemText, {}, false, false},
+};
+
+constexpr MenuItem kVolumeMenuItems[] = {
+    {Command::CopyResult, "結果をコピー", {true, 'C', 0}, true, true},
+    {Command::Help, "ヘルプ(&H)", {false, 0, 1}, false, false},
+};
+// clang-format on
+
+}  // namespace
+
+const DialogSpec kMainDialog{IDD_MAIN, "IDD_MAIN", "Densimo", 272, 213, 12, true, kMainControls};
+const DialogSpec kAboutDialog{IDD_ABOUTBOX, "IDD_ABOUTBOX", "Densimoのﾊﾞｰｼﾞｮﾝ情報", 235, 73, 9,
+                              false, kAboutControls};
+const DialogSpec kVolumeDialog{IDD_VOLUME, "IDD_VOLUME", "容量換算", 210, 196, 12, false,
+                               kVolumeControls};
+
+const std::span<const MenuItem> kMainMenu{kMainMenuItems};
+const std::span<const MenuItem> kVolumeMenu{kVolumeMenuItems};
+
+const ControlSpec* DialogSpec::Find(int id) const noexcept
+{
+    if (id == 0) {
+        return nullptr;
+    }
+    const auto found = std::find_if(controls.begin(), controls.end(),
+                                    [id](const ControlSpec& spec) { return spec.id == id; });
+    return found != controls.end() ? &*found : nullptr;
+}
+
+bool IsAboutCommand(unsigned id) noexcept
+{
+    return (id & 0xFFF0U) == IDM_ABOUTBOX;
+}
+
+const MenuItem* FindShortcut(std::span<const MenuItem> menu, const Shortcut& key) noexcept
+{
+    for (const MenuItem& item : menu) {
+        const Shortcut& s = item.shortcut;
+        if (s.Any() && s.ctrl == key.ctrl && s.letter == key.letter &&
+            s.function == key.function) {
+            return &item;
+        }
+    }
+    return nullptr;
+}
+
+std::string MenuText(const MenuItem& item)
+{
+    std::string text = item.text;
+    const Shortcut& s = item.shortcut;
+    if (!s.Any()) {
+        return text;
+    }
+    text += '\t';
+    if (s.ctrl) {
+        text += "Ctrl+";
+    }
+    if (s.letter != 0) {
+        text += static_cast<char>(s.letter);
+    } else {
+        text += 'F';
+        text += std::to_string(s.function);
+    }
+    return text;
+}
+
+int ScaledPixels(int pixels96, int dpi) noexcept
+{
+    // MulDiv(pixels96, dpi, 96): rounded half away from zero.
+    const long long product = static_cast<long long>(pixels96) * dpi;
+    return static_cast<int>((product + (product < 0 ? -48 : 48)) / 96);
+}
+
+int PointFontPixels(int decipoints, int dpi) noexcept
+{
+    return dpi * decipoints / 720;
+}
+
+std::size_t CreationOrder(std::span<const ControlSpec> controls, std::span<std::size_t> order)
+{
+    std::size_t count = 0;
+    auto labelOf = [&](int id) -> std::size_t {
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            if (controls[i].labelFor != 0 && controls[i].labelFor == id) {
+                return i;
+            }
+        }
+        return controls.size();
+    };
+    for (std::size_t i = 0; i < controls.size() && count < order.size(); ++i) {
+        const ControlSpec& spec = controls[i];
+        if (spec.labelFor != 0 && spec.labelFor != spec.id) {
+            // Placed with the control it names, unless that control is missing.
+            const bool named = std::any_of(controls.begin(), controls.end(),
+                                           [&](const ControlSpec& c) { return c.id == spec.labelFor; });
+            if (named) {
+                continue;
+            }
+        }
+        const std::size_t label = labelOf(spec.id);
+        if (spec.id != 0 && label < controls.size() && count < order.size()) {
+            order[count++] = label;
+        }
+        if (count < order.size()) {
+            order[count++] = i;
+        }
+    }
+    return count;
+}
+
+}  // namespace dialogs
