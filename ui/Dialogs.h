@@ -97,6 +97,11 @@ inline constexpr PixelFontSpec kResultFont{28, 500};  // IDC_RESULT
 inline constexpr int kTextFontDecipoints = 95;        // IDC_DESCRIPTION, IDC_BASIS, IDC_CORRECTIONS
 inline constexpr PixelFontSpec kVolumeResultFont{18, 500};  // the volume window's figures
 
+// The user's manual, beside the program or installed, and the warning when
+// it is nowhere.
+inline constexpr const char* kManualFile = "manual-ja.html";
+inline constexpr const char* kManualMissing = "取扱説明書を開けません（manual-ja.html）";
+
 // The prefix of the corrections line (IDC_CORRECTIONS).
 inline constexpr const char* kCorrectionsPrefix = "補正: ";
 

@@ -47,7 +47,7 @@ void OpenManual(QWidget* owner)
 {
     const QString path = ManualPath();
     if (path.isEmpty() || !QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
-        WarningBox(owner, QStringLiteral("取扱説明書を開けません（manual-ja.html）"));
+        WarningBox(owner, QString::fromUtf8(dialogs::kManualMissing));
     }
 }
 

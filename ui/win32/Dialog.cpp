@@ -1,0 +1,195 @@
+#include "Dialog.h"
+
+#include "Dialogs.h"
+#include "Shell.h"
+#include "Template.h"
+#include "Text.h"
+
+#include <imm.h>
+
+namespace win32 {
+
+namespace {
+
+COLORREF Colour(dialogs::Rgb rgb)
+{
+    return RGB(rgb.r, rgb.g, rgb.b);
+}
+
+}  // namespace
+
+CDialog::CDialog(const dialogs::DialogSpec& spec, HWND owner)
+    : m_owner(owner), m_spec(spec), m_template(BuildTemplate(spec))
+{
+}
+
+CDialog::~CDialog()
+{
+    for (HFONT font : m_fonts) {
+        DeleteObject(font);
+    }
+    if (m_brushInput != nullptr) {
+        DeleteObject(m_brushInput);
+    }
+    if (m_brushDialog != nullptr) {
+        DeleteObject(m_brushDialog);
+    }
+}
+
+INT_PTR CDialog::DoModal()
+{
+    return DialogBoxIndirectParamW(GetModuleHandleW(nullptr),
+                                   reinterpret_cast<LPCDLGTEMPLATEW>(m_template.data()), m_owner,
+                                   &CDialog::DialogProc, reinterpret_cast<LPARAM>(this));
+}
+
+HWND CDialog::Create()
+{
+    return CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
+                                      reinterpret_cast<LPCDLGTEMPLATEW>(m_template.data()),
+                                      m_owner, &CDialog::DialogProc,
+                                      reinterpret_cast<LPARAM>(this));
+}
+
+void CDialog::EndDialog(int code)
+{
+    ::EndDialog(m_hWnd, code);
+}
+
+INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CDialog* self = nullptr;
+    if (message == WM_INITDIALOG) {
+        self = reinterpret_cast<CDialog*>(lParam);
+        SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
+        self->m_hWnd = hwnd;
+        self->m_brushInput = CreateSolidBrush(Colour(dialogs::kInputYellow));
+        self->m_brushDialog = CreateSolidBrush(Colour(dialogs::kDialogBackground));
+        self->SetUpNumberFields();
+        return self->OnInitDialog();
+    }
+    self = reinterpret_cast<CDialog*>(GetWindowLongPtrW(hwnd, DWLP_USER));
+    if (self == nullptr) {
+        return FALSE;
+    }
+    switch (message) {
+        case WM_CTLCOLORDLG:
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+            return self->OnCtlColor(message, reinterpret_cast<HDC>(wParam),
+                                    reinterpret_cast<HWND>(lParam));
+        case WM_COMMAND:
+            if (HIWORD(wParam) == EN_MAXTEXT) {
+                Beep();  // typed or pasted text that does not fit is refused
+                return TRUE;
+            }
+            break;
+        case WM_HELP:
+            OpenManual(hwnd);
+            return TRUE;
+        case WM_SYSCOLORCHANGE:
+        case WM_SETTINGCHANGE:
+            InvalidateRect(hwnd, nullptr, TRUE);  // high contrast on or off
+            break;
+        default:
+            break;
+    }
+    INT_PTR result = 0;
+    if (self->OnMessage(message, wParam, lParam, result)) {
+        return result;
+    }
+    return FALSE;
+}
+
+bool CDialog::OnMessage(UINT message, WPARAM wParam, LPARAM /*lParam*/, INT_PTR& result)
+{
+    if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+        EndDialog(LOWORD(wParam));
+        result = TRUE;
+        return true;
+    }
+    return false;
+}
+
+// The number fields never start the input method: with a Japanese input
+// method left on, full-width digits would be composed and Tab taken for its
+// candidates.
+void CDialog::SetUpNumberFields()
+{
+    for (const dialogs::ControlSpec& c : m_spec.controls) {
+        if (c.kind == dialogs::ControlKind::NumberEdit ||
+            c.kind == dialogs::ControlKind::NumberEditFixed) {
+            ImmAssociateContextEx(GetDlgItem(m_hWnd, c.id), nullptr, 0);
+        }
+    }
+}
+
+// The colours of OnCtlColor: the application's dialogs white with black
+// text; the maker's name blue; number fields and results on light yellow,
+// the results' figures blue; the list's selection field's text on light
+// yellow. In high-contrast mode every control keeps the system's colours.
+INT_PTR CDialog::OnCtlColor(UINT message, HDC dc, HWND control)
+{
+    if (HighContrast()) {
+        return FALSE;
+    }
+    const dialogs::ControlSpec* spec = m_spec.Find(GetDlgCtrlID(control));
+    const dialogs::ControlKind kind = spec != nullptr ? spec->kind : dialogs::ControlKind::Static;
+    switch (message) {
+        case WM_CTLCOLORDLG:
+            return reinterpret_cast<INT_PTR>(m_brushDialog);
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+            if (kind == dialogs::ControlKind::Result) {
+                SetTextColor(dc, Colour(dialogs::kBlue));
+                SetBkMode(dc, TRANSPARENT);
+                return reinterpret_cast<INT_PTR>(m_brushInput);
+            }
+            SetBkColor(dc, Colour(dialogs::kDialogBackground));
+            SetTextColor(dc, spec != nullptr && spec->id == dialogs::IDC_MAKER
+                                 ? Colour(dialogs::kBlue)
+                                 : Colour(dialogs::kDialogText));
+            return reinterpret_cast<INT_PTR>(m_brushDialog);
+        case WM_CTLCOLOREDIT:
+            if (kind == dialogs::ControlKind::List) {
+                SetBkColor(dc, Colour(dialogs::kInputYellow));
+                return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_WINDOW));
+            }
+            if (kind == dialogs::ControlKind::NumberEdit ||
+                kind == dialogs::ControlKind::NumberEditFixed) {
+                SetBkColor(dc, Colour(dialogs::kInputYellow));
+                SetBkMode(dc, TRANSPARENT);
+                return reinterpret_cast<INT_PTR>(m_brushInput);
+            }
+            return FALSE;
+        default:
+            return FALSE;  // open lists and the rest: the system's colours
+    }
+}
+
+HFONT CDialog::MakeFont(int height, int weight, BYTE charset, BYTE precision, BYTE pitch)
+{
+    const std::wstring face = Widen(dialogs::kDialogFace);
+    HFONT font = CreateFontW(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, charset, precision,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, pitch, face.c_str());
+    if (font != nullptr) {
+        m_fonts.push_back(font);
+    }
+    return font;
+}
+
+int CDialog::Dpi() const
+{
+    const UINT dpi = m_hWnd != nullptr ? GetDpiForWindow(m_hWnd) : 0;
+    if (dpi != 0) {
+        return static_cast<int>(dpi);
+    }
+    HDC screen = GetDC(nullptr);
+    const int caps = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return caps > 0 ? caps : 96;
+}
+
+}  // namespace win32

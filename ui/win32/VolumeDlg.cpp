@@ -1,0 +1,181 @@
+#include "VolumeDlg.h"
+
+#include "DialogEvents.h"
+#include "Dialogs.h"
+#include "Products.h"
+#include "Shell.h"
+#include "Text.h"
+
+#include <algorithm>
+
+namespace win32 {
+
+using namespace dialogs;
+
+namespace {
+
+constexpr UINT kFirstMenuCommand = 0x8000;
+
+}  // namespace
+
+CVolumeDlg::CVolumeDlg(int product, std::string density15, HWND parent)
+    : CDialog(kVolumeDialog, parent),
+      m_nProduct(densimo::FindProduct(product) != nullptr ? product : 0),
+      m_strDensity15(StartingDensity(density15))
+{
+}
+
+BOOL CVolumeDlg::OnInitDialog()
+{
+    m_bExchanging = true;
+    HWND products = GetDlgItem(m_hWnd, IDC_VOL_PRODUCT);
+    for (const densimo::ProductInfo& info : densimo::kProducts) {
+        SendMessageW(products, CB_ADDSTRING, 0,
+                     reinterpret_cast<LPARAM>(Widen(info.listLabel).c_str()));
+    }
+    SendMessageW(products, CB_SETCURSEL, static_cast<WPARAM>(m_nProduct), 0);
+    HWND units = GetDlgItem(m_hWnd, IDC_VOL_UNIT);
+    for (int i = 0; i < kVolumeUnitChoices; ++i) {
+        SendMessageW(units, CB_ADDSTRING, 0,
+                     reinterpret_cast<LPARAM>(Widen(VolumeUnitAt(i).volume).c_str()));
+    }
+    SendMessageW(units, CB_SETCURSEL, 0, 0);
+    SetControlText(m_hWnd, IDC_VOL_DENSITY15, m_strDensity15);
+    m_bExchanging = false;
+
+    HFONT figures = MakeFont(ScaledPixels(kVolumeResultFont.pixels, Dpi()),
+                             kVolumeResultFont.weight, SHIFTJIS_CHARSET, OUT_TT_PRECIS,
+                             FIXED_PITCH);
+    for (const int id : kVolumeResultIds) {
+        SendDlgItemMessageW(m_hWnd, id, WM_SETFONT, reinterpret_cast<WPARAM>(figures), FALSE);
+    }
+    ShowUnits();
+    // Centred over the main window.
+    RECT box{};
+    RECT over{};
+    GetWindowRect(m_hWnd, &box);
+    if (m_owner != nullptr && GetWindowRect(m_owner, &over) != FALSE) {
+        const int x = over.left + ((over.right - over.left) - (box.right - box.left)) / 2;
+        const int y = over.top + ((over.bottom - over.top) - (box.bottom - box.top)) / 2;
+        SetWindowPos(m_hWnd, nullptr, std::max(0, x), std::max(0, y), 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    // With a density already there, the temperature is next.
+    SetFocus(GetDlgItem(m_hWnd, m_strDensity15.empty() ? IDC_VOL_DENSITY15 : IDC_VOL_TEMPERATURE));
+    return FALSE;  // the focus is set
+}
+
+void CVolumeDlg::OnConvert()
+{
+    const int product =
+        static_cast<int>(SendDlgItemMessageW(m_hWnd, IDC_VOL_PRODUCT, CB_GETCURSEL, 0, 0));
+    const int unit = static_cast<int>(SendDlgItemMessageW(m_hWnd, IDC_VOL_UNIT, CB_GETCURSEL, 0, 0));
+    const VolumeReaction r = OnVolumeConvert(
+        product, ControlText(m_hWnd, IDC_VOL_DENSITY15), ControlText(m_hWnd, IDC_VOL_TEMPERATURE),
+        ControlText(m_hWnd, IDC_VOL_VOLUME), unit);
+    switch (r.reaction.kind) {
+        case Reaction::Kind::ShowResult:
+            m_bExchanging = true;
+            for (std::size_t i = 0; i < kVolumeResultIds.size(); ++i) {
+                SetControlText(m_hWnd, kVolumeResultIds[i], r.figures[i]);
+            }
+            m_bExchanging = false;
+            break;
+        case Reaction::Kind::Warn:
+            WarningBox(m_hWnd, r.reaction.text);
+            break;
+        case Reaction::Kind::Nothing:
+            break;
+    }
+}
+
+void CVolumeDlg::OnInputChanged()
+{
+    if (m_bExchanging) {
+        return;
+    }
+    for (const int id : kVolumeResultIds) {
+        SetDlgItemTextW(m_hWnd, id, L"");
+    }
+    ShowUnits();
+}
+
+void CVolumeDlg::ShowUnits()
+{
+    const int unit = static_cast<int>(SendDlgItemMessageW(m_hWnd, IDC_VOL_UNIT, CB_GETCURSEL, 0, 0));
+    const auto labels = VolumeUnitLabels(unit);
+    for (std::size_t i = 0; i < kVolumeUnitLabelIds.size(); ++i) {
+        SetControlText(m_hWnd, kVolumeUnitLabelIds[i], labels[i]);
+    }
+}
+
+std::string CVolumeDlg::ShownFigures() const
+{
+    std::array<std::string, 4> figures;
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        figures[i] = ControlText(m_hWnd, kVolumeResultIds[i]);
+    }
+    return CopiedFigures(figures);
+}
+
+void CVolumeDlg::OnContextMenu(LPARAM at)
+{
+    HMENU menu = CreatePopupMenu();
+    const bool shown = GetWindowTextLengthW(GetDlgItem(m_hWnd, IDC_VOL_VCF)) > 0;
+    for (std::size_t i = 0; i < kVolumeMenu.size(); ++i) {
+        const MenuItem& item = kVolumeMenu[i];
+        if (item.needsResult && !shown) {
+            continue;
+        }
+        AppendMenuW(menu, MF_STRING, kFirstMenuCommand + i, Widen(MenuText(item)).c_str());
+        if (item.separatorAfter) {
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        }
+    }
+    POINT point{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
+    if (at == -1) {
+        RECT rect{};
+        GetWindowRect(GetFocus() != nullptr ? GetFocus() : m_hWnd, &rect);
+        point = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    }
+    TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, point.x, point.y, 0,
+                   m_hWnd, nullptr);
+    DestroyMenu(menu);
+}
+
+bool CVolumeDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result)
+{
+    if (message == WM_CONTEXTMENU) {
+        OnContextMenu(lParam);
+        result = TRUE;
+        return true;
+    }
+    if (message != WM_COMMAND) {
+        return CDialog::OnMessage(message, wParam, lParam, result);
+    }
+    const int id = LOWORD(wParam);
+    const int code = HIWORD(wParam);
+    result = TRUE;
+    if (id == IDC_VOL_CONVERT && code == BN_CLICKED) {
+        OnConvert();
+    } else if (id == IDOK) {
+        // No default button: Enter in a list or a field does nothing.
+    } else if ((code == EN_CHANGE &&
+                (id == IDC_VOL_DENSITY15 || id == IDC_VOL_TEMPERATURE || id == IDC_VOL_VOLUME)) ||
+               (code == CBN_SELCHANGE && (id == IDC_VOL_PRODUCT || id == IDC_VOL_UNIT))) {
+        OnInputChanged();
+    } else if (id >= static_cast<int>(kFirstMenuCommand) &&
+               id < static_cast<int>(kFirstMenuCommand + kVolumeMenu.size())) {
+        const Command command = kVolumeMenu[static_cast<std::size_t>(id) - kFirstMenuCommand].command;
+        if (command == Command::CopyResult) {
+            CopyToClipboard(m_hWnd, ShownFigures());
+        } else if (command == Command::Help) {
+            OpenManual(m_hWnd);
+        }
+    } else {
+        return CDialog::OnMessage(message, wParam, lParam, result);
+    }
+    return true;
+}
+
+}  // namespace win32
