@@ -1,0 +1,468 @@
+// The Win32 window under Wine (or Windows), driven by messages as a user's
+// actions arrive: the real main window runs its modal loop on the main
+// thread, exactly as Densimo.exe runs it, while a driver thread selects
+// products, sets texts, posts button clicks, finds the warning boxes and the
+// About box as owned windows and closes them. Then the real Densimo.exe is
+// started, refused once and closed, for its warning box's caption and its
+// exit. Usage: win32_window_test DENSIMO_EXE
+#include "DensimoApp.h"
+#include "DialogEvents.h"
+#include "Dialogs.h"
+#include "ProcedureCases.h"
+#include "Shell.h"
+#include "Text.h"
+
+#include <windows.h>
+#include <imm.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace dialogs;
+using win32::Narrow;
+using win32::Widen;
+
+namespace {
+
+int g_failures = 0;
+
+void Step(const char* what)
+{
+    std::fprintf(stderr, "-- %s\n", what);
+    std::fflush(stderr);
+}
+
+void Check(bool ok, const std::string& what)
+{
+    if (!ok) {
+        ++g_failures;
+        std::fprintf(stderr, "FAILED: %s\n", what.c_str());
+    }
+}
+
+void CheckEq(const std::string& actual, const std::string& expected, const std::string& what)
+{
+    Check(actual == expected, what + ": got \"" + actual + "\", expected \"" + expected + "\"");
+}
+
+std::string WindowText(HWND hwnd)
+{
+    wchar_t buffer[1024] = {};
+    GetWindowTextW(hwnd, buffer, 1024);
+    return Narrow(buffer);
+}
+
+std::string ClassOf(HWND hwnd)
+{
+    wchar_t buffer[64] = {};
+    GetClassNameW(hwnd, buffer, 64);
+    return Narrow(buffer);
+}
+
+// A visible top-level dialog of `thread` captioned `caption` (any caption
+// when empty) and, when `owner` is set, owned by it; tries `tries` times
+// 10 ms apart (10 s by default).
+HWND WaitForDialog(DWORD thread, const std::string& caption, HWND owner, int tries = 1000)
+{
+    struct Search {
+        std::string caption;
+        HWND owner;
+        HWND found = nullptr;
+    } search{caption, owner};
+    for (int i = 0; i < tries && search.found == nullptr; ++i) {
+        EnumThreadWindows(
+            thread,
+            [](HWND hwnd, LPARAM data) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(data);
+                if (IsWindowVisible(hwnd) && ClassOf(hwnd) == "#32770" &&
+                    (s->caption.empty() || WindowText(hwnd) == s->caption) &&
+                    (s->owner == nullptr || GetWindow(hwnd, GW_OWNER) == s->owner)) {
+                    s->found = hwnd;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        if (search.found == nullptr && i + 1 < tries) {
+            Sleep(10);
+        }
+    }
+    return search.found;
+}
+
+bool WaitGone(HWND hwnd)
+{
+    for (int i = 0; i < 1000 && IsWindow(hwnd) && IsWindowVisible(hwnd); ++i) {
+        Sleep(10);
+    }
+    return !IsWindow(hwnd) || !IsWindowVisible(hwnd);
+}
+
+// The text of a message box (its static text control, id 0xFFFF).
+std::string BoxText(HWND box)
+{
+    return WindowText(GetDlgItem(box, 0xFFFF));
+}
+
+void Select(HWND dialog, int list, int index)
+{
+    SendDlgItemMessageW(dialog, list, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(list, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, list)));
+}
+
+void SetText(HWND dialog, int id, const std::string& text)
+{
+    SendDlgItemMessageW(dialog, id, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Widen(text).c_str()));
+}
+
+std::string Text(HWND dialog, int id)
+{
+    return WindowText(GetDlgItem(dialog, id));
+}
+
+// Clicks a button as a user would (posted, so that a box it opens cannot
+// block the driver) and waits until the click has been handled or a box is up.
+void Click(HWND dialog, int id)
+{
+    PostMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
+}
+
+// After a click: the result text `id` shows, or the warning box's text
+// (closed here); waits for one of them.
+std::string Outcome(DWORD thread, HWND dialog, int id, bool* warned)
+{
+    *warned = false;
+    for (int i = 0; i < 1000; ++i, Sleep(10)) {
+        const std::string shown = Text(dialog, id);
+        if (!shown.empty()) {
+            return shown;
+        }
+        if (HWND box = WaitForDialog(thread, "", dialog, 1); box != nullptr) {
+            *warned = true;
+            const std::string text = BoxText(box);
+            CheckEq(WindowText(box), Narrow(win32::Title()), "the warning box's caption");
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+            Check(WaitGone(box), "the warning box closes");
+            return text;
+        }
+    }
+    return "(nothing)";
+}
+
+LOGFONTW FontOf(HWND dialog, int id)
+{
+    LOGFONTW font{};
+    auto handle = reinterpret_cast<HFONT>(SendDlgItemMessageW(dialog, id, WM_GETFONT, 0, 0));
+    GetObjectW(handle, sizeof font, &font);
+    return font;
+}
+
+void CheckFonts(HWND main)
+{
+    const int dpi = static_cast<int>(GetDpiForWindow(main));
+    struct Expected {
+        int id;
+        int height;
+        int weight;
+    };
+    const Expected fonts[] = {
+        {IDC_TITLE, ScaledPixels(kTitleFont.pixels, dpi), kTitleFont.weight},
+        {IDC_MAKER, ScaledPixels(kMakerFont.pixels, dpi), kMakerFont.weight},
+        {IDC_RESULT, ScaledPixels(kResultFont.pixels, dpi), kResultFont.weight},
+        {IDC_DESCRIPTION, -PointFontPixels(kTextFontDecipoints, dpi), FW_NORMAL},
+        {IDC_BASIS, -PointFontPixels(kTextFontDecipoints, dpi), FW_NORMAL},
+    };
+    for (const Expected& e : fonts) {
+        const LOGFONTW font = FontOf(main, e.id);
+        const std::string name = kMainDialog.Find(e.id)->name;
+        CheckEq(Narrow(font.lfFaceName), kDialogFace, name + " face");
+        Check(font.lfHeight == e.height, name + " height " + std::to_string(font.lfHeight));
+        Check(font.lfWeight == e.weight, name + " weight " + std::to_string(font.lfWeight));
+    }
+    // The dialog font of the fields: the template's 12-point face.
+    CheckEq(Narrow(FontOf(main, IDC_READING).lfFaceName), kDialogFace, "the dialog font");
+}
+
+void CheckConversions(DWORD thread, HWND main)
+{
+    for (const densimo::test::ProcedureCase& c : densimo::test::kProcedureCases) {
+        Select(main, IDC_PRODUCT, c.product);
+        SetText(main, IDC_READING, c.reading);
+        SetText(main, IDC_TEMPERATURE, c.temperature);
+        Check(Text(main, IDC_RESULT).empty(), "a change empties the result");
+        Click(main, IDC_CONVERT);
+        bool warned = false;
+        const std::string shown = Outcome(thread, main, IDC_RESULT, &warned);
+        const std::string what = std::string(c.reading) + " / " + c.temperature;
+        CheckEq(shown, c.expected, what);
+        Check(warned == c.Refused(), what + ": warning box or figure");
+        // The texts stay as typed.
+        CheckEq(Text(main, IDC_READING), c.reading, what + " reading kept");
+    }
+}
+
+void CheckClearingAndEnter(DWORD thread, HWND main)
+{
+    Select(main, IDC_PRODUCT, 0);
+    SetText(main, IDC_READING, "0.8500");
+    SetText(main, IDC_TEMPERATURE, "20");
+    Click(main, IDC_CONVERT);
+    bool warned = false;
+    const std::string figure = Outcome(thread, main, IDC_RESULT, &warned);
+    CheckEq(figure, OnConvert(0, "0.8500", "20").text, "0.8500 at 20");
+    // Moving the caret changes nothing.
+    SendDlgItemMessageW(main, IDC_READING, EM_SETSEL, 0, 2);
+    CheckEq(Text(main, IDC_RESULT), figure, "the caret keeps the result");
+    // Enter in a field neither converts nor closes.
+    PostMessageW(GetDlgItem(main, IDC_TEMPERATURE), WM_KEYDOWN, VK_RETURN, 0);
+    PostMessageW(GetDlgItem(main, IDC_TEMPERATURE), WM_KEYUP, VK_RETURN, 0);
+    SendMessageW(main, WM_NULL, 0, 0);
+    Sleep(200);
+    Check(IsWindowVisible(main) != FALSE, "Enter in a field does not close");
+    Check(WaitForDialog(thread, Narrow(win32::Title()), main, 20) == nullptr, "Enter gives no box");
+    CheckEq(Text(main, IDC_RESULT), figure, "Enter keeps the result");
+    // Each input's change empties it.
+    SetText(main, IDC_TEMPERATURE, "20");
+    CheckEq(Text(main, IDC_RESULT), "", "a temperature change empties the result");
+    Click(main, IDC_CONVERT);
+    Outcome(thread, main, IDC_RESULT, &warned);
+    Select(main, IDC_PRODUCT, 1);
+    CheckEq(Text(main, IDC_RESULT), "", "a product change empties the result");
+}
+
+void CheckInputMethod(HWND main)
+{
+    // The list keeps the window's input context: the check below can see one.
+    HIMC listContext = ImmGetContext(GetDlgItem(main, IDC_PRODUCT));
+    Check(listContext != nullptr, "the list has an input context");
+    ImmReleaseContext(GetDlgItem(main, IDC_PRODUCT), listContext);
+    for (const int id : {IDC_READING, IDC_TEMPERATURE}) {
+        HIMC context = ImmGetContext(GetDlgItem(main, id));
+        Check(context == nullptr, "no input method in field " + std::to_string(id));
+        if (context != nullptr) {
+            ImmReleaseContext(GetDlgItem(main, id), context);
+        }
+    }
+}
+
+void CheckAbout(DWORD thread, HWND main)
+{
+    HMENU menu = GetSystemMenu(main, FALSE);
+    const int count = GetMenuItemCount(menu);
+    Check(count >= 2, "a system menu");
+    Check(GetMenuItemID(menu, count - 1) == IDM_ABOUTBOX, "the About item ends the system menu");
+    wchar_t text[128] = {};
+    GetMenuStringW(menu, static_cast<UINT>(count - 1), text, 128, MF_BYPOSITION);
+    CheckEq(Narrow(text), kAboutItemText, "the About item's text");
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_FTYPE;
+    GetMenuItemInfoW(menu, static_cast<UINT>(count - 2), TRUE, &info);
+    Check((info.fType & MFT_SEPARATOR) != 0, "a separator before it");
+
+    const std::string reading = Text(main, IDC_READING);
+    for (const unsigned id : {0x0010U, 0x0013U, 0x001FU}) {
+        PostMessageW(main, WM_SYSCOMMAND, id, 0);
+        HWND about = WaitForDialog(thread, kAboutDialog.caption, main);
+        Check(about != nullptr, "system command " + std::to_string(id) + " opens the About box");
+        if (about == nullptr) {
+            continue;
+        }
+        std::vector<std::string> texts;
+        for (HWND child = GetWindow(about, GW_CHILD); child != nullptr;
+             child = GetWindow(child, GW_HWNDNEXT)) {
+            texts.push_back(WindowText(child));
+        }
+        for (const ControlSpec& c : kAboutDialog.controls) {
+            if (c.kind == ControlKind::StaticNoPrefix || c.kind == ControlKind::Static ||
+                c.kind == ControlKind::DefaultButton) {
+                Check(std::find(texts.begin(), texts.end(), c.text) != texts.end(),
+                      std::string("the About box shows ") + c.text);
+            }
+        }
+        Check(IsWindowEnabled(main) == FALSE, "the main window waits for the box");
+        PostMessageW(about, WM_COMMAND, IDOK, 0);
+        Check(WaitGone(about), "OK closes the About box");
+    }
+    CheckEq(Text(main, IDC_READING), reading, "the About box leaves the inputs");
+    Check(IsWindowEnabled(main) != FALSE, "the main window is back");
+}
+
+void CheckVolume(DWORD thread, HWND main)
+{
+    Select(main, IDC_PRODUCT, 0);
+    SetText(main, IDC_READING, "0.8500");
+    SetText(main, IDC_TEMPERATURE, "20");
+    Click(main, IDC_CONVERT);
+    bool warned = false;
+    const std::string density = Outcome(thread, main, IDC_RESULT, &warned);
+    // The menu's second command, as a click on 容量換算 sends it.
+    PostMessageW(main, WM_COMMAND, 0x8000 + 1, 0);
+    HWND volume = WaitForDialog(thread, kVolumeDialog.caption, main);
+    Check(volume != nullptr, "the volume window opens");
+    if (volume == nullptr) {
+        return;
+    }
+    CheckEq(Text(volume, IDC_VOL_DENSITY15), density, "the volume window takes the result");
+    SetText(volume, IDC_VOL_TEMPERATURE, "18");
+    SetText(volume, IDC_VOL_VOLUME, "7");
+    Select(volume, IDC_VOL_UNIT, 1);
+    CheckEq(Text(volume, IDC_VOL_VOLUME15_UNIT), "kL", "the unit follows the list");
+    Click(volume, IDC_VOL_CONVERT);
+    Outcome(thread, volume, IDC_VOL_VCF, &warned);
+    const VolumeReaction core = OnVolumeConvert(0, density, "18", "7", 1);
+    for (std::size_t i = 0; i < kVolumeResultIds.size(); ++i) {
+        CheckEq(Text(volume, kVolumeResultIds[i]), core.figures[i], "volume figure " + std::to_string(i));
+    }
+    // A refused volume: the warning, the figures emptied by the change.
+    SetText(volume, IDC_VOL_VOLUME, "abc");
+    Click(volume, IDC_VOL_CONVERT);
+    const std::string refused = Outcome(thread, volume, IDC_VOL_VCF, &warned);
+    Check(warned, "a refused volume gives a warning box: " + refused);
+    PostMessageW(volume, WM_COMMAND, IDCANCEL, 0);
+    Check(WaitGone(volume), "Escape closes the volume window");
+}
+
+void CheckCopy(HWND main)
+{
+    const std::string shown = Text(main, IDC_RESULT);
+    PostMessageW(main, WM_COMMAND, 0x8000 + 0, 0);  // 結果をコピー
+    SendMessageW(main, WM_NULL, 0, 0);
+    Sleep(100);
+    std::string copied;
+    if (OpenClipboard(nullptr)) {
+        if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+            copied = Narrow(static_cast<const wchar_t*>(GlobalLock(data)));
+            GlobalUnlock(data);
+        }
+        CloseClipboard();
+    }
+    CheckEq(copied, shown, "結果をコピー copies the result whole");
+}
+
+void Drive(DWORD thread)
+{
+    Step("waiting for the main window");
+    HWND main = WaitForDialog(thread, kMainDialog.caption, nullptr);
+    Check(main != nullptr, "the main window opens");
+    if (main == nullptr) {
+        return;
+    }
+    HWND list = GetDlgItem(main, IDC_PRODUCT);
+    Check(SendMessageW(list, CB_GETCOUNT, 0, 0) == 3, "three products");
+    CheckEq(Text(main, IDC_PRODUCT), "1A (原油)", "item 0 selected");
+    GUITHREADINFO gui{};
+    gui.cbSize = sizeof gui;
+    GetGUIThreadInfo(thread, &gui);
+    Check(gui.hwndFocus == list, "the list has the focus");
+    CheckEq(Text(main, IDC_READING) + Text(main, IDC_TEMPERATURE) + Text(main, IDC_RESULT), "",
+            "fields and result empty");
+    // No default button: no push button carries BS_DEFPUSHBUTTON.
+    for (const int id : {IDC_CONVERT, IDC_EXIT}) {
+        const auto style = GetWindowLongW(GetDlgItem(main, id), GWL_STYLE);
+        Check((style & BS_TYPEMASK) == BS_PUSHBUTTON, "no default button");
+    }
+    Step("CheckFonts");
+    CheckFonts(main);
+    Step("CheckInputMethod");
+    CheckInputMethod(main);
+    Step("CheckConversions");
+    CheckConversions(thread, main);
+    Step("CheckClearingAndEnter");
+    CheckClearingAndEnter(thread, main);
+    Step("CheckAbout");
+    CheckAbout(thread, main);
+    Step("CheckVolume");
+    CheckVolume(thread, main);
+    Step("CheckCopy");
+    CheckCopy(main);
+    // Escape closes the window and ends the run.
+    PostMessageW(list, WM_KEYDOWN, VK_ESCAPE, 0);
+    Check(WaitGone(main), "Escape closes the window");
+}
+
+std::string VersionString(const std::wstring& exe, const wchar_t* name)
+{
+    DWORD handle = 0;
+    const DWORD size = GetFileVersionInfoSizeW(exe.c_str(), &handle);
+    std::vector<char> data(size);
+    if (size == 0 || !GetFileVersionInfoW(exe.c_str(), 0, size, data.data())) {
+        return "(no version resource)";
+    }
+    void* value = nullptr;
+    UINT length = 0;
+    const std::wstring key = std::wstring(L"\\StringFileInfo\\041104b0\\") + name;
+    if (!VerQueryValueW(data.data(), key.c_str(), &value, &length) || length == 0) {
+        return "(missing)";
+    }
+    return Narrow(static_cast<const wchar_t*>(value));
+}
+
+void CheckProgram(const std::wstring& exe)
+{
+    CheckEq(VersionString(exe, L"FileVersion"), "1,00", "FileVersion");
+    CheckEq(VersionString(exe, L"ProductVersion"), "1, 0, 0, 1", "ProductVersion");
+    CheckEq(VersionString(exe, L"ProductName"), "Densimo換算 ｱﾌﾟﾘｹｰｼｮﾝ", "ProductName");
+    CheckEq(VersionString(exe, L"OriginalFilename"), "Densimo.EXE", "OriginalFilename");
+
+    // The real program: one refused conversion, then the close box.
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    std::wstring command = L"\"" + exe + L"\"";
+    if (!CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+        Check(false, "Densimo.exe starts");
+        return;
+    }
+    WaitForInputIdle(process.hProcess, 10000);
+    HWND main = nullptr;
+    for (int i = 0; i < 1000 && main == nullptr; ++i) {
+        HWND candidate = FindWindowW(L"#32770", L"Densimo");
+        DWORD pid = 0;
+        GetWindowThreadProcessId(candidate, &pid);
+        main = pid == process.dwProcessId ? candidate : nullptr;
+        Sleep(10);
+    }
+    Check(main != nullptr, "Densimo.exe shows its window");
+    if (main != nullptr) {
+        const DWORD thread = GetWindowThreadProcessId(main, nullptr);
+        SetText(main, IDC_READING, "2");
+        SetText(main, IDC_TEMPERATURE, "20");
+        Click(main, IDC_CONVERT);
+        HWND box = WaitForDialog(thread, "Densimo", main);
+        Check(box != nullptr, "Densimo.exe warns, captioned Densimo");
+        if (box != nullptr) {
+            CheckEq(BoxText(box), densimo::test::kDensity1A, "its warning");
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+            WaitGone(box);
+        }
+        PostMessageW(main, WM_CLOSE, 0, 0);
+    }
+    Check(WaitForSingleObject(process.hProcess, 10000) == WAIT_OBJECT_0, "Densimo.exe ends");
+    DWORD code = 1;
+    GetExitCodeProcess(process.hProcess, &code);
+    Check(code == 0, "Densimo.exe exits with 0");
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    const DWORD ui = GetCurrentThreadId();
+    std::thread driver([ui] { Drive(ui); });
+    const bool keepsRunning = win32::CDensimoApp::InitInstance();
+    driver.join();
+    Check(!keepsRunning, "InitInstance ends the program");
+    if (argc > 1) {
+        CheckProgram(argv[1]);
+    }
+    std::fprintf(stderr, "%s: %d failure(s)\n", g_failures == 0 ? "PASSED" : "FAILED", g_failures);
+    return g_failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,27 @@
+# Sourced by the scripts that run the Win32 window under Wine.
+# prepare_wine_desktop: every window inside one virtual desktop of Wine's own
+# (no X window manager to wait for, frames drawn as Windows draws them), and
+# the dialog face found: a Wine prefix has no "ＭＳ Ｐゴシック", so, as on a
+# Japanese Windows, the face the program asks for is found, here as
+# IPAPGothic (fonts-ipafont-gothic). The program keeps asking for its face.
+# $1: the desktop's size (default 1024x768).
+prepare_wine_desktop() {
+    local fonts='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes'
+    for face in 'ＭＳ Ｐゴシック' 'MS PGothic' 'MS UI Gothic'; do
+        wine reg add "$fonts" /v "$face" /t REG_SZ /d IPAPGothic /f >/dev/null 2>&1
+    done
+    wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d Default /f >/dev/null 2>&1
+    wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ \
+        /d "${1:-1024x768}" /f >/dev/null 2>&1
+    wineserver --wait
+}
+
+# set_wine_dpi DPI: the prefix's screen resolution (96 at 100 %, 144 at 150 %).
+set_wine_dpi() {
+    local value
+    value=$(printf '0x%x' "$1")
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$value" /f >/dev/null 2>&1
+    wine reg add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' \
+        /v LogPixels /t REG_DWORD /d "$value" /f >/dev/null 2>&1
+    wineserver --wait
+}
