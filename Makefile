@@ -42,7 +42,7 @@ test-asan: deps
 
 # Windows: the core and densimo-cli cross-built with MinGW-w64 and every
 # non-window test run under Wine, beside the Linux build for comparison.
-WINDOWS_DEPS := g++-mingw-w64-x86-64-posix wine wine64 googletest zip xvfb xauth xdotool fonts-ipafont-gothic msitools imagemagick
+WINDOWS_DEPS := g++-mingw-w64-x86-64-posix wine wine64 googletest zip xvfb xauth xdotool fonts-ipafont-gothic wixl msitools faketime imagemagick
 windows-build: build
 	./tools/install-deps.sh $(WINDOWS_DEPS)
 	$(CMAKE) --preset windows -DDENSIMO_LINUX_CLI=$(CURDIR)/$(CLI)

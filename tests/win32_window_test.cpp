@@ -4,7 +4,8 @@
 // products, sets texts, posts button clicks, finds the warning boxes and the
 // About box as owned windows and closes them. Then the real Densimo.exe is
 // started, refused once and closed, for its warning box's caption and its
-// exit. Usage: win32_window_test DENSIMO_EXE
+// exit. Usage: win32_window_test DENSIMO_EXE, or --program DENSIMO_EXE for
+// the second part alone (an installed program).
 #include "DensimoApp.h"
 #include "DialogEvents.h"
 #include "Dialogs.h"
@@ -455,6 +456,12 @@ void CheckProgram(const std::wstring& exe)
 
 int wmain(int argc, wchar_t** argv)
 {
+    if (argc == 3 && std::wstring(argv[1]) == L"--program") {
+        CheckProgram(argv[2]);  // an installed program, on its own
+        std::fprintf(stderr, "%s: %d failure(s)\n", g_failures == 0 ? "PASSED" : "FAILED",
+                     g_failures);
+        return g_failures == 0 ? 0 : 1;
+    }
     const DWORD ui = GetCurrentThreadId();
     std::thread driver([ui] { Drive(ui); });
     const bool keepsRunning = win32::CDensimoApp::InitInstance();
