@@ -8,7 +8,7 @@ CMAKE ?= cmake
 CTEST ?= ctest
 CLI := build/dev/cli/densimo-cli
 
-.PHONY: font-screenshots deps build run test test-asan test-windows windows-build windows-zip bench bench-build sweep sweep-test html-check fuzz tidy package screenshots \
+.PHONY: font-screenshots deps build run test test-asan test-windows windows-build windows-zip windows-msi windows-screenshots bench bench-build sweep sweep-test html-check fuzz tidy package screenshots \
         table-screenshot manual-screenshot \
         startup-time art \
         format format-check clean
@@ -40,12 +40,13 @@ test-asan: deps
 	$(CMAKE) --build --preset asan
 	$(CTEST) --preset asan
 
-# Windows: the core and densimo-cli cross-built with MinGW-w64 and every
-# non-window test run under Wine, beside the Linux build for comparison.
-WINDOWS_DEPS := g++-mingw-w64-x86-64-posix wine wine64 googletest zip xvfb xauth xdotool fonts-ipafont-gothic wixl msitools faketime imagemagick
+# Windows: the Win32 window (Densimo.exe) and densimo-cli cross-built with
+# MinGW-w64; every test run under Wine (the window's on Xvfb), beside the
+# Linux build for comparison.
+WINDOWS_DEPS := g++-mingw-w64-x86-64-posix wine wine64 googletest zip xvfb xauth xdotool fonts-ipafont-gothic fonts-wine wixl msitools faketime imagemagick
 windows-build: build
 	./tools/install-deps.sh $(WINDOWS_DEPS)
-	$(CMAKE) --preset windows -DDENSIMO_LINUX_CLI=$(CURDIR)/$(CLI)
+	$(CMAKE) --preset windows -DDENSIMO_LINUX_CLI=$(CURDIR)/$(CLI) -DDENSIMO_BUILD_UI=ON
 	$(CMAKE) --build --preset windows
 
 # The Wine prefix is made once before the tests start: two programs starting
@@ -56,10 +57,22 @@ test-windows: windows-build
 	$(WINE_ENV) wineserver --wait
 	$(CTEST) --preset windows
 
-# densimo-cli.exe, README and licence in a reproducible zip under build/.
+# Both programs, the clerk's readme, manual and licence in a reproducible
+# zip under build/.
+WINDOWS_VERSION = $$(build/dev/cli/densimo-cli --version | cut -d' ' -f2)
 windows-zip: windows-build
-	tools/windows-zip.sh build/windows/cli/densimo-cli.exe \
-	  $$(build/dev/cli/densimo-cli --version | cut -d' ' -f2) build
+	tools/windows-zip.sh build/windows/ui/Densimo.exe build/windows/cli/densimo-cli.exe \
+	  $(WINDOWS_VERSION) build
+
+# The installer (wixl), reproducible, under build/.
+windows-msi: windows-build
+	tools/windows-msi.sh build/windows/ui/Densimo.exe build/windows/cli/densimo-cli.exe \
+	  $(WINDOWS_VERSION) build
+
+# The real Densimo.exe under Wine on Xvfb: main window, warning box, About
+# box and volume window at 96 and 144 dpi, in build/screenshots/windows/.
+windows-screenshots: windows-build
+	$(WINE_ENV) tools/windows-screenshots.sh build/windows/ui/Densimo.exe build/screenshots/windows
 
 bench-build: deps
 	$(CMAKE) --preset release

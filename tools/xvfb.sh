@@ -6,7 +6,7 @@ start_xvfb() {
     number_file=$(mktemp)
     # -noreset: the server must not reset when its last client leaves (the
     # readiness probe below, a screenshot), or the next client finds it gone.
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$number_file" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1024x768x24}" -nolisten tcp -noreset 3>"$number_file" >/dev/null 2>&1 &
     xvfb_pid=$!
     trap 'kill ${app_pid:-} $xvfb_pid 2>/dev/null || true' EXIT
     for _ in $(seq 100); do

@@ -127,6 +127,16 @@ BOOL CDensimoDlg::OnInitDialog()
     for (const auto& [id, font] : fonts) {
         SendDlgItemMessageW(m_hWnd, id, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
+    // Room below each: the next control's top, or the dialog's bottom edge.
+    RECT listRect{};
+    GetWindowRect(list, &listRect);
+    MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&listRect), 2);
+    RECT client{};
+    GetClientRect(m_hWnd, &client);
+    RECT margin{0, 0, 0, 2};
+    MapDialogRect(m_hWnd, &margin);
+    FitTextToHeight(IDC_DESCRIPTION, listRect.top, FW_NORMAL);
+    FitTextToHeight(IDC_BASIS, client.bottom - margin.bottom, FW_NORMAL);
     UpdateData(false);
 
     // Template position (0, 0): the window opens centred in the work area.

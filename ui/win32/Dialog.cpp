@@ -7,6 +7,9 @@
 
 #include <imm.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace win32 {
 
 namespace {
@@ -178,6 +181,41 @@ HFONT CDialog::MakeFont(int height, int weight, BYTE charset, BYTE precision, BY
         m_fonts.push_back(font);
     }
     return font;
+}
+
+void CDialog::FitTextToHeight(int id, int maxBottom, int weight)
+{
+    HWND control = GetDlgItem(m_hWnd, id);
+    RECT rect{};
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
+    const std::wstring text = Widen(ControlText(m_hWnd, id));
+    HDC dc = GetDC(control);
+    auto needed = [&](HFONT font) {
+        HGDIOBJ old = SelectObject(dc, font);
+        RECT measure{0, 0, rect.right - rect.left, 0};
+        DrawTextW(dc, text.c_str(), -1, &measure, DT_CALCRECT | DT_WORDBREAK | DT_LEFT);
+        SelectObject(dc, old);
+        return measure.bottom;
+    };
+    auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+    int height = needed(font);
+    if (height > rect.bottom - rect.top) {
+        rect.bottom = std::min(static_cast<LONG>(maxBottom), static_cast<LONG>(rect.top + height));
+        SetWindowPos(control, nullptr, 0, 0, rect.right - rect.left, rect.bottom - rect.top,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    LOGFONTW shape{};
+    GetObjectW(font, sizeof shape, &shape);
+    while (height > rect.bottom - rect.top && std::abs(shape.lfHeight) > 6) {
+        shape.lfHeight += shape.lfHeight < 0 ? 1 : -1;  // a pixel smaller
+        shape.lfWeight = weight;
+        font = CreateFontIndirectW(&shape);
+        m_fonts.push_back(font);
+        height = needed(font);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    }
+    ReleaseDC(control, dc);
 }
 
 int CDialog::Dpi() const

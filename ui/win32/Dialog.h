@@ -44,6 +44,12 @@ protected:
     // A font of the dialog face: `height` in pixels (negative: character
     // height, as CreatePointFont gives it), owned by the dialog.
     HFONT MakeFont(int height, int weight, BYTE charset, BYTE precision, BYTE pitch);
+    // Makes the wrapped text of control `id` fit: a face with taller lines
+    // than the dialog's must not cut off the last line. The control first
+    // grows downwards, as far as `maxBottom` (client pixels), then its font
+    // shrinks a pixel at a time (a new font of `weight`, kept by the dialog).
+    // Nothing changes where the text already fits.
+    void FitTextToHeight(int id, int maxBottom, int weight);
     // The window's dots per inch (96 at 100 %).
     int Dpi() const;
 

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Pictures of the real Densimo.exe under Wine, in a Wine desktop on Xvfb,
+# driven by the keyboard as a user drives it: the main window with a
+# result, a warning box, the About box (from the system menu) and the volume
+# window (Ctrl+T), at 96 and 144 dpi.
+# Usage: windows-screenshots.sh DENSIMO_EXE OUTPUT_DIR
+set -euo pipefail
+exe=$(realpath "$1")
+out=$(realpath -m "$2")
+tools=$(cd "$(dirname "$0")" && pwd)
+export XVFB_SCREEN=1600x1200x24
+source "$tools/xvfb.sh"
+source "$tools/wine-fonts.sh"
+mkdir -p "$out"
+start_xvfb
+prepare_wine_desktop
+
+shoot() {  # $1 file: the Wine desktop as it is now
+    sleep 1
+    import -window root -crop "$size+0+0" +repage "$1"
+    echo "$1"
+}
+keys() { xdotool key --delay 80 "$@"; sleep 0.5; }
+typed() { xdotool type --delay 80 "$1"; sleep 0.3; }
+
+for dpi in 96 144; do
+    size=$([ "$dpi" = 96 ] && echo 900x620 || echo 1300x900)
+    set_wine_dpi "$dpi"
+    wine explorer "/desktop=densimo$dpi,$size" "$(winepath -w "$exe")" &
+    app_pid=$!
+    [ -n "$(wait_for_window "densimo$dpi" 200)" ] || { echo "no Wine desktop" >&2; exit 1; }
+    sleep 4
+    keys Tab; typed 0.8500; keys Tab; typed 20; keys Tab Return
+    shoot "$out/main-$dpi.png"
+    keys shift+Tab; typed 200; keys Tab Return
+    shoot "$out/warning-$dpi.png"
+    keys Return
+    keys shift+F10; keys a  # the window's menu: Wine adds its own About to system menus
+    shoot "$out/about-$dpi.png"
+    keys Return
+    keys shift+Tab; typed 20; keys Tab Return; keys ctrl+t
+    typed 18; keys Tab; typed 7; keys Tab Tab Return
+    shoot "$out/volume-$dpi.png"
+    keys Escape; keys Escape
+    wineserver -k || true
+    wait "$app_pid" 2>/dev/null || true
+done
+set_wine_dpi 96
