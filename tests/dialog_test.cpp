@@ -110,8 +110,8 @@ TEST(Dialogs, TemplatesAsTheWindowsHaveThem)
             tabStops.push_back(c.id);
         }
     }
-    EXPECT_EQ(tabStops, (std::vector<int>{IDC_PRODUCT, IDC_READING, IDC_TEMPERATURE, IDC_CONVERT,
-                                          IDC_EXIT}));
+    EXPECT_EQ(tabStops,
+              (std::vector<int>{IDC_PRODUCT, IDC_READING, IDC_TEMPERATURE, IDC_CONVERT, IDC_EXIT}));
     EXPECT_EQ(kMainDialog.Find(IDC_TEMPERATURE)->kind, ControlKind::NumberEditFixed);
     EXPECT_EQ(kMainDialog.Find(IDC_READING)->kind, ControlKind::NumberEdit);
     EXPECT_EQ(kMainDialog.Find(0), nullptr);

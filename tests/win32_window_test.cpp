@@ -13,8 +13,8 @@
 #include "Shell.h"
 #include "Text.h"
 
-#include <windows.h>
 #include <imm.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -317,7 +317,8 @@ void CheckVolume(DWORD thread, HWND main)
     Outcome(thread, volume, IDC_VOL_VCF, &warned);
     const VolumeReaction core = OnVolumeConvert(0, density, "18", "7", 1);
     for (std::size_t i = 0; i < kVolumeResultIds.size(); ++i) {
-        CheckEq(Text(volume, kVolumeResultIds[i]), core.figures[i], "volume figure " + std::to_string(i));
+        CheckEq(Text(volume, kVolumeResultIds[i]), core.figures[i],
+                "volume figure " + std::to_string(i));
     }
     // A refused volume: the warning, the figures emptied by the change.
     SetText(volume, IDC_VOL_VOLUME, "abc");

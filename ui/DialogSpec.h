@@ -13,21 +13,21 @@
 namespace dialogs {
 
 enum class ControlKind {
-    Static,          // left-aligned text, wrapped at the control's width
-    StaticNoPrefix,  // the same, with no access-key processing of '&'
-    Picture,         // a bitmap; `text` is its resource name; sized to the bitmap
-    Icon,            // a 32 x 32 icon; `text` is its resource name
-    List,            // drop-down list; the height includes the open list
-    NumberEdit,      // a number field: centred text, scrolls, no input method
-    NumberEditFixed, // the same without scrolling: takes only what fits its width
-    Result,          // read-only figure, centred, sunken frame
-    Button,          // push button, never the default button
-    DefaultButton,   // the dialog's default push button
+    Static,           // left-aligned text, wrapped at the control's width
+    StaticNoPrefix,   // the same, with no access-key processing of '&'
+    Picture,          // a bitmap; `text` is its resource name; sized to the bitmap
+    Icon,             // a 32 x 32 icon; `text` is its resource name
+    List,             // drop-down list; the height includes the open list
+    NumberEdit,       // a number field: centred text, scrolls, no input method
+    NumberEditFixed,  // the same without scrolling: takes only what fits its width
+    Result,           // read-only figure, centred, sunken frame
+    Button,           // push button, never the default button
+    DefaultButton,    // the dialog's default push button
 };
 
 struct ControlSpec {
-    int id;                   // control id, 0 for plain labels
-    const char* name;         // the id's name ("IDC_RESULT"), or "" for plain labels
+    int id;            // control id, 0 for plain labels
+    const char* name;  // the id's name ("IDC_RESULT"), or "" for plain labels
     ControlKind kind;
     const char* text;         // UTF-8 text, resource name or nullptr
     int x, y, width, height;  // dialog units
@@ -35,17 +35,17 @@ struct ControlSpec {
 };
 
 // Resource names of the pictures that controls show.
-inline constexpr const char* kLogoResource = "IDB_LOGO";        // the maker's logo, 36 x 17 px
+inline constexpr const char* kLogoResource = "IDB_LOGO";       // the maker's logo, 36 x 17 px
 inline constexpr const char* kIconResource = "IDR_MAINFRAME";  // the program's icon
 
 // A whole dialog: its template, caption, size and font.
 struct DialogSpec {
-    int templateId;        // the resource number of the template (102 for the main window)
-    const char* name;      // its id name ("IDD_MAIN")
-    const char* caption;   // UTF-8
-    int width, height;     // dialog units
-    int fontPoints;        // the dialog font's size; the face is kDialogFace
-    bool minimizeBox;      // the main window has one; the secondary windows do not
+    int templateId;       // the resource number of the template (102 for the main window)
+    const char* name;     // its id name ("IDD_MAIN")
+    const char* caption;  // UTF-8
+    int width, height;    // dialog units
+    int fontPoints;       // the dialog font's size; the face is kDialogFace
+    bool minimizeBox;     // the main window has one; the secondary windows do not
     std::span<const ControlSpec> controls;
 
     // The row of control `id` (not 0), or nullptr.

@@ -99,9 +99,9 @@ constexpr MenuItem kVolumeMenuItems[] = {
 
 const DialogSpec kMainDialog{IDD_MAIN, "IDD_MAIN", "Densimo", 272, 213, 12, true, kMainControls};
 const DialogSpec kAboutDialog{IDD_ABOUTBOX, "IDD_ABOUTBOX", "Densimoのﾊﾞｰｼﾞｮﾝ情報", 235, 73, 9,
-                              false, kAboutControls};
-const DialogSpec kVolumeDialog{IDD_VOLUME, "IDD_VOLUME", "容量換算", 210, 196, 12, false,
-                               kVolumeControls};
+                              false,        kAboutControls};
+const DialogSpec kVolumeDialog{IDD_VOLUME, "IDD_VOLUME", "容量換算", 210,
+                               196,        12,           false,      kVolumeControls};
 
 const std::span<const MenuItem> kMainMenu{kMainMenuItems};
 const std::span<const MenuItem> kVolumeMenu{kVolumeMenuItems};
@@ -125,8 +125,7 @@ const MenuItem* FindShortcut(std::span<const MenuItem> menu, const Shortcut& key
 {
     for (const MenuItem& item : menu) {
         const Shortcut& s = item.shortcut;
-        if (s.Any() && s.ctrl == key.ctrl && s.letter == key.letter &&
-            s.function == key.function) {
+        if (s.Any() && s.ctrl == key.ctrl && s.letter == key.letter && s.function == key.function) {
             return &item;
         }
     }
@@ -180,8 +179,9 @@ std::size_t CreationOrder(std::span<const ControlSpec> controls, std::span<std::
         const ControlSpec& spec = controls[i];
         if (spec.labelFor != 0 && spec.labelFor != spec.id) {
             // Placed with the control it names, unless that control is missing.
-            const bool named = std::any_of(controls.begin(), controls.end(),
-                                           [&](const ControlSpec& c) { return c.id == spec.labelFor; });
+            const bool named =
+                std::any_of(controls.begin(), controls.end(),
+                            [&](const ControlSpec& c) { return c.id == spec.labelFor; });
             if (named) {
                 continue;
             }

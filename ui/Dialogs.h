@@ -126,9 +126,9 @@ struct Shortcut {
 
 struct MenuItem {
     Command command;
-    const char* text;        // UTF-8, & marks the access key
-    Shortcut shortcut;       // shown beside the text and accepted anywhere in the window
-    bool needsResult;        // offered only while a result is shown
+    const char* text;   // UTF-8, & marks the access key
+    Shortcut shortcut;  // shown beside the text and accepted anywhere in the window
+    bool needsResult;   // offered only while a result is shown
     bool separatorAfter;
 };
 

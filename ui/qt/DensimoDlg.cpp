@@ -25,7 +25,6 @@
 #include <QPushButton>
 #include <QScreen>
 
-
 using namespace dialogs;
 
 namespace {
@@ -341,4 +340,3 @@ bool CDensimoDlg::OnSysCommand(unsigned id)
     }
     return false;
 }
-

@@ -30,8 +30,8 @@
 #pragma once
 
 #include "Corrections.h"
-#include "Dialogs.h"
 #include "DialogUnits.h"
+#include "Dialogs.h"
 
 #include <QBrush>
 #include <QDialog>

@@ -11,10 +11,9 @@ void CDensimoDlg::OnConvert()
     UpdateData(true);
     const QByteArray reading = m_strReading.toUtf8();
     const QByteArray temperature = m_strTemperature.toUtf8();
-    const dialogs::Reaction reaction =
-        dialogs::OnConvert(m_nProduct, {reading.constData(), static_cast<std::size_t>(reading.size())},
-                           {temperature.constData(), static_cast<std::size_t>(temperature.size())},
-                           m_corrections);
+    const dialogs::Reaction reaction = dialogs::OnConvert(
+        m_nProduct, {reading.constData(), static_cast<std::size_t>(reading.size())},
+        {temperature.constData(), static_cast<std::size_t>(temperature.size())}, m_corrections);
     switch (reaction.kind) {
         case dialogs::Reaction::Kind::ShowResult:
             m_staticResult->ShowFigure(QString::fromStdString(reaction.text));

@@ -43,7 +43,7 @@ constexpr ControlSpec kControls[] = {
 // clang-format on
 
 const dialogs::DialogSpec kDialog{0, "IDD_GRAVITY", "比重・API度", 210, 142, 12, false, kControls};
-constexpr int kResultPixels = 18;   // result font, as the volume window's
+constexpr int kResultPixels = 18;  // result font, as the volume window's
 
 QString FromView(std::string_view text)
 {

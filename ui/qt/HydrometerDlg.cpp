@@ -43,7 +43,8 @@ constexpr ControlSpec kControls[] = {
 };
 // clang-format on
 
-const dialogs::DialogSpec kDialog{0, "IDD_HYDROMETER", "浮ひょうの設定", 214, 158, 12, false, kControls};
+const dialogs::DialogSpec kDialog{0,     "IDD_HYDROMETER", "浮ひょうの設定", 214, 158, 12,
+                                  false, kControls};
 
 // The scale intervals offered, and the list's texts.
 constexpr std::array<const char*, 3> kIntervals{"0.0002", "0.0005", "0.001"};
@@ -99,8 +100,7 @@ void Save(const densimo::HydrometerCorrections& c, bool opaque, int interval)
 
 }  // namespace hydrometer
 
-CHydrometerDlg::CHydrometerDlg(QWidget* parent)
-    : CTableDialog(kDialog, parent)
+CHydrometerDlg::CHydrometerDlg(QWidget* parent) : CTableDialog(kDialog, parent)
 {
     m_comboCalibration = qobject_cast<QComboBox*>(Control(IDC_HYD_CALIBRATION));
     m_comboSample = qobject_cast<QComboBox*>(Control(IDC_HYD_SAMPLE));

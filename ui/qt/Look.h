@@ -23,7 +23,7 @@ constexpr QColor ToQColor(dialogs::Rgb rgb)
 }
 
 inline constexpr QColor kInputYellow = ToQColor(dialogs::kInputYellow);  // fields and result
-inline constexpr QColor kBlue = ToQColor(dialogs::kBlue);  // result and maker's name
+inline constexpr QColor kBlue = ToQColor(dialogs::kBlue);                // result and maker's name
 inline const QString kDialogFace = QString::fromUtf8(dialogs::kDialogFace);
 
 // Japanese proportional faces that stand in for the dialog face where it is

@@ -110,8 +110,8 @@ int CVolumeDlg::ValidateInputs()
     const QByteArray density15 = Utf8(m_strDensity15);
     const QByteArray temperature = Utf8(m_strTemperature);
     const QByteArray volume = Utf8(m_strVolume);
-    m_outcome = OnVolumeConvert(m_nProduct, View(density15), View(temperature), View(volume),
-                                m_nUnit);
+    m_outcome =
+        OnVolumeConvert(m_nProduct, View(density15), View(temperature), View(volume), m_nUnit);
     switch (m_outcome.reaction.kind) {
         case Reaction::Kind::ShowResult:
             return 0;

@@ -25,9 +25,8 @@ bool Offered(Command command)
 
 HICON LoadIconSized(int width, int height)
 {
-    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr),
-                                         MAKEINTRESOURCEW(IDR_MAINFRAME), IMAGE_ICON, width,
-                                         height, LR_DEFAULTCOLOR));
+    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME),
+                                         IMAGE_ICON, width, height, LR_DEFAULTCOLOR));
 }
 
 }  // namespace
@@ -120,9 +119,8 @@ BOOL CDensimoDlg::OnInitDialog()
     m_pFontText = MakeFont(-PointFontPixels(kTextFontDecipoints, dpi), FW_NORMAL, DEFAULT_CHARSET,
                            OUT_DEFAULT_PRECIS, DEFAULT_PITCH);
     const std::pair<int, HFONT> fonts[] = {
-        {IDC_TITLE, m_pFontTitle},       {IDC_MAKER, m_pFontMaker},
-        {IDC_RESULT, m_pFontResult},     {IDC_DESCRIPTION, m_pFontText},
-        {IDC_BASIS, m_pFontText},        {IDC_CORRECTIONS, m_pFontText},
+        {IDC_TITLE, m_pFontTitle},      {IDC_MAKER, m_pFontMaker}, {IDC_RESULT, m_pFontResult},
+        {IDC_DESCRIPTION, m_pFontText}, {IDC_BASIS, m_pFontText},  {IDC_CORRECTIONS, m_pFontText},
     };
     for (const auto& [id, font] : fonts) {
         SendDlgItemMessageW(m_hWnd, id, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
@@ -149,12 +147,10 @@ BOOL CDensimoDlg::OnInitDialog()
     const int width = window.right - window.left;
     const int height = window.bottom - window.top;
     // Larger than the work area: its title bar stays on the screen.
-    const int x = width < area.right - area.left
-                      ? area.left + (area.right - area.left - width) / 2
-                      : area.left;
-    const int y = height < area.bottom - area.top
-                      ? area.top + (area.bottom - area.top - height) / 2
-                      : area.top;
+    const int x = width < area.right - area.left ? area.left + (area.right - area.left - width) / 2
+                                                 : area.left;
+    const int y = height < area.bottom - area.top ? area.top + (area.bottom - area.top - height) / 2
+                                                  : area.top;
     SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     return TRUE;  // the focus goes to the first tab stop, the product list
 }
@@ -352,12 +348,11 @@ void CDensimoDlg::CopyResult()
 
 bool CDensimoDlg::PreTranslateMessage(const MSG& msg)
 {
-    if (msg.message != WM_KEYDOWN || (GetKeyState(VK_CONTROL) & 0x8000) == 0 ||
-        msg.wParam < 'A' || msg.wParam > 'Z') {
+    if (msg.message != WM_KEYDOWN || (GetKeyState(VK_CONTROL) & 0x8000) == 0 || msg.wParam < 'A' ||
+        msg.wParam > 'Z') {
         return false;
     }
-    const MenuItem* item =
-        FindShortcut(kMainMenu, Shortcut{true, static_cast<int>(msg.wParam), 0});
+    const MenuItem* item = FindShortcut(kMainMenu, Shortcut{true, static_cast<int>(msg.wParam), 0});
     if (item == nullptr || !Offered(item->command)) {
         return false;
     }

@@ -49,9 +49,8 @@ INT_PTR CDialog::DoModal()
 HWND CDialog::Create()
 {
     return CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
-                                      reinterpret_cast<LPCDLGTEMPLATEW>(m_template.data()),
-                                      m_owner, &CDialog::DialogProc,
-                                      reinterpret_cast<LPARAM>(this));
+                                      reinterpret_cast<LPCDLGTEMPLATEW>(m_template.data()), m_owner,
+                                      &CDialog::DialogProc, reinterpret_cast<LPARAM>(this));
 }
 
 void CDialog::EndDialog(int code)

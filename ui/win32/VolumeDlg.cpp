@@ -43,9 +43,9 @@ BOOL CVolumeDlg::OnInitDialog()
     SetControlText(m_hWnd, IDC_VOL_DENSITY15, m_strDensity15);
     m_bExchanging = false;
 
-    HFONT figures = MakeFont(ScaledPixels(kVolumeResultFont.pixels, Dpi()),
-                             kVolumeResultFont.weight, SHIFTJIS_CHARSET, OUT_TT_PRECIS,
-                             FIXED_PITCH);
+    HFONT figures =
+        MakeFont(ScaledPixels(kVolumeResultFont.pixels, Dpi()), kVolumeResultFont.weight,
+                 SHIFTJIS_CHARSET, OUT_TT_PRECIS, FIXED_PITCH);
     for (const int id : kVolumeResultIds) {
         SendDlgItemMessageW(m_hWnd, id, WM_SETFONT, reinterpret_cast<WPARAM>(figures), FALSE);
     }
@@ -69,10 +69,11 @@ void CVolumeDlg::OnConvert()
 {
     const int product =
         static_cast<int>(SendDlgItemMessageW(m_hWnd, IDC_VOL_PRODUCT, CB_GETCURSEL, 0, 0));
-    const int unit = static_cast<int>(SendDlgItemMessageW(m_hWnd, IDC_VOL_UNIT, CB_GETCURSEL, 0, 0));
-    const VolumeReaction r = OnVolumeConvert(
-        product, ControlText(m_hWnd, IDC_VOL_DENSITY15), ControlText(m_hWnd, IDC_VOL_TEMPERATURE),
-        ControlText(m_hWnd, IDC_VOL_VOLUME), unit);
+    const int unit =
+        static_cast<int>(SendDlgItemMessageW(m_hWnd, IDC_VOL_UNIT, CB_GETCURSEL, 0, 0));
+    const VolumeReaction r = OnVolumeConvert(product, ControlText(m_hWnd, IDC_VOL_DENSITY15),
+                                             ControlText(m_hWnd, IDC_VOL_TEMPERATURE),
+                                             ControlText(m_hWnd, IDC_VOL_VOLUME), unit);
     switch (r.reaction.kind) {
         case Reaction::Kind::ShowResult:
             m_bExchanging = true;
@@ -102,7 +103,8 @@ void CVolumeDlg::OnInputChanged()
 
 void CVolumeDlg::ShowUnits()
 {
-    const int unit = static_cast<int>(SendDlgItemMessageW(m_hWnd, IDC_VOL_UNIT, CB_GETCURSEL, 0, 0));
+    const int unit =
+        static_cast<int>(SendDlgItemMessageW(m_hWnd, IDC_VOL_UNIT, CB_GETCURSEL, 0, 0));
     const auto labels = VolumeUnitLabels(unit);
     for (std::size_t i = 0; i < kVolumeUnitLabelIds.size(); ++i) {
         SetControlText(m_hWnd, kVolumeUnitLabelIds[i], labels[i]);
@@ -166,7 +168,8 @@ bool CVolumeDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& 
         OnInputChanged();
     } else if (id >= static_cast<int>(kFirstMenuCommand) &&
                id < static_cast<int>(kFirstMenuCommand + kVolumeMenu.size())) {
-        const Command command = kVolumeMenu[static_cast<std::size_t>(id) - kFirstMenuCommand].command;
+        const Command command =
+            kVolumeMenu[static_cast<std::size_t>(id) - kFirstMenuCommand].command;
         if (command == Command::CopyResult) {
             CopyToClipboard(m_hWnd, ShownFigures());
         } else if (command == Command::Help) {
