@@ -2,6 +2,8 @@
 
 #include "Conversion.h"
 #include "Dialogs.h"
+#include "NumberText.h"
+#include "TextFold.h"
 
 namespace dialogs {
 
@@ -68,6 +70,72 @@ std::string CopiedFigures(const std::array<std::string, 4>& figures)
         text += figures[i];
     }
     return text;
+}
+
+densimo::history::History& SessionHistory()
+{
+    static densimo::history::History history;
+    return history;
+}
+
+std::string KeepRecord(densimo::history::Record record)
+{
+    densimo::history::History& history = SessionHistory();
+    history.Append(std::move(record));
+    return history.TakeMessage();
+}
+
+std::string ValueRead(std::string_view text)
+{
+    std::string storage;
+    const std::string_view folded = densimo::FoldNumberText(text, storage);
+    const densimo::NumberScan scan = densimo::ScanNumber(folded, densimo::kFieldRules);
+    if (!scan.found) {
+        return {};
+    }
+    return (scan.negative ? "-" : "") +
+           std::string(folded.substr(scan.begin, scan.end - scan.begin));
+}
+
+densimo::history::Record DensityRecord(int product, std::string_view reading,
+                                       std::string_view temperature, const Reaction& reaction,
+                                       const densimo::HydrometerCorrections& corrections)
+{
+    densimo::history::Record record;
+    record.type = densimo::history::kDensity;
+    if (const densimo::ProductInfo* info = densimo::FindProduct(product)) {
+        record.table = info->name;
+    }
+    record.corrections = corrections.Any() ? densimo::CorrectionSummary(corrections, true) : "";
+    record.densityText = reading;
+    record.temperatureText = temperature;
+    record.density = ValueRead(reading);
+    record.temperature = ValueRead(temperature);
+    record.result = reaction.text;
+    return record;
+}
+
+densimo::history::Record VolumeRecord(int product, std::string_view density15,
+                                      std::string_view temperature, std::string_view volume,
+                                      int unit, const VolumeReaction& reaction)
+{
+    densimo::history::Record record;
+    record.type = densimo::history::kVolume;
+    if (const densimo::ProductInfo* info = densimo::FindProduct(product)) {
+        record.table = info->name;
+    }
+    record.densityText = density15;
+    record.temperatureText = temperature;
+    record.volumeText = volume;
+    record.density = ValueRead(density15);
+    record.temperature = ValueRead(temperature);
+    record.volume = ValueRead(volume);
+    record.unit = VolumeUnitAt(unit).volume;
+    record.result = reaction.figures[0];
+    record.volume15 = reaction.figures[1];
+    record.massVacuum = reaction.figures[2];
+    record.weightAir = reaction.figures[3];
+    return record;
 }
 
 std::string CorrectionsLine(const densimo::HydrometerCorrections& corrections)

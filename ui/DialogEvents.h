@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Corrections.h"
+#include "History.h"
 #include "Volume.h"
 
 #include <array>
@@ -56,6 +57,31 @@ std::string_view StartingDensity(std::string_view shownResult) noexcept;
 // The four figures as 結果をコピー copies them: tab-separated, one row, so
 // that they paste into a spreadsheet as four cells.
 std::string CopiedFigures(const std::array<std::string, 4>& figures);
+
+// The record of a conversion the main window shows (`reaction` a result):
+// the table, the texts as typed, the values read, the corrections, the
+// result. Time, user, version and id are filled in when it is appended.
+densimo::history::Record DensityRecord(int product, std::string_view reading,
+                                       std::string_view temperature, const Reaction& reaction,
+                                       const densimo::HydrometerCorrections& corrections = {});
+
+// The record of the volume window's shown figures (`unit` the list index).
+densimo::history::Record VolumeRecord(int product, std::string_view density15,
+                                      std::string_view temperature, std::string_view volume,
+                                      int unit, const VolumeReaction& reaction);
+
+// The program's record (one per process, in the user's data folder).
+densimo::history::History& SessionHistory();
+
+// Appends `record` to it, synced to disk, before the figures are shown.
+// Returns what the user must be told, once (a file left alone, a full disk),
+// or "" — the conversion stands either way.
+std::string KeepRecord(densimo::history::Record record);
+
+// The number a field's text holds, as the procedure reads it (full-width
+// figures as figures, blanks and trailing text left out): "0.8500" from
+// "　０．８５００", "" when none.
+std::string ValueRead(std::string_view text);
 
 // The corrections line of the main window: "補正: …", empty when none is set.
 std::string CorrectionsLine(const densimo::HydrometerCorrections& corrections);

@@ -130,8 +130,14 @@ void CVolumeDlg::OnConvert()
     if (ValidateInputs() != 0) {
         return;
     }
+    const std::string problem = KeepRecord(
+        VolumeRecord(m_nProduct, m_strDensity15.toStdString(), m_strTemperature.toStdString(),
+                     m_strVolume.toStdString(), m_nUnit, m_outcome));
     for (std::size_t i = 0; i < m_results.size(); ++i) {
         m_results[i]->ShowFigure(QString::fromStdString(m_outcome.figures[i]));
+    }
+    if (!problem.empty()) {
+        shell::WarningBox(this, QString::fromStdString(problem));
     }
 }
 

@@ -175,9 +175,17 @@ void CDensimoDlg::OnConvert()
     UpdateData(true);
     const Reaction reaction = dialogs::OnConvert(m_nProduct, m_strReading, m_strTemperature);
     switch (reaction.kind) {
-        case Reaction::Kind::ShowResult:
+        case Reaction::Kind::ShowResult: {
+            // Kept on disk before it is shown; a problem with the record is
+            // said once and the figure stands.
+            const std::string problem =
+                KeepRecord(DensityRecord(m_nProduct, m_strReading, m_strTemperature, reaction));
             SetControlText(m_hWnd, IDC_RESULT, reaction.text);
+            if (!problem.empty()) {
+                WarningBox(m_hWnd, problem);
+            }
             break;
+        }
         case Reaction::Kind::Warn:
             WarningBox(m_hWnd, reaction.text);  // the display keeps what it showed
             break;

@@ -71,17 +71,25 @@ void CVolumeDlg::OnConvert()
         static_cast<int>(SendDlgItemMessageW(m_hWnd, IDC_VOL_PRODUCT, CB_GETCURSEL, 0, 0));
     const int unit =
         static_cast<int>(SendDlgItemMessageW(m_hWnd, IDC_VOL_UNIT, CB_GETCURSEL, 0, 0));
-    const VolumeReaction r = OnVolumeConvert(product, ControlText(m_hWnd, IDC_VOL_DENSITY15),
-                                             ControlText(m_hWnd, IDC_VOL_TEMPERATURE),
-                                             ControlText(m_hWnd, IDC_VOL_VOLUME), unit);
+    const std::string density15 = ControlText(m_hWnd, IDC_VOL_DENSITY15);
+    const std::string temperature = ControlText(m_hWnd, IDC_VOL_TEMPERATURE);
+    const std::string volume = ControlText(m_hWnd, IDC_VOL_VOLUME);
+    const VolumeReaction r = OnVolumeConvert(product, density15, temperature, volume, unit);
     switch (r.reaction.kind) {
-        case Reaction::Kind::ShowResult:
+        case Reaction::Kind::ShowResult: {
+            // Kept on disk before it is shown, as in the main window.
+            const std::string problem =
+                KeepRecord(VolumeRecord(product, density15, temperature, volume, unit, r));
             m_bExchanging = true;
             for (std::size_t i = 0; i < kVolumeResultIds.size(); ++i) {
                 SetControlText(m_hWnd, kVolumeResultIds[i], r.figures[i]);
             }
             m_bExchanging = false;
+            if (!problem.empty()) {
+                WarningBox(m_hWnd, problem);
+            }
             break;
+        }
         case Reaction::Kind::Warn:
             WarningBox(m_hWnd, r.reaction.text);
             break;

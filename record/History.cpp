@@ -1,0 +1,706 @@
+#include "History.h"
+
+#include "DensimoVersion.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <system_error>
+#include <utility>
+
+#ifdef _WIN32
+#include <lmcons.h>
+#include <shlobj.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace densimo::history {
+
+namespace {
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+// The columns, in file order; `format` has no field of its own.
+struct Column {
+    const char* key;
+    std::string Record::*field;
+};
+// clang-format off
+const Column kColumns[] = {
+    {"id", &Record::id},
+    {"format", nullptr},
+    {"type", &Record::type},
+    {"time", &Record::time},
+    {"user", &Record::user},
+    {"version", &Record::version},
+    {"table", &Record::table},
+    {"corrections", &Record::corrections},
+    {"density_text", &Record::densityText},
+    {"temperature_text", &Record::temperatureText},
+    {"volume_text", &Record::volumeText},
+    {"density", &Record::density},
+    {"temperature", &Record::temperature},
+    {"volume", &Record::volume},
+    {"unit", &Record::unit},
+    {"result", &Record::result},
+    {"volume15", &Record::volume15},
+    {"mass_vacuum", &Record::massVacuum},
+    {"weight_air", &Record::weightAir},
+    {"refers_to", &Record::refersTo},
+    {"sample", &Record::sample},
+    {"remarks", &Record::remarks},
+};
+// clang-format on
+constexpr std::size_t kColumnCount = std::size(kColumns);
+
+void AppendField(std::string& line, std::string_view field)
+{
+    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+        line += field;
+        return;
+    }
+    line += '"';
+    for (const char c : field) {
+        if (c == '"') {
+            line += '"';
+        }
+        line += c;
+    }
+    line += '"';
+}
+
+// RFC 4180 rows of `content`; false when a quote never closes or the last
+// row has no line end (a row cut short).
+bool SplitRows(std::string_view content, std::vector<std::vector<std::string>>* rows)
+{
+    std::vector<std::string> row;
+    std::string field;
+    bool quoted = false;
+    bool wasQuoted = false;
+    for (std::size_t i = 0; i < content.size(); ++i) {
+        const char c = content[i];
+        if (quoted) {
+            if (c == '"') {
+                if (i + 1 < content.size() && content[i + 1] == '"') {
+                    field += '"';
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                field += c;
+            }
+            continue;
+        }
+        if (c == '"' && field.empty() && !wasQuoted) {
+            quoted = true;
+            wasQuoted = true;
+        } else if (c == ',') {
+            row.push_back(std::move(field));
+            field.clear();
+            wasQuoted = false;
+        } else if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < content.size() && content[i + 1] == '\n') {
+                ++i;
+            }
+            row.push_back(std::move(field));
+            field.clear();
+            wasQuoted = false;
+            rows->push_back(std::move(row));
+            row.clear();
+        } else {
+            field += c;
+        }
+    }
+    return !quoted && field.empty() && row.empty();
+}
+
+std::string Two(int value)
+{
+    std::string text = std::to_string(value);
+    return text.size() < 2 ? "0" + text : text;
+}
+
+// Days since 1970-01-01 of a civil date (proleptic Gregorian).
+long long DaysFromCivil(long long y, unsigned m, unsigned d)
+{
+    y -= m <= 2;
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const auto yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned month = m > 2 ? m - 3 : m + 9;  // March is 0
+    const unsigned doy = (153 * month + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<long long>(doe) - 719468;
+}
+
+long long SecondsOf(const std::tm& t)
+{
+    return DaysFromCivil(t.tm_year + 1900LL, static_cast<unsigned>(t.tm_mon + 1),
+                         static_cast<unsigned>(t.tm_mday)) *
+               86400 +
+           t.tm_hour * 3600LL + t.tm_min * 60LL + t.tm_sec;
+}
+
+std::string ReadAll(const std::filesystem::path& path, bool* ok)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    *ok = in.good() || in.eof();
+    if (!in.is_open()) {
+        *ok = false;
+    }
+    return content;
+}
+
+std::string StateText(FileState state)
+{
+    switch (state) {
+        case FileState::Newer:
+            return "新しい版のプログラムの記録です";
+        case FileState::NotOurs:
+            return "このプログラムの記録ではありません";
+        case FileState::Damaged:
+            return "記録の行が途中で切れています";
+        case FileState::Unreadable:
+            return "読めません";
+        case FileState::Ours:
+        case FileState::Missing:
+            break;
+    }
+    return {};
+}
+
+std::string ErrorText(int error)
+{
+    switch (error) {
+        case ENOSPC:
+            return "ディスクがいっぱいです";
+        case EROFS:
+            return "読み取り専用のフォルダーです";
+        case EACCES:
+        case EPERM:
+            return "書き込みが許可されていません";
+        default:
+            return std::generic_category().message(error);
+    }
+}
+
+std::string PathText(const std::filesystem::path& path)
+{
+    const std::u8string text = path.u8string();
+    return {reinterpret_cast<const char*>(text.data()), text.size()};
+}
+
+#ifdef _WIN32
+std::wstring EnvW(const wchar_t* name)
+{
+    const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
+    if (size == 0) {
+        return {};
+    }
+    std::wstring value(size, L'\0');
+    value.resize(GetEnvironmentVariableW(name, value.data(), size));
+    return value;
+}
+
+int ErrnoOf(DWORD error)
+{
+    switch (error) {
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return ENOSPC;
+        case ERROR_WRITE_PROTECT:
+            return EROFS;
+        case ERROR_ACCESS_DENIED:
+            return EACCES;
+        default:
+            return EIO;
+    }
+}
+#endif
+
+}  // namespace
+
+std::string HeaderLine()
+{
+    std::string line;
+    for (const Column& column : kColumns) {
+        if (!line.empty()) {
+            line += ',';
+        }
+        line += column.key;
+    }
+    return line + "\r\n";
+}
+
+std::string FormatLine(const Record& record)
+{
+    std::string line;
+    bool first = true;
+    for (const Column& column : kColumns) {
+        if (!first) {
+            line += ',';
+        }
+        first = false;
+        if (column.field == nullptr) {
+            line += std::to_string(kFormat);
+        } else {
+            AppendField(line, record.*column.field);
+        }
+    }
+    return line + "\r\n";
+}
+
+Parsed Parse(std::string_view content)
+{
+    Parsed parsed;
+    if (content.substr(0, kBom.size()) == kBom) {
+        content.remove_prefix(kBom.size());
+    }
+    if (content.empty()) {
+        return parsed;
+    }
+    std::vector<std::vector<std::string>> rows;
+    const bool whole = SplitRows(content, &rows);
+    if (rows.empty()) {
+        parsed.state = whole ? FileState::NotOurs : FileState::Damaged;
+        return parsed;
+    }
+    const std::vector<std::string>& header = rows.front();
+    bool ours = header.size() == kColumnCount;
+    for (std::size_t i = 0; ours && i < kColumnCount; ++i) {
+        ours = header[i] == kColumns[i].key;
+    }
+    if (!ours) {
+        // Later formats keep "id,format" in front.
+        parsed.state = header.size() >= 2 && header[0] == "id" && header[1] == "format"
+                           ? FileState::Newer
+                           : FileState::NotOurs;
+        return parsed;
+    }
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        const std::vector<std::string>& row = rows[r];
+        if (row.size() != kColumnCount) {
+            parsed.state = FileState::Damaged;
+            return parsed;
+        }
+        if (row[1] != std::to_string(kFormat)) {
+            parsed.state =
+                std::atoi(row[1].c_str()) > kFormat ? FileState::Newer : FileState::Damaged;
+            return parsed;
+        }
+        Record record;
+        for (std::size_t i = 0; i < kColumnCount; ++i) {
+            if (kColumns[i].field != nullptr) {
+                record.*kColumns[i].field = row[i];
+            }
+        }
+        parsed.records.push_back(std::move(record));
+    }
+    if (!whole) {
+        parsed.state = FileState::Damaged;
+    }
+    return parsed;
+}
+
+std::vector<Entry> Entries(const std::vector<Record>& records)
+{
+    std::vector<Entry> entries;
+    std::map<std::string, std::size_t, std::less<>> byId;
+    for (const Record& record : records) {
+        if (record.type == kAmend) {
+            const auto found = byId.find(record.refersTo);
+            if (found != byId.end()) {
+                entries[found->second].sample = record.sample;
+                entries[found->second].remarks = record.remarks;
+            }
+            continue;
+        }
+        byId.emplace(record.id, entries.size());
+        entries.push_back({record, {}, {}});
+    }
+    return entries;
+}
+
+std::string NowIso8601()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    std::tm utc{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+    gmtime_s(&utc, &now);
+#else
+    localtime_r(&now, &local);
+    gmtime_r(&now, &utc);
+#endif
+    const long long offset = (SecondsOf(local) - SecondsOf(utc)) / 60;  // minutes
+    const long long magnitude = offset < 0 ? -offset : offset;
+    return std::to_string(local.tm_year + 1900) + "-" + Two(local.tm_mon + 1) + "-" +
+           Two(local.tm_mday) + "T" + Two(local.tm_hour) + ":" + Two(local.tm_min) + ":" +
+           Two(local.tm_sec) + (offset < 0 ? "-" : "+") + Two(static_cast<int>(magnitude / 60)) +
+           ":" + Two(static_cast<int>(magnitude % 60));
+}
+
+std::string UserName()
+{
+#ifdef _WIN32
+    wchar_t name[UNLEN + 1] = {};
+    DWORD size = UNLEN + 1;
+    if (!GetUserNameW(name, &size)) {
+        return {};
+    }
+    return PathText(std::filesystem::path(name));
+#else
+    if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_name != nullptr) {
+        return entry->pw_name;
+    }
+    const char* user = std::getenv("USER");
+    return user != nullptr ? user : "";
+#endif
+}
+
+std::string NewId()
+{
+    static std::atomic<unsigned> counter{0};
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+#ifdef _WIN32
+    const unsigned long process = GetCurrentProcessId();
+#else
+    const auto process = static_cast<unsigned long>(getpid());
+#endif
+    return std::to_string(micros) + "-" + std::to_string(process) + "-" + std::to_string(++counter);
+}
+
+std::filesystem::path DefaultDirectory()
+{
+#ifdef _WIN32
+    if (const std::wstring dir = EnvW(L"DENSIMO_HISTORY_DIR"); !dir.empty()) {
+        return dir;
+    }
+    PWSTR roaming = nullptr;
+    std::filesystem::path path;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &roaming))) {
+        path = std::filesystem::path(roaming) / L"Densimo";
+    }
+    CoTaskMemFree(roaming);
+    return path;
+#else
+    if (const char* dir = std::getenv("DENSIMO_HISTORY_DIR"); dir != nullptr && *dir != '\0') {
+        return dir;
+    }
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data == '/') {
+        return std::filesystem::path(data) / "densimo";
+    }
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home != nullptr ? home : ".") / ".local" / "share" / "densimo";
+#endif
+}
+
+std::filesystem::path FileName(const std::filesystem::path& directory, int n)
+{
+    return directory /
+           (n <= 1 ? std::string("history.csv") : "history-" + std::to_string(n) + ".csv");
+}
+
+FileState Check(const std::filesystem::path& path)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) {
+        return error ? FileState::Unreadable : FileState::Missing;
+    }
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return FileState::Unreadable;
+    }
+    bool ok = false;
+    const std::string content = ReadAll(path, &ok);
+    if (!ok) {
+        return FileState::Unreadable;
+    }
+    return Parse(content).state;
+}
+
+History::History(std::filesystem::path directory)
+    : m_directory(std::move(directory)), m_path(FileName(m_directory, 1))
+{
+}
+
+void History::Say(const std::string& message)
+{
+    if (std::find(m_said.begin(), m_said.end(), message) != m_said.end()) {
+        return;  // each message once
+    }
+    m_said.push_back(message);
+    m_message = message;
+}
+
+std::string History::TakeMessage()
+{
+    return std::exchange(m_message, {});
+}
+
+bool History::ChoosePath()
+{
+    if (m_chosen) {
+        return true;
+    }
+    for (int n = 1; n < 1000; ++n) {
+        const std::filesystem::path candidate = FileName(m_directory, n);
+        const FileState state = Check(candidate);
+        if (state == FileState::Ours || state == FileState::Missing) {
+            m_path = candidate;
+            m_chosen = true;
+            return true;
+        }
+        // Never rewritten: the next name instead, said once per file.
+        Say("履歴ファイル " + PathText(candidate) + " は" + StateText(state) +
+            "。そのままにして、" + PathText(FileName(m_directory, n + 1)) + " に記録します。");
+    }
+    return false;
+}
+
+bool History::Append(Record record)
+{
+    if (record.id.empty()) {
+        record.id = NewId();
+    }
+    if (record.time.empty()) {
+        record.time = NowIso8601();
+    }
+    if (record.user.empty()) {
+        record.user = UserName();
+    }
+    if (record.version.empty()) {
+        record.version = DENSIMO_VERSION;
+    }
+    const std::string line = FormatLine(record);
+    std::error_code made;
+    std::filesystem::create_directories(m_directory, made);
+    int error = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!ChoosePath()) {
+            error = EEXIST;
+            break;
+        }
+        bool damaged = false;
+#ifdef _WIN32
+        HANDLE file = CreateFileW(m_path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            error = ErrnoOf(GetLastError());
+            break;
+        }
+        OVERLAPPED whole{};
+        LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole);
+        LARGE_INTEGER size{};
+        GetFileSizeEx(file, &size);
+        std::string data;
+        if (size.QuadPart == 0) {
+            data = std::string(kBom) + HeaderLine();
+        } else {
+            // Another program may have left a row cut short since we looked.
+            char last = '\n';
+            DWORD got = 0;
+            LARGE_INTEGER at{};
+            at.QuadPart = size.QuadPart - 1;
+            SetFilePointerEx(file, at, nullptr, FILE_BEGIN);
+            ReadFile(file, &last, 1, &got, nullptr);
+            damaged = last != '\n';
+        }
+        if (!damaged) {
+            data += line;
+            SetFilePointerEx(file, size, nullptr, FILE_BEGIN);
+            DWORD written = 0;
+            const BOOL wrote =
+                m_write ? m_write(-1, data.data(), data.size()) == static_cast<long>(data.size())
+                        : WriteFile(file, data.data(), static_cast<DWORD>(data.size()), &written,
+                                    nullptr) &&
+                              written == data.size();
+            if (!wrote || !FlushFileBuffers(file)) {
+                error = m_write ? (errno != 0 ? errno : EIO) : ErrnoOf(GetLastError());
+                SetFilePointerEx(file, size, nullptr, FILE_BEGIN);
+                SetEndOfFile(file);  // no row cut short left behind
+            }
+        }
+        UnlockFileEx(file, 0, MAXDWORD, MAXDWORD, &whole);
+        CloseHandle(file);
+#else
+        const int fd = open(m_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            error = errno;
+            break;
+        }
+        // One writer at a time: two windows never interleave their rows.
+        while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        struct stat info {};
+        fstat(fd, &info);
+        std::string data;
+        if (info.st_size == 0) {
+            data = std::string(kBom) + HeaderLine();
+        } else {
+            // Another program may have left a row cut short since we looked.
+            char last = '\n';
+            const int reader = open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+            if (reader >= 0) {
+                if (pread(reader, &last, 1, info.st_size - 1) != 1) {
+                    last = '\n';
+                }
+                close(reader);
+            }
+            damaged = last != '\n';
+        }
+        if (!damaged) {
+            data += line;
+            std::size_t done = 0;
+            while (done < data.size()) {
+                const long n =
+                    m_write ? m_write(fd, data.data() + done, data.size() - done)
+                            : static_cast<long>(write(fd, data.data() + done, data.size() - done));
+                if (n < 0 && errno == EINTR) {
+                    continue;
+                }
+                if (n <= 0) {
+                    error = n < 0 ? errno : EIO;
+                    break;
+                }
+                done += static_cast<std::size_t>(n);
+            }
+            if (error == 0 && fsync(fd) != 0) {
+                error = errno;
+            }
+            if (error != 0 && ftruncate(fd, info.st_size) != 0) {
+                // The row stays cut short; the next program starts a new file.
+            }
+        }
+        flock(fd, LOCK_UN);
+        close(fd);
+#endif
+        if (damaged) {
+            m_chosen = false;  // look again: it is no longer ours to append to
+            continue;
+        }
+        break;
+    }
+    if (error != 0) {
+        Say("履歴に記録できません（" + PathText(m_path) + ": " + ErrorText(error) +
+            "）。換算は続けられます。");
+        m_failedBefore = true;
+        return false;
+    }
+    m_failedBefore = false;
+    return true;
+}
+
+Parsed History::Load() const
+{
+    std::filesystem::path path = m_path;
+    if (!m_chosen) {
+        // The file a first Append would choose.
+        for (int n = 1; n < 1000; ++n) {
+            path = FileName(m_directory, n);
+            const FileState state = Check(path);
+            if (state == FileState::Ours || state == FileState::Missing) {
+                break;
+            }
+        }
+    }
+    bool ok = false;
+    const std::string content = ReadAll(path, &ok);
+    if (!ok) {
+        Parsed parsed;
+        parsed.state =
+            Check(path) == FileState::Missing ? FileState::Missing : FileState::Unreadable;
+        return parsed;
+    }
+    return Parse(content);
+}
+
+std::optional<std::filesystem::path> History::MoveAside()
+{
+    ChoosePath();
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
+    const std::string stamp = std::to_string(local.tm_year + 1900) + Two(local.tm_mon + 1) +
+                              Two(local.tm_mday) + "-" + Two(local.tm_hour) + Two(local.tm_min) +
+                              Two(local.tm_sec);
+    for (int n = 1; n < 100; ++n) {
+        const std::filesystem::path aside =
+            m_directory /
+            ("history-" + stamp + (n == 1 ? std::string() : "-" + std::to_string(n)) + ".csv");
+        std::error_code error;
+        if (std::filesystem::exists(aside, error)) {
+            continue;  // never over another file
+        }
+#ifdef _WIN32
+        if (!MoveFileExW(m_path.c_str(), aside.c_str(), 0)) {
+            Say("履歴を移せません: " + ErrorText(ErrnoOf(GetLastError())));
+            return std::nullopt;
+        }
+#else
+        if (link(m_path.c_str(), aside.c_str()) != 0) {  // fails rather than replaces
+            if (errno == EEXIST) {
+                continue;
+            }
+            Say("履歴を移せません: " + ErrorText(errno));
+            return std::nullopt;
+        }
+        unlink(m_path.c_str());
+#endif
+        m_chosen = false;
+        return aside;
+    }
+    return std::nullopt;
+}
+
+std::string TabSeparated(const std::vector<std::vector<std::string>>& rows)
+{
+    std::string text;
+    for (const std::vector<std::string>& row : rows) {
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            if (i > 0) {
+                text += '\t';
+            }
+            const std::string& field = row[i];
+            if (field.find_first_of("\t\r\n\"") == std::string::npos) {
+                text += field;
+                continue;
+            }
+            text += '"';
+            for (const char c : field) {
+                text += c;
+                if (c == '"') {
+                    text += '"';
+                }
+            }
+            text += '"';
+        }
+        text += "\r\n";
+    }
+    return text;
+}
+
+}  // namespace densimo::history
