@@ -7,6 +7,7 @@
 #include "Corrections.h"
 #include "DensimoVersion.h"
 #include "Gravity.h"
+#include "HistoryReport.h"
 #include "OutputFile.h"
 #include "QuantityNames.h"
 #include "Report.h"
@@ -608,6 +609,58 @@ int RunTableCommand(const Arguments& args, std::FILE* out, std::FILE* err)
     return kExitOk;
 }
 
+std::string HistoryHelp()
+{
+    const std::filesystem::path file = history::FileName(history::DefaultDirectory(), 1);
+    const std::u8string name = file.u8string();
+    return Tr(Msg::HistoryHelp,
+              {std::string_view(reinterpret_cast<const char*>(name.data()), name.size())});
+}
+
+// The record the windows keep, oldest first: CSV or an HTML page.
+int RunHistory(const Arguments& args, std::FILE* out, std::FILE* err)
+{
+    std::string since;
+    bool html = false;
+    for (const auto& [name, value] : args.options) {
+        if (name == "--since") {
+            if (!history::IsDate(value)) {
+                return UsageError(err, Tr(Msg::NotADate, {name, value}), "history");
+            }
+            since = std::string(value);
+        } else if (name == "--format") {
+            if (value != "csv" && value != "html") {
+                return UsageError(err, Tr(Msg::UseValues, {name, value, "csv, html"}), "history");
+            }
+            html = value == "html";
+        }
+    }
+    if (!args.operands.empty()) {
+        return UsageError(err, Tr(Msg::HistoryOperands), "history");
+    }
+    const history::History record;
+    const history::Parsed parsed = record.Load();
+    const std::u8string path = record.Path().u8string();
+    const std::string source(reinterpret_cast<const char*>(path.data()), path.size());
+    // Files the windows left alone are named, so that nothing seems lost.
+    for (const auto& [file, state] : parsed.leftAlone) {
+        const std::u8string name = file.u8string();
+        Say(err, {"history",
+                  Tr(Msg::HistoryUnusable,
+                     {std::string_view(reinterpret_cast<const char*>(name.data()), name.size()),
+                      history::StateName(state)})});
+    }
+    if (parsed.state != history::FileState::Ours && parsed.state != history::FileState::Missing) {
+        Say(err, {"history", Tr(Msg::HistoryUnusable, {source, history::StateName(parsed.state)})});
+        return kExitUsage;
+    }
+    std::vector<history::Entry> entries = history::Entries(parsed.records);
+    if (!since.empty()) {
+        entries = history::EntriesSince(std::move(entries), since);
+    }
+    return WriteAll(out, err, html ? HistoryHtml(entries, source) : HistoryCsv(entries));
+}
+
 // Every command: its name, options and help, and what runs it.
 struct CommandSpec {
     std::string_view name;
@@ -638,6 +691,13 @@ const CommandSpec kCommands[] = {
      GravityHelp,
      [](const Arguments& a, std::FILE*, std::FILE* o, std::FILE* e) {
          return RunGravity(a, o, e);
+     }},
+    {"history",
+     {"--since", "--format"},
+     {},
+     HistoryHelp,
+     [](const Arguments& a, std::FILE*, std::FILE* o, std::FILE* e) {
+         return RunHistory(a, o, e);
      }},
     {"table",
      {"--readings", "--temperatures", "--format", "--output", "--kind"},

@@ -52,6 +52,10 @@ constexpr std::array<MessageText, static_cast<std::size_t>(Msg::Count)> kMessage
      "--meniscus と --meniscus-interval はどちらか一方にしてください"},
     {Msg::CorrectionsUsed, "corrections: {1}", "補正: {1}"},
     {Msg::GravityOperands, "TABLE DENSITY15, or TABLE --api API", "表 15℃密度、または 表 --api API度"},
+    {Msg::NotADate, "{1} {2}: give a date as YYYY-MM-DD", "{1} {2}: 日付は YYYY-MM-DD で指定してください"},
+    {Msg::HistoryOperands, "no operands", "引数はありません"},
+    {Msg::HistoryUnusable, "{1}: {2}; left as it is, not shown",
+     "{1}: {2}。そのままにしてあり、表示しません"},
     {Msg::CannotOpen, "cannot open: {1}", "開けません: {1}"},
     {Msg::CannotRead, "cannot read: {1}", "読み込めません: {1}"},
     {Msg::CannotWrite, "cannot write: {1}", "書き込めません: {1}"},
@@ -140,6 +144,7 @@ constexpr std::array<MessageText, static_cast<std::size_t>(Msg::Count)> kMessage
      "                                      volume at 15 degC, mass and weight\n"
      "  gravity TABLE DENSITY15             relative density 60/60 degF, API gravity\n"
      "                                      and density at 20 degC\n"
+     "  history [OPTIONS]                   the record of the windows' conversions\n"
      "\n"
      "Options:\n"
      "  --help      show this help (also after a command)\n"
@@ -159,6 +164,7 @@ constexpr std::array<MessageText, static_cast<std::size_t>(Msg::Count)> kMessage
      "  volume 表 15℃密度 温度 油量 [オプション]\n"
      "                                       15℃油量・質量・重量\n"
      "  gravity 表 15℃密度                  比重 60/60°F・API度・20℃密度\n"
+     "  history [オプション]                 ウィンドウの換算の記録\n"
      "\n"
      "オプション:\n"
      "  --help      この説明を表示する（コマンドの後にも使えます）\n"
@@ -323,6 +329,26 @@ constexpr std::array<MessageText, static_cast<std::size_t>(Msg::Count)> kMessage
      "ずつ表示します（1980 年の表の式。60°F では表 54B、20℃ では製品の表）。\n"
      "--api では API度から比重と15℃の密度を求めます。--csv は見出し行と CSV の\n"
      "1 行で表示します。\n"},
+    {Msg::HistoryHelp,
+     "Usage: densimo-cli history [--since DATE] [--format csv|html]\n"
+     "Prints the record the windows keep of every conversion they showed, oldest\n"
+     "first, with the sample names and remarks typed in the history window:\n"
+     "  --since DATE      only conversions made on DATE (YYYY-MM-DD, local time) or\n"
+     "                    later\n"
+     "  --format FORMAT   csv (the default: a header of the column keys, one row\n"
+     "                    per conversion) or html (a page with the window's headings)\n"
+     "The record is {1}\n"
+     "(DENSIMO_HISTORY_DIR names another folder). A missing record prints the\n"
+     "header alone.\n",
+     "使い方: densimo-cli history [--since 日付] [--format csv|html]\n"
+     "ウィンドウが表示したすべての換算の記録を、古い順に、履歴ウィンドウで入力した\n"
+     "試料名と備考とともに表示します。\n"
+     "  --since 日付      その日（YYYY-MM-DD、現地時刻）以降の換算だけ\n"
+     "  --format 形式     csv（省略時。列名の見出し行と換算ごとの 1 行）または\n"
+     "                    html（ウィンドウの見出しの表）\n"
+     "記録のファイル: {1}\n"
+     "（DENSIMO_HISTORY_DIR で別のフォルダーを指定できます）。記録がなければ見出し\n"
+     "だけを表示します。\n"},
     {Msg::CorrectionOptionsHelp,
      "Corrections before the table (ISO 3675, JIS K 2249-2, ASTM D1298):\n"
      "  --thermometer-correction C  degC from the thermometer's certificate, added\n"

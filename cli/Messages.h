@@ -48,6 +48,9 @@ enum class Msg {
     MeniscusTwice,
     CorrectionsUsed,
     GravityOperands,
+    NotADate,
+    HistoryOperands,
+    HistoryUnusable,
     // Input and output
     CannotOpen,
     CannotRead,
@@ -108,6 +111,7 @@ enum class Msg {
     VcfHelp,
     VolumeHelp,
     GravityHelp,
+    HistoryHelp,
     CorrectionOptionsHelp,
     VerboseOptionHelp,
     AlsoOptionHelp,

@@ -167,6 +167,27 @@ std::string ReadAll(const std::filesystem::path& path, bool* ok)
     return content;
 }
 
+}  // namespace
+
+std::string_view StateName(FileState state)
+{
+    switch (state) {
+        case FileState::Newer:
+            return "from a newer version";
+        case FileState::NotOurs:
+            return "not a Densimo record";
+        case FileState::Damaged:
+            return "damaged (a row cut short)";
+        case FileState::Unreadable:
+            return "unreadable";
+        case FileState::Missing:
+            return "missing";
+        case FileState::Ours:
+            break;
+    }
+    return "ours";
+}
+
 std::string StateText(FileState state)
 {
     switch (state) {
@@ -184,6 +205,8 @@ std::string StateText(FileState state)
     }
     return {};
 }
+
+namespace {
 
 std::string ErrorText(int error)
 {
@@ -334,6 +357,60 @@ std::vector<Entry> Entries(const std::vector<Record>& records)
         byId.emplace(record.id, entries.size());
         entries.push_back({record, {}, {}});
     }
+    return entries;
+}
+
+std::span<const EntryColumn> EntryColumns()
+{
+    // clang-format off
+    static const EntryColumn columns[] = {
+        {"time", "日時", [](const Entry& e) { return e.record.time; }, false},
+        {"table", "表", [](const Entry& e) { return e.record.table; }, false},
+        {"type", "換算", [](const Entry& e) {
+             return std::string(e.record.type == kVolume ? "容量換算" : "15℃密度");
+         }, false},
+        {"density_text", "読み値・15℃密度", [](const Entry& e) { return e.record.densityText; }, false},
+        {"temperature_text", "温度", [](const Entry& e) { return e.record.temperatureText; }, false},
+        {"volume_text", "油量", [](const Entry& e) { return e.record.volumeText; }, false},
+        {"unit", "単位", [](const Entry& e) { return e.record.unit; }, false},
+        {"result", "結果", [](const Entry& e) { return e.record.result; }, false},
+        {"volume15", "15℃油量", [](const Entry& e) { return e.record.volume15; }, false},
+        {"mass_vacuum", "真空中質量", [](const Entry& e) { return e.record.massVacuum; }, false},
+        {"weight_air", "空気中重量", [](const Entry& e) { return e.record.weightAir; }, false},
+        {"corrections", "補正", [](const Entry& e) { return e.record.corrections; }, false},
+        {"sample", "試料名", [](const Entry& e) { return e.sample; }, true},
+        {"remarks", "備考", [](const Entry& e) { return e.remarks; }, true},
+        {"density", "読んだ値", [](const Entry& e) { return e.record.density; }, false},
+        {"temperature", "読んだ温度", [](const Entry& e) { return e.record.temperature; }, false},
+        {"volume", "読んだ油量", [](const Entry& e) { return e.record.volume; }, false},
+        {"user", "利用者", [](const Entry& e) { return e.record.user; }, false},
+        {"version", "版", [](const Entry& e) { return e.record.version; }, false},
+        {"id", "番号", [](const Entry& e) { return e.record.id; }, false},
+    };
+    // clang-format on
+    return columns;
+}
+
+bool IsDate(std::string_view text)
+{
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') {
+        return false;
+    }
+    for (const std::size_t i : {0U, 1U, 2U, 3U, 5U, 6U, 8U, 9U}) {
+        if (text[i] < '0' || text[i] > '9') {
+            return false;
+        }
+    }
+    const int month = (text[5] - '0') * 10 + (text[6] - '0');
+    const int day = (text[8] - '0') * 10 + (text[9] - '0');
+    return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
+std::vector<Entry> EntriesSince(std::vector<Entry> entries, std::string_view since)
+{
+    std::erase_if(entries, [since](const Entry& e) {
+        return std::string_view(e.record.time).substr(0, 10) < since;
+    });
     return entries;
 }
 
@@ -612,26 +689,28 @@ bool History::Append(Record record)
 
 Parsed History::Load() const
 {
+    // The file Append writes to: the first that is ours or not there yet.
+    std::vector<std::pair<std::filesystem::path, FileState>> leftAlone;
     std::filesystem::path path = m_path;
-    if (!m_chosen) {
-        // The file a first Append would choose.
-        for (int n = 1; n < 1000; ++n) {
-            path = FileName(m_directory, n);
-            const FileState state = Check(path);
-            if (state == FileState::Ours || state == FileState::Missing) {
-                break;
-            }
+    for (int n = 1; n < 1000; ++n) {
+        path = FileName(m_directory, n);
+        const FileState state = Check(path);
+        if (state == FileState::Ours || state == FileState::Missing) {
+            break;
         }
+        leftAlone.emplace_back(path, state);
     }
     bool ok = false;
     const std::string content = ReadAll(path, &ok);
-    if (!ok) {
-        Parsed parsed;
+    Parsed parsed;
+    if (ok) {
+        parsed = Parse(content);
+    } else {
         parsed.state =
             Check(path) == FileState::Missing ? FileState::Missing : FileState::Unreadable;
-        return parsed;
     }
-    return Parse(content);
+    parsed.leftAlone = std::move(leftAlone);
+    return parsed;
 }
 
 std::optional<std::filesystem::path> History::MoveAside()

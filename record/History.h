@@ -17,8 +17,10 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace densimo::history {
@@ -73,7 +75,14 @@ enum class FileState {
 struct Parsed {
     FileState state = FileState::Ours;
     std::vector<Record> records;  // in file order
+    // Load only: files before this one that are left as they are (damaged,
+    // newer, not ours, unreadable), the record having gone on after them.
+    std::vector<std::pair<std::filesystem::path, FileState>> leftAlone;
 };
+
+// What a state means, in Japanese and in English ("damaged").
+std::string StateText(FileState state);
+std::string_view StateName(FileState state);
 
 // Reads a whole file's contents.
 Parsed Parse(std::string_view content);
@@ -88,6 +97,24 @@ struct Entry {
 // The determinations of `records` (density and volume rows), each with its
 // amendments applied, in file order (oldest first).
 std::vector<Entry> Entries(const std::vector<Record>& records);
+
+// The columns in which the record is shown, copied, saved, printed and
+// listed by densimo-cli: a key (CSV headings), the Japanese heading of the
+// window and the printed page, and the field of an entry.
+struct EntryColumn {
+    const char* key;
+    const char* heading;
+    std::string (*field)(const Entry& entry);
+    bool editable;  // 試料名 and 備考: typed into by the user, kept as amendments
+};
+std::span<const EntryColumn> EntryColumns();
+
+// Entries whose local date (the time's first ten characters) is `since`
+// (YYYY-MM-DD) or later.
+std::vector<Entry> EntriesSince(std::vector<Entry> entries, std::string_view since);
+
+// True for a date written YYYY-MM-DD.
+bool IsDate(std::string_view text);
 
 // Now as local time with its offset from UTC, ISO 8601, to the second.
 std::string NowIso8601();

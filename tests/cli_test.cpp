@@ -5,6 +5,7 @@
 #include "Csv.h"
 #include "DensimoVersion.h"
 #include "Encoding.h"
+#include "History.h"
 #include "NumberText.h"
 #include "ProcedureCases.h"
 #include "Products.h"
@@ -25,6 +26,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <random>
@@ -1433,3 +1436,53 @@ TEST(CliVolume, VcfTablesHaveNoEmptyCellWithinTheirRange)
 }
 
 }  // namespace
+
+// densimo-cli history: the record the windows keep, read back as they wrote it.
+TEST(CliHistory, PrintsTheRecordOldestFirst)
+{
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / "densimo-cli-history-test";
+    std::filesystem::remove_all(dir);
+    densimo::history::History record(dir);
+    densimo::history::Record first;
+    first.type = "density";
+    first.table = "1A";
+    first.time = "2026-12-10T09:00:00+09:00";
+    first.densityText = "０．８５００";
+    first.temperatureText = "20";
+    first.result = "0.8535";
+    ASSERT_TRUE(record.Append(first));
+    densimo::history::Record second = first;
+    second.time = "2026-12-12T10:00:00+09:00";
+    second.result = "0.8600";
+    ASSERT_TRUE(record.Append(second));
+    densimo::history::Record amend;
+    amend.type = "amend";
+    amend.refersTo = record.Load().records[1].id;
+    amend.remarks = "二回目, \"再測定\"";
+    ASSERT_TRUE(record.Append(amend));
+#ifdef _WIN32
+    _putenv_s("DENSIMO_HISTORY_DIR", dir.string().c_str());
+#else
+    setenv("DENSIMO_HISTORY_DIR", dir.c_str(), 1);
+#endif
+    const CliRun all = RunWith({"history"});
+    EXPECT_EQ(all.status, 0) << all.err;
+    EXPECT_EQ(all.out.substr(0, 17), "time,table,type,d");
+    EXPECT_NE(all.out.find(",０．８５００,20,"), std::string::npos) << all.out;
+    EXPECT_NE(all.out.find(",\"二回目, \"\"再測定\"\"\","), std::string::npos) << all.out;
+    const CliRun since = RunWith({"history", "--since", "2026-12-11"});
+    EXPECT_EQ(since.out.find("0.8535"), std::string::npos);
+    EXPECT_NE(since.out.find("0.8600"), std::string::npos);
+    const CliRun html = RunWith({"history", "--format", "html"});
+    EXPECT_NE(html.out.find("<th>試料名</th>"), std::string::npos);
+    EXPECT_NE(html.out.find("&quot;再測定&quot;"), std::string::npos);
+    EXPECT_EQ(RunWith({"history", "--since", "12/11/2026"}).status, 2);
+    EXPECT_EQ(RunWith({"history", "--format", "pdf"}).status, 2);
+    // A record the windows left alone is named, not passed over in silence.
+    std::ofstream(dir / "history.csv", std::ios::app) << "cut short";
+    const CliRun damaged = RunWith({"history"});
+    EXPECT_EQ(damaged.status, 0);
+    EXPECT_NE(damaged.err.find("history.csv: damaged"), std::string::npos) << damaged.err;
+    std::filesystem::remove_all(dir);
+}
