@@ -8,9 +8,11 @@
 #include "DensimoVersion.h"
 #include "DialogUnits.h"
 #include "GravityDlg.h"
+#include "HistoryDlg.h"
 #include "HydrometerDlg.h"
 #include "Look.h"
 #include "ProcedureCases.h"
+#include "ResultDisplay.h"
 #include "Shell.h"
 #include "TemperatureTexts.h"
 #include "VolumeDlg.h"
@@ -23,6 +25,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -35,10 +38,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -449,18 +454,20 @@ private slots:
         std::unique_ptr<QMenu> menu(m_dlg->CreateContextMenu());
         QList<QAction*> actions = menu->actions();
         // No result: volume window, other figures, settings, help, About.
-        QCOMPARE(actions.size(), 5);
+        QCOMPARE(actions.size(), 6);
         QCOMPARE(actions[0]->text(), QStringLiteral("容量換算(&V)..."));
         QCOMPARE(actions[1]->text(), QStringLiteral("比重・API度(&G)..."));
         QCOMPARE(actions[2]->text(), QStringLiteral("浮ひょうの設定(&S)..."));
-        QCOMPARE(actions[3]->text(), QStringLiteral("ヘルプ(&H)"));
-        QCOMPARE(actions[4]->text(), QStringLiteral("Densimo のﾊﾞｰｼﾞｮﾝ情報(&A)..."));
+        QCOMPARE(actions[3]->text(), QStringLiteral("履歴(&R)..."));
+        QCOMPARE(actions[3]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
+        QCOMPARE(actions[4]->text(), QStringLiteral("ヘルプ(&H)"));
+        QCOMPARE(actions[5]->text(), QStringLiteral("Densimo のﾊﾞｰｼﾞｮﾝ情報(&A)..."));
 
         Enter(1, QStringLiteral("0.7800"), QStringLiteral("25"));
         Convert();
         menu.reset(m_dlg->CreateContextMenu());
         actions = menu->actions();
-        QCOMPARE(actions.size(), 7);
+        QCOMPARE(actions.size(), 8);
         QCOMPARE(actions[0]->text(), QStringLiteral("結果をコピー"));
         QVERIFY(actions[1]->isSeparator());
         QGuiApplication::clipboard()->clear();
@@ -472,6 +479,108 @@ private slots:
         QWidget* popup = QApplication::activePopupWidget();
         QVERIFY(qobject_cast<QMenu*>(popup) != nullptr);
         popup->close();
+    }
+
+    // The column of the history table with `key`.
+    static int HistoryColumn(const char* key)
+    {
+        const auto columns = densimo::history::EntryColumns();
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            if (std::string_view(columns[i].key) == key) {
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
+    }
+
+    void historyKeepsEveryShownResultNewestFirst()
+    {
+        {
+            CHistoryDlg start(m_dlg.get());
+            start.ClearRecord();  // an empty record to begin with
+            QCOMPARE(start.RowCount(), 0);
+        }
+        Enter(0, QStringLiteral("0.8500"), QStringLiteral("20"));
+        Convert();
+        const QString first = m_dlg->ResultText();
+        // A refused conversion is not a record.
+        Enter(0, QStringLiteral("2"), QStringLiteral("20"));
+        ExpectWarning([this] { Convert(); });
+        Enter(1, QStringLiteral("０．７８００"), QStringLiteral("25"));
+        Convert();
+        CVolumeDlg volume(0, first, m_dlg.get());
+        static_cast<QLineEdit*>(volume.Control(IDC_VOL_TEMPERATURE))->setText(QStringLiteral("18"));
+        static_cast<QLineEdit*>(volume.Control(IDC_VOL_VOLUME))->setText(QStringLiteral("7"));
+        volume.OnConvert();
+
+        CHistoryDlg history(m_dlg.get());
+        QCOMPARE(history.RowCount(), 3);
+        QAbstractItemModel* model = history.Table()->model();
+        auto cell = [model](int row, const char* key) {
+            return model->data(model->index(row, HistoryColumn(key))).toString();
+        };
+        QCOMPARE(cell(0, "type"), QStringLiteral("容量換算"));
+        QCOMPARE(cell(0, "volume15"),
+                 static_cast<CResultDisplay*>(volume.Control(IDC_VOL_VOLUME15))->text());
+        QCOMPARE(cell(1, "density_text"), QStringLiteral("０．７８００"));  // as typed
+        QCOMPARE(cell(1, "density"), QStringLiteral("0.7800"));             // as read
+        QCOMPARE(cell(1, "result"), m_dlg->ResultText());
+        QCOMPARE(cell(2, "result"), first);
+        QCOMPARE(cell(2, "table"), QStringLiteral("1A"));
+
+        // A remark typed in is kept as an amendment, and read back.
+        const QString remark = QStringLiteral("二回目, \"再\"\n測定");
+        QVERIFY(model->setData(model->index(2, HistoryColumn("remarks")), remark));
+        CHistoryDlg again(m_dlg.get());
+        QAbstractItemModel* reread = again.Table()->model();
+        QCOMPARE(reread->data(reread->index(2, HistoryColumn("remarks"))).toString(), remark);
+        QVERIFY(!(model->flags(model->index(2, HistoryColumn("result"))) & Qt::ItemIsEditable));
+
+        // Chosen rows copy as cells, with the headings.
+        history.Table()->selectRow(2);
+        QGuiApplication::clipboard()->clear();
+        history.CopySelected();
+        const QStringList lines =
+            QGuiApplication::clipboard()->text().split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.size(), 3);  // headings, the row, the empty end
+        QVERIFY(lines[0].startsWith(QStringLiteral("日時\t表\t")));
+        QVERIFY(lines[1].contains(QLatin1Char('\t') + first + QLatin1Char('\t')));
+
+        // Saved as UTF-8 with BOM, and as CP932.
+        const QString dir = QDir::tempPath() + QStringLiteral("/densimo-history-ui");
+        QDir(dir).removeRecursively();
+        QDir().mkpath(dir);
+        QVERIFY(history.SaveTo(dir + QStringLiteral("/utf8.csv"), false));
+        QFile utf8(dir + QStringLiteral("/utf8.csv"));
+        QVERIFY(utf8.open(QIODevice::ReadOnly));
+        const QByteArray utf8Bytes = utf8.readAll();
+        QVERIFY(utf8Bytes.startsWith("\xEF\xBB\xBF\xE6\x97\xA5\xE6\x99\x82"));  // BOM 日時
+        QVERIFY(history.SaveTo(dir + QStringLiteral("/cp932.csv"), true));
+        QFile cp932(dir + QStringLiteral("/cp932.csv"));
+        QVERIFY(cp932.open(QIODevice::ReadOnly));
+        QVERIFY(cp932.readAll().startsWith("\x93\xFA\x8E\x9E,"));  // 日時 in Shift_JIS
+
+        // One printed page as PDF.
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir + QStringLiteral("/history.pdf"));
+        history.PrintTo(printer);
+        QFile pdf(dir + QStringLiteral("/history.pdf"));
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.read(5) == "%PDF-");
+
+        // 消去 asks first; "No" keeps everything.
+        m_watchdog->Expect([](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box != nullptr && box->text().contains(QStringLiteral("削除はされません")));
+            box->button(QMessageBox::No)->click();
+        });
+        history.findChild<QPushButton*>(QStringLiteral("IDC_HISTORY_CLEAR"))->click();
+        QCOMPARE(CHistoryDlg(m_dlg.get()).RowCount(), 3);
+        const QString aside = history.ClearRecord();
+        QVERIFY(QFileInfo(aside).fileName().startsWith(QStringLiteral("history-")));
+        QVERIFY(QFileInfo::exists(aside));
+        QCOMPARE(history.RowCount(), 0);
     }
 
     void f1AndTheHelpItemOpenTheManualInBothWindows()

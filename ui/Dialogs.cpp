@@ -85,12 +85,14 @@ constexpr MenuItem kMainMenuItems[] = {
     {Command::Volume, "容量換算(&V)...", {true, 'T', 0}, false, false},
     {Command::Gravity, "比重・API度(&G)...", {true, 'G', 0}, false, false},
     {Command::Hydrometer, "浮ひょうの設定(&S)...", {}, false, false},
+    {Command::History, "履歴(&R)...", {true, 'H', 0}, false, false},
     {Command::Help, "ヘルプ(&H)", {false, 0, 1}, false, false},
     {Command::About, kAboutItemText, {}, false, false},
 };
 
 constexpr MenuItem kVolumeMenuItems[] = {
     {Command::CopyResult, "結果をコピー", {true, 'C', 0}, true, true},
+    {Command::History, "履歴(&R)...", {true, 'H', 0}, false, false},
     {Command::Help, "ヘルプ(&H)", {false, 0, 1}, false, false},
 };
 // clang-format on

@@ -111,6 +111,7 @@ enum class Command {
     Volume,      // the volume window, with the product and the shown result
     Gravity,     // the other figures window
     Hydrometer,  // the hydrometer's settings
+    History,     // the lab's record (履歴)
     Help,        // the user's manual
     About,       // the About box
 };

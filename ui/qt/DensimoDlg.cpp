@@ -4,6 +4,7 @@
 #include "DensimoVersion.h"
 #include "DialogTemplate.h"
 #include "GravityDlg.h"
+#include "HistoryDlg.h"
 #include "HydrometerDlg.h"
 #include "Look.h"
 #include "Products.h"
@@ -216,6 +217,7 @@ void CDensimoDlg::keyPressEvent(QKeyEvent* event)
             return;
         case Qt::Key_T:
         case Qt::Key_G:
+        case Qt::Key_H:
             if (event->modifiers() == Qt::ControlModifier) {
                 const Shortcut key{true, 'A' + (event->key() - Qt::Key_A), 0};
                 if (const MenuItem* item = FindShortcut(kMainMenu, key)) {
@@ -275,6 +277,11 @@ void CDensimoDlg::Run(Command command)
         case Command::Hydrometer:
             OnHydrometer();
             break;
+        case Command::History: {
+            CHistoryDlg history(this);
+            history.DoModal();
+            break;
+        }
         case Command::Help:
             shell::OpenManual(this);
             break;

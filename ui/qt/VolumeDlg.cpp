@@ -1,6 +1,7 @@
 #include "VolumeDlg.h"
 
 #include "DialogTemplate.h"
+#include "HistoryDlg.h"
 #include "Look.h"
 #include "Products.h"
 #include "QuantityNames.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
 
 #include <initializer_list>
 
@@ -66,6 +68,12 @@ CVolumeDlg::CVolumeDlg(int product, const QString& density15, QWidget* parent)
     }
     auto* convert = qobject_cast<QPushButton*>(Control(IDC_VOL_CONVERT));
     connect(convert, &QPushButton::clicked, this, &CVolumeDlg::OnConvert);
+    // Ctrl+H: the record, as from the main window.
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), this), &QShortcut::activated, this,
+            [this] {
+                CHistoryDlg history(this);
+                history.DoModal();
+            });
     for (QLineEdit* edit : {m_editDensity15, m_editTemperature, m_editVolume}) {
         connect(edit, &QLineEdit::textChanged, this, &CVolumeDlg::OnInputChanged);
     }
@@ -193,6 +201,13 @@ QMenu* CVolumeDlg::CreateContextMenu()
         if (item.command == Command::CopyResult) {
             menu->addAction(QString::fromUtf8(item.text), this,
                             [this] { QGuiApplication::clipboard()->setText(ResultsText()); });
+        } else if (item.command == Command::History) {
+            menu->addAction(QString::fromUtf8(item.text), this,
+                            [this] {
+                                CHistoryDlg history(this);
+                                history.DoModal();
+                            })
+                ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
         } else if (item.command == Command::Help) {
             menu->addAction(QString::fromUtf8(item.text), this, [this] { shell::OpenManual(this); })
                 ->setShortcut(QKeySequence(Qt::Key_F1));

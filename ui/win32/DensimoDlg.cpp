@@ -20,7 +20,8 @@ constexpr UINT kFirstMenuCommand = 0x8000;
 // settings are the Linux window's so far).
 bool Offered(Command command)
 {
-    return command != Command::Gravity && command != Command::Hydrometer;
+    return command != Command::Gravity && command != Command::Hydrometer &&
+           command != Command::History;
 }
 
 HICON LoadIconSized(int width, int height)
@@ -334,6 +335,7 @@ void CDensimoDlg::Run(Command command)
             break;
         case Command::Gravity:
         case Command::Hydrometer:
+        case Command::History:
             break;
     }
 }

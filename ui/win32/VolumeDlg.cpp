@@ -134,7 +134,8 @@ void CVolumeDlg::OnContextMenu(LPARAM at)
     const bool shown = GetWindowTextLengthW(GetDlgItem(m_hWnd, IDC_VOL_VCF)) > 0;
     for (std::size_t i = 0; i < kVolumeMenu.size(); ++i) {
         const MenuItem& item = kVolumeMenu[i];
-        if (item.needsResult && !shown) {
+        // The record's window is the Linux window's so far.
+        if ((item.needsResult && !shown) || item.command == Command::History) {
             continue;
         }
         AppendMenuW(menu, MF_STRING, kFirstMenuCommand + i, Widen(MenuText(item)).c_str());

@@ -1,0 +1,466 @@
+#include "HistoryDlg.h"
+
+#include "DensimoVersion.h"
+#include "DialogEvents.h"
+#include "Encoding.h"
+#include "OutputFile.h"
+#include "Shell.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QClipboard>
+#include <QDate>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <set>
+
+namespace hist = densimo::history;
+
+// The entries, newest first, as a table; 試料名 and 備考 editable.
+class HistoryModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void Load()
+    {
+        beginResetModel();
+        const hist::Parsed parsed = dialogs::SessionHistory().Load();
+        m_entries = hist::Entries(parsed.records);
+        std::reverse(m_entries.begin(), m_entries.end());
+        m_state = parsed.state;
+        m_leftAlone = parsed.leftAlone.size();
+        endResetModel();
+    }
+    hist::FileState State() const { return m_state; }
+    std::size_t LeftAlone() const { return m_leftAlone; }
+    const std::vector<hist::Entry>& Entries() const { return m_entries; }
+
+    int rowCount(const QModelIndex& parent) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(m_entries.size());
+    }
+    int columnCount(const QModelIndex& parent) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(hist::EntryColumns().size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole && role != Qt::EditRole) {
+            return {};
+        }
+        const hist::EntryColumn& column =
+            hist::EntryColumns()[static_cast<std::size_t>(index.column())];
+        return QString::fromStdString(
+            column.field(m_entries[static_cast<std::size_t>(index.row())]));
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
+            return QAbstractTableModel::headerData(section, orientation, role);
+        }
+        return QString::fromUtf8(hist::EntryColumns()[static_cast<std::size_t>(section)].heading);
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+        if (hist::EntryColumns()[static_cast<std::size_t>(index.column())].editable) {
+            flags |= Qt::ItemIsEditable;
+        }
+        return flags;
+    }
+    // A sample name or remark typed in: appended as an amendment at once.
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) {
+            return false;
+        }
+        hist::Entry& entry = m_entries[static_cast<std::size_t>(index.row())];
+        const std::string text = value.toString().toStdString();
+        const bool sample =
+            std::string_view(hist::EntryColumns()[static_cast<std::size_t>(index.column())].key) ==
+            "sample";
+        if ((sample ? entry.sample : entry.remarks) == text) {
+            return false;
+        }
+        hist::Record amend;
+        amend.type = std::string(hist::kAmend);
+        amend.refersTo = entry.record.id;
+        amend.sample = sample ? text : entry.sample;
+        amend.remarks = sample ? entry.remarks : text;
+        hist::History& history = dialogs::SessionHistory();
+        const bool kept = history.Append(amend);
+        const std::string message = history.TakeMessage();
+        if (!message.empty()) {
+            shell::WarningBox(QApplication::activeWindow(), QString::fromStdString(message));
+        }
+        if (!kept) {
+            return false;  // not kept: the cell keeps what the record says
+        }
+        entry.sample = amend.sample;
+        entry.remarks = amend.remarks;
+        emit dataChanged(index, index);
+        return true;
+    }
+
+private:
+    std::vector<hist::Entry> m_entries;
+    hist::FileState m_state = hist::FileState::Missing;
+    std::size_t m_leftAlone = 0;
+};
+
+namespace {
+
+std::vector<std::string> Headings()
+{
+    std::vector<std::string> row;
+    for (const hist::EntryColumn& column : hist::EntryColumns()) {
+        row.emplace_back(column.heading);
+    }
+    return row;
+}
+
+std::vector<std::string> Fields(const hist::Entry& entry)
+{
+    std::vector<std::string> row;
+    for (const hist::EntryColumn& column : hist::EntryColumns()) {
+        row.push_back(column.field(entry));
+    }
+    return row;
+}
+
+void AppendCsvField(std::string& out, const std::string& field)
+{
+    if (field.find_first_of(",\"\r\n") == std::string::npos) {
+        out += field;
+        return;
+    }
+    out += '"';
+    for (const char c : field) {
+        out += c;
+        if (c == '"') {
+            out += '"';
+        }
+    }
+    out += '"';
+}
+
+// The columns a printed page has room for, in their order.
+const char* const kPrintedKeys[] = {
+    "time",   "table",    "type",        "density_text", "temperature_text", "volume_text", "unit",
+    "result", "volume15", "mass_vacuum", "weight_air",   "sample",           "remarks",     "user"};
+
+}  // namespace
+
+CHistoryDlg::CHistoryDlg(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("IDD_HISTORY"));
+    setWindowTitle(QStringLiteral("履歴"));
+    m_model = new HistoryModel(this);
+    m_table = new QTableView(this);
+    m_table->setObjectName(QStringLiteral("IDC_HISTORY_TABLE"));
+    m_table->setModel(m_model);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed);
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);  // quick with many rows
+    m_table->verticalHeader()->hide();
+    m_table->setAccessibleName(QStringLiteral("履歴"));
+    m_table->horizontalHeader()->setStretchLastSection(true);
+
+    auto* buttons = new QHBoxLayout;
+    auto add = [&](const QString& text, const char* name, auto slot) {
+        auto* button = new QPushButton(text, this);
+        button->setObjectName(QLatin1String(name));
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, slot);
+        buttons->addWidget(button);
+        return button;
+    };
+    add(QStringLiteral("結果をコピー"), "IDC_HISTORY_COPY", &CHistoryDlg::CopySelected);
+    add(QStringLiteral("保存(&S)..."), "IDC_HISTORY_SAVE", &CHistoryDlg::OnSave);
+    add(QStringLiteral("印刷(&P)..."), "IDC_HISTORY_PRINT", &CHistoryDlg::OnPrint);
+    add(QStringLiteral("PDF(&D)..."), "IDC_HISTORY_PDF", &CHistoryDlg::OnPdf);
+    add(QStringLiteral("消去(&E)..."), "IDC_HISTORY_CLEAR", &CHistoryDlg::OnClear);
+    buttons->addStretch();
+    add(QStringLiteral("閉じる"), "IDCANCEL", &QDialog::reject);
+    auto* copy = new QShortcut(QKeySequence::Copy, m_table);
+    connect(copy, &QShortcut::activated, this, &CHistoryDlg::CopySelected);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_table);
+    layout->addLayout(buttons);
+    resize(900, 480);
+    Reload();
+}
+
+CHistoryDlg::~CHistoryDlg() = default;
+
+void CHistoryDlg::Reload()
+{
+    m_model->Load();
+    m_table->resizeColumnsToContents();
+    const hist::FileState state = m_model->State();
+    if (state != hist::FileState::Ours && state != hist::FileState::Missing) {
+        shell::WarningBox(this, QStringLiteral("履歴を読めません: ") +
+                                    QString::fromStdString(hist::StateText(state)));
+    }
+}
+
+int CHistoryDlg::RowCount() const
+{
+    return m_model->rowCount({});
+}
+
+QString CHistoryDlg::SelectedText() const
+{
+    std::set<int> rows;
+    for (const QModelIndex& index : m_table->selectionModel()->selectedRows()) {
+        rows.insert(index.row());
+    }
+    std::vector<std::vector<std::string>> table{Headings()};
+    const std::vector<hist::Entry>& entries = m_model->Entries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (rows.empty() || rows.count(static_cast<int>(i)) != 0) {
+            table.push_back(Fields(entries[i]));
+        }
+    }
+    return QString::fromStdString(hist::TabSeparated(table));
+}
+
+void CHistoryDlg::CopySelected()
+{
+    QGuiApplication::clipboard()->setText(SelectedText());
+}
+
+bool CHistoryDlg::SaveTo(const QString& path, bool cp932)
+{
+    std::string utf8;
+    for (const std::vector<std::string>& row : [&] {
+             std::vector<std::vector<std::string>> rows{Headings()};
+             for (const hist::Entry& entry : m_model->Entries()) {
+                 rows.push_back(Fields(entry));
+             }
+             return rows;
+         }()) {
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            if (i > 0) {
+                utf8 += ',';
+            }
+            AppendCsvField(utf8, row[i]);
+        }
+        utf8 += "\r\n";
+    }
+    std::string bytes;
+    bool lossy = false;
+    if (cp932) {
+        auto encoder = densimo::cli::OpenEncoder(densimo::cli::Encoding::Cp932);
+        auto decoder = densimo::cli::OpenDecoder(densimo::cli::Encoding::Cp932);
+        if (!encoder || !decoder) {
+            shell::WarningBox(this, QStringLiteral("CP932 に変換できません"));
+            return false;
+        }
+        encoder->Convert(utf8, bytes, true);
+        std::string back;
+        decoder->Convert(bytes, back, true);
+        lossy = back != utf8;
+    } else {
+        bytes = std::string("\xEF\xBB\xBF") + utf8;  // Excel opens it as UTF-8
+    }
+    // As --output does it: a new file renamed over the old only when complete.
+    const std::filesystem::path target(path.toStdU16String());
+    struct stat existing {};
+    const bool exists = stat(target.c_str(), &existing) == 0;
+    densimo::cli::ReplacementFile file;
+    int error = file.Open(target, exists ? &existing : nullptr);
+    if (error == 0 && std::fwrite(bytes.data(), 1, bytes.size(), file.Stream()) != bytes.size()) {
+        error = errno != 0 ? errno : EIO;
+    }
+    if (error == 0) {
+        error = file.Commit();
+    }
+    if (error != 0) {
+        shell::WarningBox(this, QStringLiteral("保存できません: %1\n%2")
+                                    .arg(path, QString::fromLocal8Bit(std::strerror(error))));
+        return false;
+    }
+    if (lossy) {
+        shell::WarningBox(this,
+                          QStringLiteral("CP932 で表せない文字は「?」で保存しました。"
+                                         "すべての文字を残すには UTF-8 で保存してください。"));
+    }
+    return true;
+}
+
+void CHistoryDlg::PrintTo(QPrinter& printer) const
+{
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setDocName(QStringLiteral("Densimo 履歴"));
+    QPainter painter(&printer);
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const QRect area(0, 0, page.width(), page.height());
+    QFont font(QApplication::font());
+    font.setPointSizeF(7.5);
+    painter.setFont(font);
+    const int line = painter.fontMetrics().height() + painter.fontMetrics().height() / 4;
+
+    std::vector<const hist::EntryColumn*> columns;
+    for (const char* key : kPrintedKeys) {
+        for (const hist::EntryColumn& column : hist::EntryColumns()) {
+            if (std::string_view(column.key) == key) {
+                columns.push_back(&column);
+            }
+        }
+    }
+    // Widths in proportion to what the columns usually hold.
+    std::vector<int> weights;
+    for (const hist::EntryColumn* column : columns) {
+        const std::string_view key = column->key;
+        weights.push_back(key == "time"      ? 9
+                          : key == "remarks" ? 8
+                          : key == "sample"  ? 6
+                          : key == "type"    ? 4
+                                             : 3);
+    }
+    int total = 0;
+    for (const int w : weights) {
+        total += w;
+    }
+    std::vector<int> x{0};
+    for (const int w : weights) {
+        x.push_back(x.back() + area.width() * w / total);
+    }
+
+    const std::vector<hist::Entry>& entries = m_model->Entries();
+    std::set<std::string> tables;
+    for (const hist::Entry& e : entries) {
+        tables.insert(e.record.table);
+    }
+    QString tableList;
+    for (const std::string& t : tables) {
+        tableList +=
+            (tableList.isEmpty() ? QString() : QStringLiteral(", ")) + QString::fromStdString(t);
+    }
+    const int headerLines = 3;
+    const int rowsPerPage = std::max(1, area.height() / line - headerLines - 2);
+    const int pages = std::max<int>(
+        1, static_cast<int>((entries.size() + static_cast<std::size_t>(rowsPerPage) - 1) /
+                            static_cast<std::size_t>(rowsPerPage)));
+    const QString header =
+        QStringLiteral("Densimo %1  履歴  印刷日 %2  表 %3  %4 件")
+            .arg(QStringLiteral(DENSIMO_VERSION), QDate::currentDate().toString(Qt::ISODate),
+                 tableList.isEmpty() ? QStringLiteral("-") : tableList)
+            .arg(entries.size());
+    for (int p = 0; p < pages; ++p) {
+        if (p > 0) {
+            printer.newPage();
+        }
+        int y = 0;
+        painter.drawText(QRect(0, y, area.width(), line), Qt::AlignLeft | Qt::AlignVCenter, header);
+        y += line * 2;
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            painter.drawText(QRect(x[c], y, x[c + 1] - x[c] - 2, line),
+                             Qt::AlignLeft | Qt::AlignVCenter,
+                             QString::fromUtf8(columns[c]->heading));
+        }
+        y += line;
+        painter.drawLine(0, y - 1, area.width(), y - 1);
+        const std::size_t first =
+            static_cast<std::size_t>(p) * static_cast<std::size_t>(rowsPerPage);
+        for (std::size_t r = first;
+             r < std::min(entries.size(), first + static_cast<std::size_t>(rowsPerPage)); ++r) {
+            for (std::size_t c = 0; c < columns.size(); ++c) {
+                QString text = QString::fromStdString(columns[c]->field(entries[r]));
+                text.replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r'));
+                const QRect cell(x[c], y, x[c + 1] - x[c] - 2, line);
+                painter.drawText(
+                    cell, Qt::AlignLeft | Qt::AlignVCenter,
+                    painter.fontMetrics().elidedText(text, Qt::ElideRight, cell.width()));
+            }
+            y += line;
+        }
+        painter.drawText(QRect(0, area.height() - line, area.width(), line), Qt::AlignCenter,
+                         QStringLiteral("%1 / %2").arg(p + 1).arg(pages));
+    }
+}
+
+QString CHistoryDlg::ClearRecord()
+{
+    const auto aside = dialogs::SessionHistory().MoveAside();
+    const std::string message = dialogs::SessionHistory().TakeMessage();
+    if (!message.empty()) {
+        shell::WarningBox(this, QString::fromStdString(message));
+    }
+    Reload();
+    return aside ? QString::fromStdU16String(aside->u16string()) : QString();
+}
+
+void CHistoryDlg::OnSave()
+{
+    const QString utf8 = QStringLiteral("CSV UTF-8 (*.csv)");
+    const QString cp932 = QStringLiteral("CSV Shift_JIS / CP932 (*.csv)");
+    QString filter = utf8;
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("履歴を保存"),
+                                                      QStringLiteral("densimo-history.csv"),
+                                                      utf8 + QStringLiteral(";;") + cp932, &filter);
+    if (!path.isEmpty()) {
+        SaveTo(path, filter == cp932);
+    }
+}
+
+void CHistoryDlg::OnPrint()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted) {
+        PrintTo(printer);
+    }
+}
+
+void CHistoryDlg::OnPdf()
+{
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("PDF に保存"),
+                                                      QStringLiteral("densimo-history.pdf"),
+                                                      QStringLiteral("PDF (*.pdf)"));
+    if (path.isEmpty()) {
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    PrintTo(printer);
+}
+
+void CHistoryDlg::OnClear()
+{
+    const QMessageBox::StandardButton answer = QMessageBox::question(
+        this, shell::Title(),
+        QStringLiteral("履歴を消去しますか？\n"
+                       "今の記録は history-日付-時刻.csv として残り、削除はされません。"),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes) {
+        return;
+    }
+    const QString aside = ClearRecord();
+    if (!aside.isEmpty()) {
+        QMessageBox::information(this, shell::Title(),
+                                 QStringLiteral("これまでの記録は %1 に移しました。").arg(aside));
+    }
+}

@@ -1,0 +1,58 @@
+// CHistoryDlg: the lab's record (履歴), newest first, from the main window and
+// the volume window (Ctrl+H). The user may type a sample name (試料名) and
+// remarks (備考) into a row: each is kept at once as an amendment appended to
+// the record, which is never edited. The rows chosen are copied for Excel as
+// tab-separated cells, saved to a CSV file (UTF-8 with BOM, or CP932),
+// printed or written as PDF on A4 pages; 消去 moves the file aside after a
+// confirmation, never deleting it.
+#pragma once
+
+#include "History.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <vector>
+
+class QPrinter;
+class QTableView;
+class HistoryModel;
+
+class CHistoryDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit CHistoryDlg(QWidget* parent = nullptr);
+    ~CHistoryDlg() override;
+
+    int DoModal() { return exec(); }
+
+    // Reads the record again (after a conversion or a clearing).
+    void Reload();
+    // How many determinations are listed.
+    int RowCount() const;
+    QTableView* Table() const { return m_table; }
+
+    // The chosen rows (all when none is chosen), with the headings, as
+    // tab-separated text.
+    QString SelectedText() const;
+    void CopySelected();
+    // Writes every row to `path` as CSV: UTF-8 with BOM, or CP932; false
+    // (after a warning box) when it could not be written. A character CP932
+    // has no code for is named in a warning.
+    bool SaveTo(const QString& path, bool cp932);
+    // A4 landscape pages: a header (program, version, date, tables), the rows,
+    // page numbers.
+    void PrintTo(QPrinter& printer) const;
+    // 消去: the file moved aside; its new name, or "" when nothing was moved.
+    QString ClearRecord();
+
+private:
+    void OnSave();
+    void OnPrint();
+    void OnPdf();
+    void OnClear();
+
+    HistoryModel* m_model = nullptr;
+    QTableView* m_table = nullptr;
+};
