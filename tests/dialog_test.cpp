@@ -190,7 +190,9 @@ TEST(Dialogs, MenusAndShortcuts)
     EXPECT_EQ(FindShortcut(kMainMenu, {}), nullptr);
     EXPECT_EQ(FindShortcut(kVolumeMenu, {true, 'T', 0}), nullptr);
     EXPECT_EQ(MenuText(kMainMenu[1]), "容量換算(&V)...\tCtrl+T");
-    EXPECT_EQ(MenuText(kMainMenu[4]), "ヘルプ(&H)\tF1");
+    EXPECT_EQ(FindShortcut(kMainMenu, {true, 'H', 0})->command, Command::History);
+    EXPECT_EQ(FindShortcut(kVolumeMenu, {true, 'H', 0})->command, Command::History);
+    EXPECT_EQ(MenuText(*FindShortcut(kMainMenu, {false, 0, 1})), "ヘルプ(&H)\tF1");
     EXPECT_EQ(MenuText(kMainMenu.back()), kAboutItemText);
 }
 
