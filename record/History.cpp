@@ -12,9 +12,9 @@
 #include <ctime>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <sstream>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 
 #ifdef _WIN32
@@ -89,45 +89,52 @@ void AppendField(std::string& line, std::string_view field)
 bool SplitRows(std::string_view content, std::vector<std::vector<std::string>>* rows)
 {
     std::vector<std::string> row;
-    std::string field;
-    bool quoted = false;
-    bool wasQuoted = false;
-    for (std::size_t i = 0; i < content.size(); ++i) {
-        const char c = content[i];
-        if (quoted) {
-            if (c == '"') {
-                if (i + 1 < content.size() && content[i + 1] == '"') {
+    std::size_t i = 0;
+    const std::size_t n = content.size();
+    while (i < n) {
+        std::string field;
+        if (content[i] == '"') {
+            // A quoted field: up to the quote that is not doubled.
+            ++i;
+            for (;;) {
+                const std::size_t quote = content.find('"', i);
+                if (quote == std::string_view::npos) {
+                    return false;  // never closed
+                }
+                field.append(content.substr(i, quote - i));
+                i = quote + 1;
+                if (i < n && content[i] == '"') {
                     field += '"';
                     ++i;
-                } else {
-                    quoted = false;
+                    continue;
                 }
-            } else {
-                field += c;
+                break;
+            }
+        }
+        // The rest of the field up to a comma or a line end, in one piece.
+        const std::size_t end = content.find_first_of(",\r\n", i);
+        const std::size_t stop = end == std::string_view::npos ? n : end;
+        field.append(content.substr(i, stop - i));
+        i = stop;
+        row.push_back(std::move(field));
+        if (i == n) {
+            return false;  // the last row has no line end: cut short
+        }
+        if (content[i] == ',') {
+            ++i;
+            if (i == n) {
+                return false;
             }
             continue;
         }
-        if (c == '"' && field.empty() && !wasQuoted) {
-            quoted = true;
-            wasQuoted = true;
-        } else if (c == ',') {
-            row.push_back(std::move(field));
-            field.clear();
-            wasQuoted = false;
-        } else if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < content.size() && content[i + 1] == '\n') {
-                ++i;
-            }
-            row.push_back(std::move(field));
-            field.clear();
-            wasQuoted = false;
-            rows->push_back(std::move(row));
-            row.clear();
-        } else {
-            field += c;
+        if (content[i] == '\r' && i + 1 < n && content[i + 1] == '\n') {
+            ++i;
         }
+        ++i;
+        rows->push_back(std::move(row));
+        row.clear();
     }
-    return !quoted && field.empty() && row.empty();
+    return row.empty();
 }
 
 std::string Two(int value)
@@ -158,12 +165,20 @@ long long SecondsOf(const std::tm& t)
 
 std::string ReadAll(const std::filesystem::path& path, bool* ok)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    *ok = in.good() || in.eof();
-    if (!in.is_open()) {
-        *ok = false;
+    std::string content;
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    *ok = in.is_open();
+    if (!*ok) {
+        return content;
     }
+    const std::streamoff size = in.tellg();
+    if (size > 0) {
+        content.resize(static_cast<std::size_t>(size));
+        in.seekg(0);
+        in.read(content.data(), size);
+        content.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    *ok = !in.bad();
     return content;
 }
 
@@ -330,7 +345,7 @@ Parsed Parse(std::string_view content)
         Record record;
         for (std::size_t i = 0; i < kColumnCount; ++i) {
             if (kColumns[i].field != nullptr) {
-                record.*kColumns[i].field = row[i];
+                record.*kColumns[i].field = std::move(rows[r][i]);
             }
         }
         parsed.records.push_back(std::move(record));
@@ -344,7 +359,8 @@ Parsed Parse(std::string_view content)
 std::vector<Entry> Entries(const std::vector<Record>& records)
 {
     std::vector<Entry> entries;
-    std::map<std::string, std::size_t, std::less<>> byId;
+    std::unordered_map<std::string_view, std::size_t> byId;
+    entries.reserve(records.size());
     for (const Record& record : records) {
         if (record.type == kAmend) {
             const auto found = byId.find(record.refersTo);
@@ -689,28 +705,32 @@ bool History::Append(Record record)
 
 Parsed History::Load() const
 {
-    // The file Append writes to: the first that is ours or not there yet.
+    // The file Append writes to: the first that is ours or not there yet;
+    // each is read once.
     std::vector<std::pair<std::filesystem::path, FileState>> leftAlone;
-    std::filesystem::path path = m_path;
     for (int n = 1; n < 1000; ++n) {
-        path = FileName(m_directory, n);
-        const FileState state = Check(path);
-        if (state == FileState::Ours || state == FileState::Missing) {
-            break;
+        const std::filesystem::path path = FileName(m_directory, n);
+        std::error_code error;
+        Parsed parsed;
+        if (!std::filesystem::exists(path, error)) {
+            parsed.state = error ? FileState::Unreadable : FileState::Missing;
+        } else if (!std::filesystem::is_regular_file(path, error)) {
+            parsed.state = FileState::Unreadable;
+        } else {
+            bool ok = false;
+            const std::string content = ReadAll(path, &ok);
+            parsed = ok ? Parse(content) : Parsed{FileState::Unreadable, {}, {}};
         }
-        leftAlone.emplace_back(path, state);
+        if (parsed.state == FileState::Ours || parsed.state == FileState::Missing) {
+            parsed.leftAlone = std::move(leftAlone);
+            return parsed;
+        }
+        leftAlone.emplace_back(path, parsed.state);
     }
-    bool ok = false;
-    const std::string content = ReadAll(path, &ok);
-    Parsed parsed;
-    if (ok) {
-        parsed = Parse(content);
-    } else {
-        parsed.state =
-            Check(path) == FileState::Missing ? FileState::Missing : FileState::Unreadable;
-    }
-    parsed.leftAlone = std::move(leftAlone);
-    return parsed;
+    Parsed none;
+    none.state = FileState::Unreadable;
+    none.leftAlone = std::move(leftAlone);
+    return none;
 }
 
 std::optional<std::filesystem::path> History::MoveAside()

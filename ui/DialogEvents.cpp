@@ -93,8 +93,9 @@ std::string ValueRead(std::string_view text)
     if (!scan.found) {
         return {};
     }
-    return (scan.negative ? "-" : "") +
-           std::string(folded.substr(scan.begin, scan.end - scan.begin));
+    std::string value(scan.negative ? "-" : "");
+    value.append(folded.substr(scan.begin, scan.end - scan.begin));
+    return value;
 }
 
 densimo::history::Record DensityRecord(int product, std::string_view reading,
