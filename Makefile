@@ -119,7 +119,7 @@ package: build
 
 # Pictures of the real program under Xvfb, in build/screenshots/.
 screenshots: build
-	./tools/install-deps.sh xvfb xauth xdotool imagemagick qt6-gtk-platformtheme
+	./tools/install-deps.sh xvfb xauth xdotool imagemagick qt6-gtk-platformtheme poppler-utils
 	tools/screenshots.sh build/dev/ui/densimo build/screenshots
 
 # The window with IPAPGothic hidden and each stand-in face, in build/screenshots/fonts/.

@@ -2,13 +2,15 @@
 # Runs the real program under Xvfb, converts 1B 0.7800 at 25 degC with the
 # keyboard, and writes PNG pictures of the main window with its result, of a
 # warning box, of the volume window, of the About box, of the other figures
-# window and of the hydrometer's settings; then the same on a dark desktop (GTK's
+# window, of the hydrometer's settings and of the record (履歴), with one
+# printed page of it as PDF and PNG; then the same on a dark desktop (GTK's
 # Adwaita dark through Qt's GTK platform theme), as *-dark.png.
 # Usage: screenshots.sh PROGRAM OUTPUT_DIR
 set -euo pipefail
 program=$(realpath "$1")
 XDG_CONFIG_HOME=$(mktemp -d)  # the pictures show no settings of the user's
-export XDG_CONFIG_HOME
+DENSIMO_HISTORY_DIR=$(mktemp -d)  # nor the user's record
+export XDG_CONFIG_HOME DENSIMO_HISTORY_DIR
 out=$2
 mkdir -p "$out"
 source "$(dirname "$0")/xvfb.sh"
@@ -81,6 +83,21 @@ session() {
     keys shift+F10 s                        # the hydrometer's settings
     settings=$(window '浮ひょう' '浮ひょうの設定')
     shoot "$settings" "hydrometer-settings$tag.png"
+    keys Escape
+
+    keys ctrl+h                             # the record, newest first
+    history=$(window '履歴' '履歴')
+    shoot "$history" "history-window$tag.png"
+    if [ -z "$tag" ]; then                  # one printed page, as PDF and PNG
+        keys alt+d
+        dialog=$(window 'PDF' 'PDF に保存')
+        keys ctrl+a
+        xdotool type --delay 20 "$(realpath -m "$out")/history.pdf"
+        keys Return
+        sleep 1
+        pdftoppm -png -r 60 -f 1 -l 1 "$out/history.pdf" "$out/history-page"
+        echo "wrote $out/history-page-1.png"
+    fi
     keys Escape
     keys Escape
     wait "$app_pid"
