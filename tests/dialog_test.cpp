@@ -120,7 +120,8 @@ TEST(Dialogs, TemplatesAsTheWindowsHaveThem)
 
 TEST(Dialogs, EveryTableIsWellFormed)
 {
-    for (const DialogSpec* dialog : {&kMainDialog, &kAboutDialog, &kVolumeDialog}) {
+    for (const DialogSpec* dialog :
+         {&kMainDialog, &kAboutDialog, &kVolumeDialog, &kHistoryDialog, &kAmendDialog}) {
         SCOPED_TRACE(dialog->name);
         std::set<int> ids;
         for (const ControlSpec& c : dialog->controls) {
@@ -144,7 +145,8 @@ TEST(Dialogs, EveryTableIsWellFormed)
 
 TEST(Dialogs, EachLabelIsCreatedStraightBeforeItsControl)
 {
-    for (const DialogSpec* dialog : {&kMainDialog, &kVolumeDialog, &kAboutDialog}) {
+    for (const DialogSpec* dialog :
+         {&kMainDialog, &kVolumeDialog, &kAboutDialog, &kHistoryDialog, &kAmendDialog}) {
         SCOPED_TRACE(dialog->name);
         const std::span<const ControlSpec> controls = dialog->controls;
         std::vector<std::size_t> order(controls.size() + 4);

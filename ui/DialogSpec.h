@@ -21,6 +21,8 @@ enum class ControlKind {
     NumberEdit,       // a number field: centred text, scrolls, no input method
     NumberEditFixed,  // the same without scrolling: takes only what fits its width
     Result,           // read-only figure, centred, sunken frame
+    TextEdit,         // a text field (sample names, remarks): the input method allowed
+    Table,            // a list of rows in columns (a report list view)
     Button,           // push button, never the default button
     DefaultButton,    // the dialog's default push button
 };

@@ -80,6 +80,25 @@ constexpr ControlSpec kVolumeControls[] = {
     {IDC_VOL_WEIGHT_UNIT, "IDC_VOL_WEIGHT_UNIT", ControlKind::Static, "kg", 164, 174, 30, 9},
 };
 
+constexpr ControlSpec kHistoryControls[] = {
+    {IDC_HISTORY_TABLE, "IDC_HISTORY_TABLE", ControlKind::Table, "履歴", 7, 7, 446, 196},
+    {IDC_HISTORY_COPY, "IDC_HISTORY_COPY", ControlKind::Button, "結果をコピー", 7, 210, 60, 15},
+    {IDC_HISTORY_SAVE, "IDC_HISTORY_SAVE", ControlKind::Button, "保存(&S)...", 71, 210, 50, 15},
+    {IDC_HISTORY_PRINT, "IDC_HISTORY_PRINT", ControlKind::Button, "印刷(&P)...", 125, 210, 50, 15},
+    {IDC_HISTORY_PDF, "IDC_HISTORY_PDF", ControlKind::Button, "PDF(&D)...", 179, 210, 50, 15},
+    {IDC_HISTORY_CLEAR, "IDC_HISTORY_CLEAR", ControlKind::Button, "消去(&E)...", 233, 210, 50, 15},
+    {2, "IDCANCEL", ControlKind::Button, "閉じる", 403, 210, 50, 15},
+};
+
+constexpr ControlSpec kAmendControls[] = {
+    {0, "", ControlKind::Static, "試料名", 7, 9, 40, 9, IDC_AMEND_SAMPLE},
+    {IDC_AMEND_SAMPLE, "IDC_AMEND_SAMPLE", ControlKind::TextEdit, nullptr, 50, 7, 170, 12},
+    {0, "", ControlKind::Static, "備考", 7, 27, 40, 9, IDC_AMEND_REMARKS},
+    {IDC_AMEND_REMARKS, "IDC_AMEND_REMARKS", ControlKind::TextEdit, nullptr, 50, 25, 170, 12},
+    {1, "IDOK", ControlKind::DefaultButton, "OK", 116, 45, 50, 14},
+    {2, "IDCANCEL", ControlKind::Button, "キャンセル", 170, 45, 50, 14},
+};
+
 constexpr MenuItem kMainMenuItems[] = {
     {Command::CopyResult, "結果をコピー", {true, 'C', 0}, true, true},
     {Command::Volume, "容量換算(&V)...", {true, 'T', 0}, false, false},
@@ -104,6 +123,9 @@ const DialogSpec kAboutDialog{IDD_ABOUTBOX, "IDD_ABOUTBOX", "Densimoのﾊﾞｰ
                               false,        kAboutControls};
 const DialogSpec kVolumeDialog{IDD_VOLUME, "IDD_VOLUME", "容量換算", 210,
                                196,        12,           false,      kVolumeControls};
+
+const DialogSpec kHistoryDialog{104, "IDD_HISTORY", "履歴", 460, 232, 9, false, kHistoryControls};
+const DialogSpec kAmendDialog{105, "IDD_AMEND", "試料名と備考", 227, 66, 9, false, kAmendControls};
 
 const std::span<const MenuItem> kMainMenu{kMainMenuItems};
 const std::span<const MenuItem> kVolumeMenu{kVolumeMenuItems};

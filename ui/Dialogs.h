@@ -54,6 +54,18 @@ enum : int {
     IDC_VOL_WEIGHT_UNIT = 1123,
 };
 
+// Control ids of the history window and of its row editor.
+enum : int {
+    IDC_HISTORY_TABLE = 1200,
+    IDC_HISTORY_COPY = 1201,
+    IDC_HISTORY_SAVE = 1202,
+    IDC_HISTORY_PRINT = 1203,
+    IDC_HISTORY_PDF = 1204,
+    IDC_HISTORY_CLEAR = 1205,
+    IDC_AMEND_SAMPLE = 1210,
+    IDC_AMEND_REMARKS = 1211,
+};
+
 // The volume window's four figures and their unit labels, in display order.
 inline constexpr std::array<int, 4> kVolumeResultIds{IDC_VOL_VCF, IDC_VOL_VOLUME15, IDC_VOL_MASS,
                                                      IDC_VOL_WEIGHT};
@@ -78,6 +90,18 @@ bool IsAboutCommand(unsigned id) noexcept;
 extern const DialogSpec kMainDialog;
 extern const DialogSpec kAboutDialog;
 extern const DialogSpec kVolumeDialog;
+// The record (履歴): its list and buttons. The Qt window lays the same
+// controls out in a window the user may resize.
+extern const DialogSpec kHistoryDialog;
+// A row's sample name and remarks, typed in (the Win32 list edits no cells).
+extern const DialogSpec kAmendDialog;
+
+// The history window's texts.
+inline constexpr const char* kClearQuestion =
+    "履歴を消去しますか？\n今の記録は history-日付-時刻.csv として残り、削除はされません。";
+inline constexpr const char* kClearedTo = "これまでの記録は次のファイルに移しました:\n";
+inline constexpr const char* kCp932Lossy =
+    "CP932 で表せない文字は「?」で保存しました。すべての文字を残すには UTF-8 で保存してください。";
 
 // The face every dialog asks for; where it is missing each front-end puts a
 // Japanese proportional face in its place.

@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QStyle>
+#include <QTableView>
 #include <QStyleOptionFrame>
 #include <QValidator>
 
@@ -144,6 +145,12 @@ void BuildControls(QWidget* dialog, std::span<const ControlSpec> specs,
                 widget = edit;
                 break;
             }
+            case ControlKind::TextEdit:
+                widget = new QLineEdit(dialog);
+                break;
+            case ControlKind::Table:
+                widget = new QTableView(dialog);
+                break;
             case ControlKind::Result:
                 widget = new CResultDisplay(dialog);
                 break;

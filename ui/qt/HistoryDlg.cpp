@@ -2,6 +2,7 @@
 
 #include "DensimoVersion.h"
 #include "DialogEvents.h"
+#include "Dialogs.h"
 #include "Encoding.h"
 #include "OutputFile.h"
 #include "Shell.h"
@@ -169,8 +170,8 @@ const char* const kPrintedKeys[] = {
 
 CHistoryDlg::CHistoryDlg(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("IDD_HISTORY"));
-    setWindowTitle(QStringLiteral("履歴"));
+    setObjectName(QLatin1String(dialogs::kHistoryDialog.name));
+    setWindowTitle(QString::fromUtf8(dialogs::kHistoryDialog.caption));
     m_model = new HistoryModel(this);
     m_table = new QTableView(this);
     m_table->setObjectName(QStringLiteral("IDC_HISTORY_TABLE"));
@@ -181,25 +182,41 @@ CHistoryDlg::CHistoryDlg(QWidget* parent) : QDialog(parent)
                              QAbstractItemView::AnyKeyPressed);
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);  // quick with many rows
     m_table->verticalHeader()->hide();
-    m_table->setAccessibleName(QStringLiteral("履歴"));
+    m_table->setAccessibleName(QString::fromUtf8(dialogs::kHistoryDialog.caption));
     m_table->horizontalHeader()->setStretchLastSection(true);
 
+    // The buttons of the shared description, in its order; 閉じる to the right.
     auto* buttons = new QHBoxLayout;
-    auto add = [&](const QString& text, const char* name, auto slot) {
-        auto* button = new QPushButton(text, this);
-        button->setObjectName(QLatin1String(name));
+    for (const dialogs::ControlSpec& spec : dialogs::kHistoryDialog.controls) {
+        if (spec.kind != dialogs::ControlKind::Button) {
+            continue;
+        }
+        auto* button = new QPushButton(QString::fromUtf8(spec.text), this);
+        button->setObjectName(QLatin1String(spec.name));
         button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, slot);
+        switch (spec.id) {
+            case dialogs::IDC_HISTORY_COPY:
+                connect(button, &QPushButton::clicked, this, &CHistoryDlg::CopySelected);
+                break;
+            case dialogs::IDC_HISTORY_SAVE:
+                connect(button, &QPushButton::clicked, this, &CHistoryDlg::OnSave);
+                break;
+            case dialogs::IDC_HISTORY_PRINT:
+                connect(button, &QPushButton::clicked, this, &CHistoryDlg::OnPrint);
+                break;
+            case dialogs::IDC_HISTORY_PDF:
+                connect(button, &QPushButton::clicked, this, &CHistoryDlg::OnPdf);
+                break;
+            case dialogs::IDC_HISTORY_CLEAR:
+                connect(button, &QPushButton::clicked, this, &CHistoryDlg::OnClear);
+                break;
+            default:
+                buttons->addStretch();
+                connect(button, &QPushButton::clicked, this, &QDialog::reject);
+                break;
+        }
         buttons->addWidget(button);
-        return button;
-    };
-    add(QStringLiteral("結果をコピー"), "IDC_HISTORY_COPY", &CHistoryDlg::CopySelected);
-    add(QStringLiteral("保存(&S)..."), "IDC_HISTORY_SAVE", &CHistoryDlg::OnSave);
-    add(QStringLiteral("印刷(&P)..."), "IDC_HISTORY_PRINT", &CHistoryDlg::OnPrint);
-    add(QStringLiteral("PDF(&D)..."), "IDC_HISTORY_PDF", &CHistoryDlg::OnPdf);
-    add(QStringLiteral("消去(&E)..."), "IDC_HISTORY_CLEAR", &CHistoryDlg::OnClear);
-    buttons->addStretch();
-    add(QStringLiteral("閉じる"), "IDCANCEL", &QDialog::reject);
+    }
     auto* copy = new QShortcut(QKeySequence::Copy, m_table);
     connect(copy, &QShortcut::activated, this, &CHistoryDlg::CopySelected);
 
@@ -302,8 +319,7 @@ bool CHistoryDlg::SaveTo(const QString& path, bool cp932)
     }
     if (lossy) {
         shell::WarningBox(this,
-                          QStringLiteral("CP932 で表せない文字は「?」で保存しました。"
-                                         "すべての文字を残すには UTF-8 で保存してください。"));
+                          QString::fromUtf8(dialogs::kCp932Lossy));
     }
     return true;
 }
@@ -452,8 +468,7 @@ void CHistoryDlg::OnClear()
 {
     const QMessageBox::StandardButton answer = QMessageBox::question(
         this, shell::Title(),
-        QStringLiteral("履歴を消去しますか？\n"
-                       "今の記録は history-日付-時刻.csv として残り、削除はされません。"),
+        QString::fromUtf8(dialogs::kClearQuestion),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes) {
         return;
@@ -461,6 +476,6 @@ void CHistoryDlg::OnClear()
     const QString aside = ClearRecord();
     if (!aside.isEmpty()) {
         QMessageBox::information(this, shell::Title(),
-                                 QStringLiteral("これまでの記録は %1 に移しました。").arg(aside));
+                                 QString::fromUtf8(dialogs::kClearedTo) + aside);
     }
 }
