@@ -1,6 +1,13 @@
 #include "HistoryReport.h"
 
 #include "DensimoVersion.h"
+#include "Encoding.h"
+#include "OutputFile.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
 
 namespace densimo::cli {
 
@@ -71,6 +78,57 @@ std::string HistoryCsv(const std::vector<history::Entry>& entries)
         out += "\r\n";
     }
     return out;
+}
+
+std::string HistorySaveBytes(const std::vector<history::Entry>& entries, bool cp932, bool* lossy)
+{
+    std::string utf8;
+    bool first = true;
+    for (const history::EntryColumn& column : history::EntryColumns()) {
+        utf8 += first ? "" : ",";
+        AppendCsvField(utf8, column.heading);
+        first = false;
+    }
+    utf8 += "\r\n";
+    for (const history::Entry& entry : entries) {
+        first = true;
+        for (const history::EntryColumn& column : history::EntryColumns()) {
+            utf8 += first ? "" : ",";
+            AppendCsvField(utf8, column.field(entry));
+            first = false;
+        }
+        utf8 += "\r\n";
+    }
+    *lossy = false;
+    if (!cp932) {
+        return std::string(BomBytes(Encoding::Utf8)) + utf8;
+    }
+    std::string bytes;
+    std::string back;
+    auto encoder = OpenEncoder(Encoding::Cp932);
+    auto decoder = OpenDecoder(Encoding::Cp932);
+    if (!encoder || !decoder) {
+        *lossy = true;
+        return {};
+    }
+    encoder->Convert(utf8, bytes, true);
+    decoder->Convert(bytes, back, true);
+    *lossy = back != utf8;
+    return bytes;
+}
+
+int SaveReplacing(const std::filesystem::path& path, const std::string& bytes)
+{
+    // UTF-8 names: on Windows the manifest makes UTF-8 the narrow calls' code page.
+    const std::u8string name = path.u8string();
+    struct stat existing {};
+    const bool exists = stat(reinterpret_cast<const char*>(name.c_str()), &existing) == 0;
+    ReplacementFile file;
+    int error = file.Open(path, exists ? &existing : nullptr);
+    if (error == 0 && std::fwrite(bytes.data(), 1, bytes.size(), file.Stream()) != bytes.size()) {
+        error = errno != 0 ? errno : EIO;
+    }
+    return error != 0 ? error : file.Commit();
 }
 
 std::string HistoryHtml(const std::vector<history::Entry>& entries, const std::string& source)

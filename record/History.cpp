@@ -407,6 +407,43 @@ std::span<const EntryColumn> EntryColumns()
     return columns;
 }
 
+std::vector<PrintedColumn> PrintedColumns()
+{
+    static const std::pair<const char*, int> printed[] = {
+        {"time", 9},         {"table", 2},       {"type", 4},     {"density_text", 4},
+        {"temperature_text", 3}, {"volume_text", 3}, {"unit", 2}, {"result", 3},
+        {"volume15", 3},     {"mass_vacuum", 3}, {"weight_air", 3}, {"sample", 6},
+        {"remarks", 8},      {"user", 3},
+    };
+    std::vector<PrintedColumn> columns;
+    for (const auto& [key, weight] : printed) {
+        for (const EntryColumn& column : EntryColumns()) {
+            if (std::string_view(column.key) == key) {
+                columns.push_back({&column, weight});
+            }
+        }
+    }
+    return columns;
+}
+
+std::string PrintedHeader(const std::vector<Entry>& entries, std::string_view date)
+{
+    std::vector<std::string> tables;
+    for (const Entry& e : entries) {
+        if (std::find(tables.begin(), tables.end(), e.record.table) == tables.end()) {
+            tables.push_back(e.record.table);
+        }
+    }
+    std::sort(tables.begin(), tables.end());
+    std::string list;
+    for (const std::string& t : tables) {
+        list += (list.empty() ? "" : ", ") + t;
+    }
+    return "Densimo " DENSIMO_VERSION "  履歴  印刷日 " + std::string(date) + "  表 " +
+           (list.empty() ? std::string("-") : list) + "  " + std::to_string(entries.size()) +
+           " 件";
+}
+
 bool IsDate(std::string_view text)
 {
     if (text.size() != 10 || text[4] != '-' || text[7] != '-') {

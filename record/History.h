@@ -109,6 +109,17 @@ struct EntryColumn {
 };
 std::span<const EntryColumn> EntryColumns();
 
+// The columns a printed A4 page has room for, in their order, with the
+// share of the line each takes.
+struct PrintedColumn {
+    const EntryColumn* column;
+    int weight;
+};
+std::vector<PrintedColumn> PrintedColumns();
+
+// The header line of a printed page: program, version, date, tables, count.
+std::string PrintedHeader(const std::vector<Entry>& entries, std::string_view date);
+
 // Entries whose local date (the time's first ten characters) is `since`
 // (YYYY-MM-DD) or later.
 std::vector<Entry> EntriesSince(std::vector<Entry> entries, std::string_view since);

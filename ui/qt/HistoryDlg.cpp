@@ -3,8 +3,7 @@
 #include "DensimoVersion.h"
 #include "DialogEvents.h"
 #include "Dialogs.h"
-#include "Encoding.h"
-#include "OutputFile.h"
+#include "HistoryReport.h"
 #include "Shell.h"
 
 #include <QAbstractTableModel>
@@ -145,27 +144,6 @@ std::vector<std::string> Fields(const hist::Entry& entry)
     return row;
 }
 
-void AppendCsvField(std::string& out, const std::string& field)
-{
-    if (field.find_first_of(",\"\r\n") == std::string::npos) {
-        out += field;
-        return;
-    }
-    out += '"';
-    for (const char c : field) {
-        out += c;
-        if (c == '"') {
-            out += '"';
-        }
-    }
-    out += '"';
-}
-
-// The columns a printed page has room for, in their order.
-const char* const kPrintedKeys[] = {
-    "time",   "table",    "type",        "density_text", "temperature_text", "volume_text", "unit",
-    "result", "volume15", "mass_vacuum", "weight_air",   "sample",           "remarks",     "user"};
-
 }  // namespace
 
 CHistoryDlg::CHistoryDlg(QWidget* parent) : QDialog(parent)
@@ -268,58 +246,17 @@ void CHistoryDlg::CopySelected()
 
 bool CHistoryDlg::SaveTo(const QString& path, bool cp932)
 {
-    std::string utf8;
-    for (const std::vector<std::string>& row : [&] {
-             std::vector<std::vector<std::string>> rows{Headings()};
-             for (const hist::Entry& entry : m_model->Entries()) {
-                 rows.push_back(Fields(entry));
-             }
-             return rows;
-         }()) {
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            if (i > 0) {
-                utf8 += ',';
-            }
-            AppendCsvField(utf8, row[i]);
-        }
-        utf8 += "\r\n";
-    }
-    std::string bytes;
     bool lossy = false;
-    if (cp932) {
-        auto encoder = densimo::cli::OpenEncoder(densimo::cli::Encoding::Cp932);
-        auto decoder = densimo::cli::OpenDecoder(densimo::cli::Encoding::Cp932);
-        if (!encoder || !decoder) {
-            shell::WarningBox(this, QStringLiteral("CP932 に変換できません"));
-            return false;
-        }
-        encoder->Convert(utf8, bytes, true);
-        std::string back;
-        decoder->Convert(bytes, back, true);
-        lossy = back != utf8;
-    } else {
-        bytes = std::string("\xEF\xBB\xBF") + utf8;  // Excel opens it as UTF-8
-    }
-    // As --output does it: a new file renamed over the old only when complete.
-    const std::filesystem::path target(path.toStdU16String());
-    struct stat existing {};
-    const bool exists = stat(target.c_str(), &existing) == 0;
-    densimo::cli::ReplacementFile file;
-    int error = file.Open(target, exists ? &existing : nullptr);
-    if (error == 0 && std::fwrite(bytes.data(), 1, bytes.size(), file.Stream()) != bytes.size()) {
-        error = errno != 0 ? errno : EIO;
-    }
-    if (error == 0) {
-        error = file.Commit();
-    }
+    const std::string bytes = densimo::cli::HistorySaveBytes(m_model->Entries(), cp932, &lossy);
+    const int error =
+        densimo::cli::SaveReplacing(std::filesystem::path(path.toStdU16String()), bytes);
     if (error != 0) {
         shell::WarningBox(this, QStringLiteral("保存できません: %1\n%2")
                                     .arg(path, QString::fromLocal8Bit(std::strerror(error))));
         return false;
     }
     if (lossy) {
-        shell::WarningBox(this,
-                          QString::fromUtf8(dialogs::kCp932Lossy));
+        shell::WarningBox(this, QString::fromUtf8(dialogs::kCp932Lossy));
     }
     return true;
 }
@@ -337,53 +274,23 @@ void CHistoryDlg::PrintTo(QPrinter& printer) const
     painter.setFont(font);
     const int line = painter.fontMetrics().height() + painter.fontMetrics().height() / 4;
 
-    std::vector<const hist::EntryColumn*> columns;
-    for (const char* key : kPrintedKeys) {
-        for (const hist::EntryColumn& column : hist::EntryColumns()) {
-            if (std::string_view(column.key) == key) {
-                columns.push_back(&column);
-            }
-        }
-    }
-    // Widths in proportion to what the columns usually hold.
-    std::vector<int> weights;
-    for (const hist::EntryColumn* column : columns) {
-        const std::string_view key = column->key;
-        weights.push_back(key == "time"      ? 9
-                          : key == "remarks" ? 8
-                          : key == "sample"  ? 6
-                          : key == "type"    ? 4
-                                             : 3);
-    }
+    const std::vector<hist::PrintedColumn> columns = hist::PrintedColumns();
     int total = 0;
-    for (const int w : weights) {
-        total += w;
+    for (const hist::PrintedColumn& c : columns) {
+        total += c.weight;
     }
     std::vector<int> x{0};
-    for (const int w : weights) {
-        x.push_back(x.back() + area.width() * w / total);
+    for (const hist::PrintedColumn& c : columns) {
+        x.push_back(x.back() + area.width() * c.weight / total);
     }
-
     const std::vector<hist::Entry>& entries = m_model->Entries();
-    std::set<std::string> tables;
-    for (const hist::Entry& e : entries) {
-        tables.insert(e.record.table);
-    }
-    QString tableList;
-    for (const std::string& t : tables) {
-        tableList +=
-            (tableList.isEmpty() ? QString() : QStringLiteral(", ")) + QString::fromStdString(t);
-    }
     const int headerLines = 3;
     const int rowsPerPage = std::max(1, area.height() / line - headerLines - 2);
     const int pages = std::max<int>(
         1, static_cast<int>((entries.size() + static_cast<std::size_t>(rowsPerPage) - 1) /
                             static_cast<std::size_t>(rowsPerPage)));
-    const QString header =
-        QStringLiteral("Densimo %1  履歴  印刷日 %2  表 %3  %4 件")
-            .arg(QStringLiteral(DENSIMO_VERSION), QDate::currentDate().toString(Qt::ISODate),
-                 tableList.isEmpty() ? QStringLiteral("-") : tableList)
-            .arg(entries.size());
+    const QString header = QString::fromStdString(
+        hist::PrintedHeader(entries, QDate::currentDate().toString(Qt::ISODate).toStdString()));
     for (int p = 0; p < pages; ++p) {
         if (p > 0) {
             printer.newPage();
@@ -394,7 +301,7 @@ void CHistoryDlg::PrintTo(QPrinter& printer) const
         for (std::size_t c = 0; c < columns.size(); ++c) {
             painter.drawText(QRect(x[c], y, x[c + 1] - x[c] - 2, line),
                              Qt::AlignLeft | Qt::AlignVCenter,
-                             QString::fromUtf8(columns[c]->heading));
+                             QString::fromUtf8(columns[c].column->heading));
         }
         y += line;
         painter.drawLine(0, y - 1, area.width(), y - 1);
@@ -403,7 +310,7 @@ void CHistoryDlg::PrintTo(QPrinter& printer) const
         for (std::size_t r = first;
              r < std::min(entries.size(), first + static_cast<std::size_t>(rowsPerPage)); ++r) {
             for (std::size_t c = 0; c < columns.size(); ++c) {
-                QString text = QString::fromStdString(columns[c]->field(entries[r]));
+                QString text = QString::fromStdString(columns[c].column->field(entries[r]));
                 text.replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r'));
                 const QRect cell(x[c], y, x[c + 1] - x[c] - 2, line);
                 painter.drawText(
