@@ -410,10 +410,20 @@ std::span<const EntryColumn> EntryColumns()
 std::vector<PrintedColumn> PrintedColumns()
 {
     static const std::pair<const char*, int> printed[] = {
-        {"time", 9},         {"table", 2},       {"type", 4},     {"density_text", 4},
-        {"temperature_text", 3}, {"volume_text", 3}, {"unit", 2}, {"result", 3},
-        {"volume15", 3},     {"mass_vacuum", 3}, {"weight_air", 3}, {"sample", 6},
-        {"remarks", 8},      {"user", 3},
+        {"time", 9},
+        {"table", 2},
+        {"type", 4},
+        {"density_text", 4},
+        {"temperature_text", 3},
+        {"volume_text", 3},
+        {"unit", 2},
+        {"result", 3},
+        {"volume15", 3},
+        {"mass_vacuum", 3},
+        {"weight_air", 3},
+        {"sample", 6},
+        {"remarks", 8},
+        {"user", 3},
     };
     std::vector<PrintedColumn> columns;
     for (const auto& [key, weight] : printed) {
@@ -440,8 +450,7 @@ std::string PrintedHeader(const std::vector<Entry>& entries, std::string_view da
         list += (list.empty() ? "" : ", ") + t;
     }
     return "Densimo " DENSIMO_VERSION "  履歴  印刷日 " + std::string(date) + "  表 " +
-           (list.empty() ? std::string("-") : list) + "  " + std::to_string(entries.size()) +
-           " 件";
+           (list.empty() ? std::string("-") : list) + "  " + std::to_string(entries.size()) + " 件";
 }
 
 bool IsDate(std::string_view text)

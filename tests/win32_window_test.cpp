@@ -13,11 +13,14 @@
 #include "Shell.h"
 #include "Text.h"
 
-#include <imm.h>
 #include <windows.h>
+
+#include <commctrl.h>
+#include <imm.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -346,6 +349,125 @@ void CheckCopy(HWND main)
     CheckEq(copied, shown, "結果をコピー copies the result whole");
 }
 
+// The menu command of `command`, as the context menu sends it.
+WPARAM MenuCommand(Command command)
+{
+    for (std::size_t i = 0; i < kMainMenu.size(); ++i) {
+        if (kMainMenu[i].command == command) {
+            return 0x8000 + i;
+        }
+    }
+    return 0;
+}
+
+std::string Cell(HWND list, int row, int column)
+{
+    wchar_t buffer[512] = {};
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.pszText = buffer;
+    item.cchTextMax = 512;
+    SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    return Narrow(buffer);
+}
+
+int Column(const char* key)
+{
+    const auto columns = densimo::history::EntryColumns();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (std::string_view(columns[i].key) == key) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+void CheckHistory(DWORD thread, HWND main)
+{
+    const std::size_t kept = densimo::history::Entries(SessionHistory().Load().records).size();
+    std::size_t shown = 1 + 1;  // CheckClearingAndEnter's two, CheckVolume's two
+    for (const densimo::test::ProcedureCase& c : densimo::test::kProcedureCases) {
+        shown += c.Refused() ? 0U : 1U;
+    }
+    Check(kept == shown + 2, "every shown result is a record, no refused one: " +
+                                 std::to_string(kept) + " of " + std::to_string(shown + 2));
+    const std::string last = Text(main, IDC_RESULT);
+    PostMessageW(main, WM_COMMAND, MenuCommand(Command::History), 0);
+    HWND history = WaitForDialog(thread, kHistoryDialog.caption, main);
+    Check(history != nullptr, "the history window opens");
+    if (history == nullptr) {
+        return;
+    }
+    HWND list = GetDlgItem(history, IDC_HISTORY_TABLE);
+    Check(static_cast<std::size_t>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)) == kept,
+          "a row per record");
+    CheckEq(Cell(list, 0, Column("type")), "容量換算", "newest first: the volume window's");
+    CheckEq(Cell(list, 1, Column("result")), last, "then the main window's last");
+
+    // A row's remarks, typed into its editor, kept as an amendment.
+    static NMITEMACTIVATE activate{};
+    activate.hdr.hwndFrom = list;
+    activate.hdr.idFrom = IDC_HISTORY_TABLE;
+    activate.hdr.code = LVN_ITEMACTIVATE;
+    activate.iItem = 1;
+    PostMessageW(history, WM_NOTIFY, IDC_HISTORY_TABLE, reinterpret_cast<LPARAM>(&activate));
+    HWND editor = WaitForDialog(thread, kAmendDialog.caption, history);
+    Check(editor != nullptr, "the row's editor opens");
+    if (editor != nullptr) {
+        SetText(editor, IDC_AMEND_SAMPLE, "タンク 3");
+        SetText(editor, IDC_AMEND_REMARKS, "再測定, \"2回目\"");
+        PostMessageW(editor, WM_COMMAND, IDOK, 0);
+        Check(WaitGone(editor), "OK closes the editor");
+        SendMessageW(history, WM_NULL, 0, 0);
+        CheckEq(Cell(list, 1, Column("remarks")), "再測定, \"2回目\"", "the remark shows");
+        const auto entries = densimo::history::Entries(SessionHistory().Load().records);
+        CheckEq(entries[entries.size() - 2].sample, "タンク 3", "the sample name is kept");
+    }
+
+    // 結果をコピー: the headings and every row (none chosen), as cells.
+    Click(history, IDC_HISTORY_COPY);
+    SendMessageW(history, WM_NULL, 0, 0);
+    Sleep(100);
+    std::string copied;
+    if (OpenClipboard(nullptr)) {
+        if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+            copied = Narrow(static_cast<const wchar_t*>(GlobalLock(data)));
+            GlobalUnlock(data);
+        }
+        CloseClipboard();
+    }
+    Check(copied.rfind("日時\t表\t", 0) == 0, "the copy begins with the headings");
+    Check(static_cast<std::size_t>(std::count(copied.begin(), copied.end(), '\n')) == kept + 1,
+          "the copy holds every row");
+
+    // 消去 asks, then moves the file aside.
+    const std::filesystem::path file = SessionHistory().Path();
+    Click(history, IDC_HISTORY_CLEAR);
+    HWND question = WaitForDialog(thread, "", history);
+    Check(question != nullptr && BoxText(question).find("削除はされません") != std::string::npos,
+          "消去 asks first");
+    if (question != nullptr) {
+        PostMessageW(question, WM_COMMAND, IDYES, 0);
+        WaitGone(question);
+        HWND told = WaitForDialog(thread, "", history);
+        Check(told != nullptr && BoxText(told).find("history-") != std::string::npos,
+              "where the old record went");
+        if (told != nullptr) {
+            PostMessageW(told, WM_COMMAND, IDOK, 0);
+            WaitGone(told);
+        }
+    }
+    Check(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 0, "an empty record after 消去");
+    Check(!std::filesystem::exists(file), "the file is moved");
+    std::size_t aside = 0;
+    for (const auto& f : std::filesystem::directory_iterator(file.parent_path())) {
+        aside += f.path().filename().string().rfind("history-", 0) == 0 ? 1U : 0U;
+    }
+    Check(aside == 1, "the old record kept beside it");
+    PostMessageW(history, WM_COMMAND, IDCANCEL, 0);
+    Check(WaitGone(history), "the history window closes");
+}
+
 void Drive(DWORD thread)
 {
     Step("waiting for the main window");
@@ -382,6 +504,8 @@ void Drive(DWORD thread)
     CheckVolume(thread, main);
     Step("CheckCopy");
     CheckCopy(main);
+    Step("CheckHistory");
+    CheckHistory(thread, main);
     // Escape closes the window and ends the run.
     PostMessageW(list, WM_KEYDOWN, VK_ESCAPE, 0);
     Check(WaitGone(main), "Escape closes the window");
@@ -463,11 +587,20 @@ int wmain(int argc, wchar_t** argv)
                      g_failures);
         return g_failures == 0 ? 0 : 1;
     }
+    // The record in a folder of the test's own, empty at the start.
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::filesystem::path records =
+        std::filesystem::path(temp) /
+        ("densimo-window-test-" + std::to_string(GetCurrentProcessId()));
+    std::filesystem::remove_all(records);
+    SetEnvironmentVariableW(L"DENSIMO_HISTORY_DIR", records.c_str());
     const DWORD ui = GetCurrentThreadId();
     std::thread driver([ui] { Drive(ui); });
     const bool keepsRunning = win32::CDensimoApp::InitInstance();
     driver.join();
     Check(!keepsRunning, "InitInstance ends the program");
+    std::filesystem::remove_all(records);
     if (argc > 1) {
         CheckProgram(argv[1]);
     }

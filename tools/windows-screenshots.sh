@@ -2,7 +2,7 @@
 # Pictures of the real Densimo.exe under Wine, in a Wine desktop on Xvfb,
 # driven by the keyboard as a user drives it: the main window with a
 # result, a warning box, the About box (from the system menu) and the volume
-# window (Ctrl+T), at 96 and 144 dpi.
+# window (Ctrl+T) and the record (Ctrl+H), at 96 and 144 dpi.
 # Usage: windows-screenshots.sh DENSIMO_EXE OUTPUT_DIR
 set -euo pipefail
 exe=$(realpath "$1")
@@ -12,8 +12,12 @@ export XVFB_SCREEN=1600x1200x24
 source "$tools/xvfb.sh"
 source "$tools/wine-fonts.sh"
 mkdir -p "$out"
+records=$(mktemp -d)  # the pictures show no record of the user's
 start_xvfb
+trap 'rm -rf "$records"; kill ${app_pid:-} $xvfb_pid 2>/dev/null || true' EXIT
 prepare_wine_desktop
+DENSIMO_HISTORY_DIR=$(winepath -w "$records")
+export DENSIMO_HISTORY_DIR
 
 shoot() {  # $1 file: the Wine desktop as it is now
     sleep 1
@@ -41,6 +45,9 @@ for dpi in 96 144; do
     keys shift+Tab; typed 20; keys Tab Return; keys ctrl+t
     typed 18; keys Tab; typed 7; keys Tab Tab Return
     shoot "$out/volume-$dpi.png"
+    keys Escape
+    keys ctrl+h
+    shoot "$out/history-$dpi.png"
     keys Escape; keys Escape
     wineserver -k || true
     wait "$app_pid" 2>/dev/null || true

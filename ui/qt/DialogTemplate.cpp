@@ -12,8 +12,8 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QStyle>
-#include <QTableView>
 #include <QStyleOptionFrame>
+#include <QTableView>
 #include <QValidator>
 
 #include <string_view>

@@ -373,10 +373,9 @@ void CHistoryDlg::OnPdf()
 
 void CHistoryDlg::OnClear()
 {
-    const QMessageBox::StandardButton answer = QMessageBox::question(
-        this, shell::Title(),
-        QString::fromUtf8(dialogs::kClearQuestion),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    const QMessageBox::StandardButton answer =
+        QMessageBox::question(this, shell::Title(), QString::fromUtf8(dialogs::kClearQuestion),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes) {
         return;
     }

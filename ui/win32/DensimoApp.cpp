@@ -12,7 +12,7 @@ bool CDensimoApp::InitInstance()
     // look for buttons, fields and lists.
     INITCOMMONCONTROLSEX controls{};
     controls.dwSize = sizeof controls;
-    controls.dwICC = ICC_STANDARD_CLASSES;
+    controls.dwICC = ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES;
     InitCommonControlsEx(&controls);
 
     CDensimoDlg dlg;

@@ -2,6 +2,7 @@
 
 #include "AboutDlg.h"
 #include "DialogEvents.h"
+#include "HistoryDlg.h"
 #include "Products.h"
 #include "Shell.h"
 #include "Text.h"
@@ -20,8 +21,7 @@ constexpr UINT kFirstMenuCommand = 0x8000;
 // settings are the Linux window's so far).
 bool Offered(Command command)
 {
-    return command != Command::Gravity && command != Command::Hydrometer &&
-           command != Command::History;
+    return command != Command::Gravity && command != Command::Hydrometer;
 }
 
 HICON LoadIconSized(int width, int height)
@@ -333,9 +333,13 @@ void CDensimoDlg::Run(Command command)
         case Command::About:
             OnSysCommand(IDM_ABOUTBOX);
             break;
+        case Command::History: {
+            CHistoryDlg history(m_hWnd);
+            history.DoModal();
+            break;
+        }
         case Command::Gravity:
         case Command::Hydrometer:
-        case Command::History:
             break;
     }
 }

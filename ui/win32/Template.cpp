@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "Text.h"
 
+#include <commctrl.h>
 #include <windows.h>
 
 #include <cstring>
@@ -59,9 +60,10 @@ constexpr std::uint16_t kStatic = 0x0082;
 constexpr std::uint16_t kComboBox = 0x0085;
 
 struct ItemStyle {
-    std::uint16_t windowClass;
+    std::uint16_t windowClass;  // a predefined class, or 0 for `className`
     DWORD style;
     DWORD exStyle;
+    const wchar_t* className = nullptr;
 };
 
 ItemStyle StyleOf(dialogs::ControlKind kind)
@@ -86,6 +88,13 @@ ItemStyle StyleOf(dialogs::ControlKind kind)
             return {kEdit, child | ES_CENTER | WS_BORDER | WS_TABSTOP, 0};
         case ControlKind::Result:
             return {kStatic, child | SS_CENTER | SS_NOPREFIX | WS_BORDER, WS_EX_CLIENTEDGE};
+        case ControlKind::TextEdit:
+            return {kEdit, child | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 0};
+        case ControlKind::Table:
+            // Rows given on demand (LVS_OWNERDATA): quick with many records.
+            return {0,
+                    child | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDATA | WS_BORDER | WS_TABSTOP,
+                    WS_EX_CLIENTEDGE, WC_LISTVIEWW};
         case ControlKind::Button:
             return {kButton, child | BS_PUSHBUTTON | WS_TABSTOP, 0};
         case ControlKind::DefaultButton:
@@ -146,8 +155,15 @@ std::vector<std::uint32_t> BuildTemplate(const dialogs::DialogSpec& spec)
         // Plain labels and pictures have no id of their own: IDC_STATIC.
         const bool ownId = c.id != 0 && c.kind != dialogs::ControlKind::Picture;
         w.Dword(ownId ? static_cast<DWORD>(c.id) : static_cast<DWORD>(-1));
-        w.Ordinal(item.windowClass);
-        if (c.kind == dialogs::ControlKind::Picture || c.kind == dialogs::ControlKind::Icon) {
+        if (item.className != nullptr) {
+            w.String(item.className);
+        } else {
+            w.Ordinal(item.windowClass);
+        }
+        if (c.kind == dialogs::ControlKind::Table) {
+            w.String(L"");  // its name is its label's: the window's caption
+        } else if (c.kind == dialogs::ControlKind::Picture ||
+                   c.kind == dialogs::ControlKind::Icon) {
             w.Ordinal(ResourceOrdinal(c.text));
         } else {
             w.String(Widen(c.text != nullptr ? c.text : ""));

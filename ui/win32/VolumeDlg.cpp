@@ -2,6 +2,7 @@
 
 #include "DialogEvents.h"
 #include "Dialogs.h"
+#include "HistoryDlg.h"
 #include "Products.h"
 #include "Shell.h"
 #include "Text.h"
@@ -134,8 +135,7 @@ void CVolumeDlg::OnContextMenu(LPARAM at)
     const bool shown = GetWindowTextLengthW(GetDlgItem(m_hWnd, IDC_VOL_VCF)) > 0;
     for (std::size_t i = 0; i < kVolumeMenu.size(); ++i) {
         const MenuItem& item = kVolumeMenu[i];
-        // The record's window is the Linux window's so far.
-        if ((item.needsResult && !shown) || item.command == Command::History) {
+        if (item.needsResult && !shown) {
             continue;
         }
         AppendMenuW(menu, MF_STRING, kFirstMenuCommand + i, Widen(MenuText(item)).c_str());
@@ -181,6 +181,9 @@ bool CVolumeDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& 
             kVolumeMenu[static_cast<std::size_t>(id) - kFirstMenuCommand].command;
         if (command == Command::CopyResult) {
             CopyToClipboard(m_hWnd, ShownFigures());
+        } else if (command == Command::History) {
+            CHistoryDlg history(m_hWnd);
+            history.DoModal();
         } else if (command == Command::Help) {
             OpenManual(m_hWnd);
         }

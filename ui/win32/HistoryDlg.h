@@ -1,0 +1,49 @@
+// CHistoryDlg: the lab's record (履歴) on Windows, from the shared
+// description: the records newest first in a list (rows given on demand,
+// quick with many records); a double-click or Enter on a row opens its
+// sample name and remarks (kept as an amendment appended to the record);
+// 結果をコピー (also Ctrl+C) copies the chosen rows as tab-separated cells;
+// 保存 writes CSV (UTF-8 with BOM, or CP932); 印刷 goes through the system's
+// print dialog (a PDF printer gives a PDF); 消去 moves the file aside after
+// a confirmation.
+#pragma once
+
+#include "Dialog.h"
+#include "History.h"
+
+#include <string>
+#include <vector>
+
+namespace win32 {
+
+class CHistoryDlg : public CDialog {
+public:
+    explicit CHistoryDlg(HWND parent);
+
+    // The chosen rows (all when none is chosen) with the headings, as
+    // tab-separated text.
+    std::string SelectedText() const;
+    // Writes every row to `path`; false after a warning box.
+    bool SaveTo(const std::wstring& path, bool cp932);
+    // Draws the pages on a printer's device context (between StartDoc and EndDoc).
+    void PrintOn(HDC printer) const;
+    // Reads the record again.
+    void Reload();
+
+protected:
+    BOOL OnInitDialog() override;
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
+
+private:
+    void OnCopy();
+    void OnSave();
+    void OnPrint();
+    void OnClear();
+    void OnAmend(int row);
+    const std::wstring& CellText(int row, int column);
+
+    std::vector<densimo::history::Entry> m_entries;  // newest first
+    std::wstring m_cell;                             // the text a list cell asked for
+};
+
+}  // namespace win32
