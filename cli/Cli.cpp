@@ -617,6 +617,13 @@ std::string HistoryHelp()
               {std::string_view(reinterpret_cast<const char*>(name.data()), name.size())});
 }
 
+// What a record file's state means, in the terminal's language.
+std::string StateWords(history::FileState state)
+{
+    return TerminalLanguage() == Language::Japanese ? history::StateText(state)
+                                                    : std::string(history::StateName(state));
+}
+
 // The record the windows keep, oldest first: CSV or an HTML page.
 int RunHistory(const Arguments& args, std::FILE* out, std::FILE* err)
 {
@@ -640,7 +647,7 @@ int RunHistory(const Arguments& args, std::FILE* out, std::FILE* err)
     }
     const history::History record;
     const history::Parsed parsed = record.Load();
-    const std::u8string path = record.Path().u8string();
+    const std::u8string path = parsed.source.u8string();
     const std::string source(reinterpret_cast<const char*>(path.data()), path.size());
     // Files the windows left alone are named, so that nothing seems lost.
     for (const auto& [file, state] : parsed.leftAlone) {
@@ -648,10 +655,10 @@ int RunHistory(const Arguments& args, std::FILE* out, std::FILE* err)
         Say(err, {"history",
                   Tr(Msg::HistoryUnusable,
                      {std::string_view(reinterpret_cast<const char*>(name.data()), name.size()),
-                      history::StateName(state)})});
+                      StateWords(state)})});
     }
     if (parsed.state != history::FileState::Ours && parsed.state != history::FileState::Missing) {
-        Say(err, {"history", Tr(Msg::HistoryUnusable, {source, history::StateName(parsed.state)})});
+        Say(err, {"history", Tr(Msg::HistoryUnusable, {source, StateWords(parsed.state)})});
         return kExitUsage;
     }
     std::vector<history::Entry> entries = history::Entries(parsed.records);

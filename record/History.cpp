@@ -765,10 +765,15 @@ Parsed History::Load() const
         } else {
             bool ok = false;
             const std::string content = ReadAll(path, &ok);
-            parsed = ok ? Parse(content) : Parsed{FileState::Unreadable, {}, {}};
+            if (ok) {
+                parsed = Parse(content);
+            } else {
+                parsed.state = FileState::Unreadable;
+            }
         }
         if (parsed.state == FileState::Ours || parsed.state == FileState::Missing) {
             parsed.leftAlone = std::move(leftAlone);
+            parsed.source = path;
             return parsed;
         }
         leftAlone.emplace_back(path, parsed.state);

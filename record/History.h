@@ -78,6 +78,7 @@ struct Parsed {
     // Load only: files before this one that are left as they are (damaged,
     // newer, not ours, unreadable), the record having gone on after them.
     std::vector<std::pair<std::filesystem::path, FileState>> leftAlone;
+    std::filesystem::path source;  // Load only: the file read
 };
 
 // What a state means, in Japanese and in English ("damaged").

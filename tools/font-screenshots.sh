@@ -5,6 +5,8 @@
 # Usage: font-screenshots.sh PROGRAM OUTPUT_DIR
 set -euo pipefail
 program=$(realpath "$1")
+DENSIMO_HISTORY_DIR=$(mktemp -d)  # conversions for the pictures are no record of the user's
+export DENSIMO_HISTORY_DIR
 out=$2/fonts
 mkdir -p "$out"
 source "$(dirname "$0")/xvfb.sh"
