@@ -23,7 +23,7 @@ namespace hist = densimo::history;
 
 fs::path Folder(const char* name)
 {
-    const fs::path dir = fs::current_path() / "bench-record" / name;
+    fs::path dir = fs::current_path() / "bench-record" / name;
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
@@ -43,7 +43,7 @@ BENCHMARK(BM_ConvertAndRecord)->Unit(benchmark::kMillisecond)->UseRealTime();
 // A record of `rows` conversions with an amendment every tenth.
 fs::path MakeRecord(int rows)
 {
-    const fs::path dir = Folder("large");
+    fs::path dir = Folder("large");
     std::ofstream out(dir / "history.csv", std::ios::binary);
     out << "\xEF\xBB\xBF" << hist::HeaderLine();
     for (int i = 0; i < rows; ++i) {
