@@ -157,6 +157,20 @@ std::string Outcome(DWORD thread, HWND dialog, int id, bool* warned)
     return "(nothing)";
 }
 
+// The clipboard's Unicode text, as a paste would get it.
+std::string ClipboardText()
+{
+    std::string text;
+    if (OpenClipboard(nullptr)) {
+        if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+            text = Narrow(static_cast<const wchar_t*>(GlobalLock(data)));
+            GlobalUnlock(data);
+        }
+        CloseClipboard();
+    }
+    return text;
+}
+
 LOGFONTW FontOf(HWND dialog, int id)
 {
     LOGFONTW font{};
@@ -338,14 +352,7 @@ void CheckCopy(HWND main)
     PostMessageW(main, WM_COMMAND, 0x8000 + 0, 0);  // 結果をコピー
     SendMessageW(main, WM_NULL, 0, 0);
     Sleep(100);
-    std::string copied;
-    if (OpenClipboard(nullptr)) {
-        if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-            copied = Narrow(static_cast<const wchar_t*>(GlobalLock(data)));
-            GlobalUnlock(data);
-        }
-        CloseClipboard();
-    }
+    const std::string copied = ClipboardText();
     CheckEq(copied, shown, "結果をコピー copies the result whole");
 }
 
@@ -428,14 +435,7 @@ void CheckHistory(DWORD thread, HWND main)
     Click(history, IDC_HISTORY_COPY);
     SendMessageW(history, WM_NULL, 0, 0);
     Sleep(100);
-    std::string copied;
-    if (OpenClipboard(nullptr)) {
-        if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-            copied = Narrow(static_cast<const wchar_t*>(GlobalLock(data)));
-            GlobalUnlock(data);
-        }
-        CloseClipboard();
-    }
+    const std::string copied = ClipboardText();
     Check(copied.rfind("日時\t表\t", 0) == 0, "the copy begins with the headings");
     Check(static_cast<std::size_t>(std::count(copied.begin(), copied.end(), '\n')) == kept + 1,
           "the copy holds every row");

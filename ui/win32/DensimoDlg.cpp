@@ -139,20 +139,7 @@ BOOL CDensimoDlg::OnInitDialog()
     UpdateData(false);
 
     // Template position (0, 0): the window opens centred in the work area.
-    RECT window{};
-    GetWindowRect(m_hWnd, &window);
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    GetMonitorInfoW(MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTOPRIMARY), &monitor);
-    const RECT& area = monitor.rcWork;
-    const int width = window.right - window.left;
-    const int height = window.bottom - window.top;
-    // Larger than the work area: its title bar stays on the screen.
-    const int x = width < area.right - area.left ? area.left + (area.right - area.left - width) / 2
-                                                 : area.left;
-    const int y = height < area.bottom - area.top ? area.top + (area.bottom - area.top - height) / 2
-                                                  : area.top;
-    SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CenterOverOwner();
     return TRUE;  // the focus goes to the first tab stop, the product list
 }
 

@@ -217,6 +217,29 @@ void CDialog::FitTextToHeight(int id, int maxBottom, int weight)
     ReleaseDC(control, dc);
 }
 
+void CDialog::CenterOverOwner()
+{
+    RECT box{};
+    RECT over{};
+    GetWindowRect(m_hWnd, &box);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(
+        MonitorFromWindow(m_owner != nullptr ? m_owner : m_hWnd, MONITOR_DEFAULTTOPRIMARY),
+        &monitor);
+    if (m_owner == nullptr || GetWindowRect(m_owner, &over) == FALSE) {
+        over = monitor.rcWork;
+    }
+    const int width = box.right - box.left;
+    const int height = box.bottom - box.top;
+    const RECT& area = monitor.rcWork;
+    const int x = std::max(
+        area.left, std::min(over.left + (over.right - over.left - width) / 2, area.right - width));
+    const int y = std::max(
+        area.top, std::min(over.top + (over.bottom - over.top - height) / 2, area.bottom - height));
+    SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 int CDialog::Dpi() const
 {
     const UINT dpi = m_hWnd != nullptr ? GetDpiForWindow(m_hWnd) : 0;

@@ -50,6 +50,11 @@ protected:
     // shrinks a pixel at a time (a new font of `weight`, kept by the dialog).
     // Nothing changes where the text already fits.
     void FitTextToHeight(int id, int maxBottom, int weight);
+    // Centres the window over its owner (over the work area when it has
+    // none), kept inside the work area; a window larger than the area keeps
+    // its title bar on the screen. As the platform places a dialog whose
+    // template lies at (0, 0).
+    void CenterOverOwner();
     // The window's dots per inch (96 at 100 %).
     int Dpi() const;
 

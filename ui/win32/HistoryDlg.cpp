@@ -89,15 +89,7 @@ BOOL CHistoryDlg::OnInitDialog()
     // A PDF comes from the system's print dialog (Microsoft Print to PDF).
     ShowWindow(GetDlgItem(m_hWnd, IDC_HISTORY_PDF), SW_HIDE);
     Reload();
-    RECT box{};
-    RECT over{};
-    GetWindowRect(m_hWnd, &box);
-    if (m_owner != nullptr && GetWindowRect(m_owner, &over) != FALSE) {
-        const int x = over.left + ((over.right - over.left) - (box.right - box.left)) / 2;
-        const int y = over.top + ((over.bottom - over.top) - (box.bottom - box.top)) / 2;
-        SetWindowPos(m_hWnd, nullptr, std::max(0, x), std::max(0, y), 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    CenterOverOwner();
     return TRUE;
 }
 

@@ -51,16 +51,7 @@ BOOL CVolumeDlg::OnInitDialog()
         SendDlgItemMessageW(m_hWnd, id, WM_SETFONT, reinterpret_cast<WPARAM>(figures), FALSE);
     }
     ShowUnits();
-    // Centred over the main window.
-    RECT box{};
-    RECT over{};
-    GetWindowRect(m_hWnd, &box);
-    if (m_owner != nullptr && GetWindowRect(m_owner, &over) != FALSE) {
-        const int x = over.left + ((over.right - over.left) - (box.right - box.left)) / 2;
-        const int y = over.top + ((over.bottom - over.top) - (box.bottom - box.top)) / 2;
-        SetWindowPos(m_hWnd, nullptr, std::max(0, x), std::max(0, y), 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    CenterOverOwner();
     // With a density already there, the temperature is next.
     SetFocus(GetDlgItem(m_hWnd, m_strDensity15.empty() ? IDC_VOL_DENSITY15 : IDC_VOL_TEMPERATURE));
     return FALSE;  // the focus is set
