@@ -742,10 +742,8 @@ bool History::Append(Record record)
     if (error != 0) {
         Say("履歴に記録できません（" + PathText(m_path) + ": " + ErrorText(error) +
             "）。換算は続けられます。");
-        m_failedBefore = true;
         return false;
     }
-    m_failedBefore = false;
     return true;
 }
 

@@ -184,7 +184,6 @@ private:
     std::filesystem::path m_directory;
     std::filesystem::path m_path;
     bool m_chosen = false;
-    bool m_failedBefore = false;
     std::string m_message;
     std::vector<std::string> m_said;
     WriteFunction m_write;
