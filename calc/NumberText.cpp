@@ -419,4 +419,13 @@ std::string FixedDecimals(double value, int decimals)
     return std::string(text, WriteFixed(value, decimals, 0, text));
 }
 
+bool IsFormulaTrigger(std::string_view text) noexcept
+{
+    if (text.empty() || std::string_view("=+-@\t\r").find(text[0]) == std::string_view::npos) {
+        return false;
+    }
+    // A plain decimal number, the whole text: -5 or +1.5e3 is data, not a formula.
+    return !ScanNumber(text, kPlainNumberRules).found;
+}
+
 }  // namespace densimo

@@ -127,6 +127,12 @@ long long Pow10(int places) noexcept;
 // and masses, whose decimals the caller chooses.
 std::string FixedDecimals(double value, int decimals);
 
+// True when a spreadsheet would take `text` for a formula: it begins with
+// =, +, -, @, tab or CR and is not a plain decimal number such as -5 or
+// +1.5e3 (the OWASP advice on CSV injection). Every CSV or clipboard text
+// the program writes from what a user typed is guarded by it.
+bool IsFormulaTrigger(std::string_view text) noexcept;
+
 // Text of `value` as "%6.4lf" writes it: at least six characters, four
 // decimals. The decimals come from the value's 17-significant-digit decimal
 // form rounded half up at the fourth decimal, so 0.20795 (held as a double

@@ -303,15 +303,6 @@ void CsvWriter::EchoField(std::string_view text)
     Field(text);
 }
 
-bool IsFormulaTrigger(std::string_view text) noexcept
-{
-    if (text.empty() || std::string_view("=+-@\t\r").find(text[0]) == std::string_view::npos) {
-        return false;
-    }
-    // A plain decimal number, the whole text: -5 or +1.5e3 is data, not a formula.
-    return !ScanNumber(text, kPlainNumberRules).found;
-}
-
 bool OutputBuffer::Flush()
 {
     if (!m_failed && !m_buffer.empty()) {

@@ -185,9 +185,4 @@ private:
     char m_separator;
 };
 
-// True when a spreadsheet would take `text` for a formula: it begins with
-// =, +, -, @, tab or CR and is not a plain decimal number such as -5 or
-// +1.5e3 (the OWASP advice on CSV injection).
-bool IsFormulaTrigger(std::string_view text) noexcept;
-
 }  // namespace densimo::cli

@@ -13,20 +13,24 @@ namespace densimo::cli {
 
 namespace {
 
-void AppendCsvField(std::string& out, const std::string& field)
+// Rows of CSV, CRLF as Excel writes them, every field behind an apostrophe
+// where a spreadsheet would run it as a formula.
+std::string CsvRows(const std::vector<std::string>& header,
+                    const std::vector<history::Entry>& entries)
 {
-    if (field.find_first_of(",\"\r\n") == std::string::npos) {
-        out += field;
-        return;
-    }
-    out += '"';
-    for (const char c : field) {
-        out += c;
-        if (c == '"') {
-            out += '"';
+    std::string out;
+    auto line = [&out](const std::vector<std::string>& row) {
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            out += i == 0 ? "" : ",";
+            history::AppendCsvField(out, history::SpreadsheetText(row[i]));
         }
+        out += "\r\n";
+    };
+    line(header);
+    for (const history::Entry& entry : entries) {
+        line(history::FieldRow(entry));
     }
-    out += '"';
+    return out;
 }
 
 void AppendHtml(std::string& out, const std::string& text)
@@ -60,45 +64,16 @@ void AppendHtml(std::string& out, const std::string& text)
 
 std::string HistoryCsv(const std::vector<history::Entry>& entries)
 {
-    std::string out;
-    bool first = true;
+    std::vector<std::string> keys;
     for (const history::EntryColumn& column : history::EntryColumns()) {
-        out += first ? "" : ",";
-        out += column.key;
-        first = false;
+        keys.emplace_back(column.key);
     }
-    out += "\r\n";
-    for (const history::Entry& entry : entries) {
-        first = true;
-        for (const history::EntryColumn& column : history::EntryColumns()) {
-            out += first ? "" : ",";
-            AppendCsvField(out, column.field(entry));
-            first = false;
-        }
-        out += "\r\n";
-    }
-    return out;
+    return CsvRows(keys, entries);
 }
 
 std::string HistorySaveBytes(const std::vector<history::Entry>& entries, bool cp932, bool* lossy)
 {
-    std::string utf8;
-    bool first = true;
-    for (const history::EntryColumn& column : history::EntryColumns()) {
-        utf8 += first ? "" : ",";
-        AppendCsvField(utf8, column.heading);
-        first = false;
-    }
-    utf8 += "\r\n";
-    for (const history::Entry& entry : entries) {
-        first = true;
-        for (const history::EntryColumn& column : history::EntryColumns()) {
-            utf8 += first ? "" : ",";
-            AppendCsvField(utf8, column.field(entry));
-            first = false;
-        }
-        utf8 += "\r\n";
-    }
+    const std::string utf8 = CsvRows(history::HeadingRow(), entries);
     *lossy = false;
     if (!cp932) {
         return std::string(BomBytes(Encoding::Utf8)) + utf8;

@@ -1,6 +1,7 @@
 #include "History.h"
 
 #include "DensimoVersion.h"
+#include "NumberText.h"
 
 #include <algorithm>
 #include <array>
@@ -68,20 +69,25 @@ const Column kColumns[] = {
 // clang-format on
 constexpr std::size_t kColumnCount = std::size(kColumns);
 
-void AppendField(std::string& line, std::string_view field)
+// The record file opens in Excel too, so a text Excel would run as a formula
+// is stored behind an apostrophe (which Excel hides), and so is a text that
+// itself begins with one: reading takes exactly one apostrophe off again,
+// and every text comes back as typed.
+void AppendStored(std::string& line, std::string_view field)
 {
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
-        line += field;
-        return;
+    if (IsFormulaTrigger(field) || (!field.empty() && field.front() == '\'')) {
+        AppendCsvField(line, "'" + std::string(field));
+    } else {
+        AppendCsvField(line, field);
     }
-    line += '"';
-    for (const char c : field) {
-        if (c == '"') {
-            line += '"';
-        }
-        line += c;
+}
+
+std::string Unstored(std::string&& field)
+{
+    if (!field.empty() && field.front() == '\'') {
+        field.erase(0, 1);
     }
-    line += '"';
+    return std::move(field);
 }
 
 // RFC 4180 rows of `content`; false when a quote never closes or the last
@@ -274,6 +280,45 @@ int ErrnoOf(DWORD error)
 
 }  // namespace
 
+void AppendCsvField(std::string& line, std::string_view field)
+{
+    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+        line += field;
+        return;
+    }
+    line += '"';
+    for (const char c : field) {
+        if (c == '"') {
+            line += '"';
+        }
+        line += c;
+    }
+    line += '"';
+}
+
+std::string SpreadsheetText(std::string_view text)
+{
+    return IsFormulaTrigger(text) ? "'" + std::string(text) : std::string(text);
+}
+
+std::vector<std::string> HeadingRow()
+{
+    std::vector<std::string> row;
+    for (const EntryColumn& column : EntryColumns()) {
+        row.emplace_back(column.heading);
+    }
+    return row;
+}
+
+std::vector<std::string> FieldRow(const Entry& entry)
+{
+    std::vector<std::string> row;
+    for (const EntryColumn& column : EntryColumns()) {
+        row.push_back(column.field(entry));
+    }
+    return row;
+}
+
 std::string HeaderLine()
 {
     std::string line;
@@ -298,7 +343,7 @@ std::string FormatLine(const Record& record)
         if (column.field == nullptr) {
             line += std::to_string(kFormat);
         } else {
-            AppendField(line, record.*column.field);
+            AppendStored(line, record.*column.field);
         }
     }
     return line + "\r\n";
@@ -345,7 +390,7 @@ Parsed Parse(std::string_view content)
         Record record;
         for (std::size_t i = 0; i < kColumnCount; ++i) {
             if (kColumns[i].field != nullptr) {
-                record.*kColumns[i].field = std::move(rows[r][i]);
+                record.*kColumns[i].field = Unstored(std::move(rows[r][i]));
             }
         }
         parsed.records.push_back(std::move(record));
@@ -832,7 +877,7 @@ std::string TabSeparated(const std::vector<std::vector<std::string>>& rows)
             if (i > 0) {
                 text += '\t';
             }
-            const std::string& field = row[i];
+            const std::string field = SpreadsheetText(row[i]);  // pasted, not run
             if (field.find_first_of("\t\r\n\"") == std::string::npos) {
                 text += field;
                 continue;

@@ -192,8 +192,23 @@ private:
 // The state of the file at `path`.
 FileState Check(const std::filesystem::path& path);
 
+// One CSV field (RFC 4180: quoted where a comma, a quote or a line break
+// needs it), appended to `line`.
+void AppendCsvField(std::string& line, std::string_view field);
+
+// `text` as a spreadsheet must be given it to show it as text: behind an
+// apostrophe when it would be run as a formula (IsFormulaTrigger: "=...",
+// "-1+HYPERLINK(...)"), otherwise as it is. For exports and the clipboard.
+std::string SpreadsheetText(std::string_view text);
+
+// The headings (the windows' Japanese ones) and an entry's fields, in
+// EntryColumns' order.
+std::vector<std::string> HeadingRow();
+std::vector<std::string> FieldRow(const Entry& entry);
+
 // Records as tab-separated rows for the clipboard (one row each, with the
-// given header), fields with tabs or line breaks quoted as Excel pastes them.
+// given header), fields with tabs or line breaks quoted as Excel pastes them
+// and guarded with SpreadsheetText.
 std::string TabSeparated(const std::vector<std::vector<std::string>>& rows);
 
 }  // namespace densimo::history

@@ -459,8 +459,7 @@ TEST(CliBatch, EchoesFormulasInertAndNumbersUntouched)
         EXPECT_EQ(run.out, "table,reading,temperature,note,density15,message\n1A,0.8500,20," +
                                echoed + ",0.8535,\n")
             << c.field;
-        EXPECT_EQ(densimo::cli::IsFormulaTrigger(c.field), std::string(c.field) != c.echoed)
-            << c.field;
+        EXPECT_EQ(densimo::IsFormulaTrigger(c.field), std::string(c.field) != c.echoed) << c.field;
     }
     // A temperature of -5 is the number -5, and converts.
     EXPECT_EQ(RunWith({"convert", "1D", "0.9000", "-5+HYPERLINK(1)"}).status, 0);
@@ -1460,6 +1459,7 @@ TEST(CliHistory, PrintsTheRecordOldestFirst)
     amend.type = "amend";
     amend.refersTo = record.Load().records[1].id;
     amend.remarks = "二回目, \"再測定\"";
+    amend.sample = "=HYPERLINK(\"http://x\")";
     ASSERT_TRUE(record.Append(amend));
 #ifdef _WIN32
     _putenv_s("DENSIMO_HISTORY_DIR", dir.string().c_str());
@@ -1471,6 +1471,8 @@ TEST(CliHistory, PrintsTheRecordOldestFirst)
     EXPECT_EQ(all.out.substr(0, 17), "time,table,type,d");
     EXPECT_NE(all.out.find(",０．８５００,20,"), std::string::npos) << all.out;
     EXPECT_NE(all.out.find(",\"二回目, \"\"再測定\"\"\","), std::string::npos) << all.out;
+    // Excel shows what was typed and runs nothing.
+    EXPECT_NE(all.out.find(",\"'=HYPERLINK(\"\"http://x\"\")\","), std::string::npos) << all.out;
     const CliRun since = RunWith({"history", "--since", "2026-12-11"});
     EXPECT_EQ(since.out.find("0.8535"), std::string::npos);
     EXPECT_NE(since.out.find("0.8600"), std::string::npos);

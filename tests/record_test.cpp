@@ -119,6 +119,15 @@ const Record kRecords[] = {
      "1-1-1",
      "試料 \"A\", 第2槽",
      "一行目\r\n二行目\n三行目, \"引用\"\r"},
+    // Texts a spreadsheet would run as formulas, or that begin with its
+    // apostrophe: the temperature field reads "-5+HYPERLINK(1)" as -5.
+    {"1-1-6", "density", "2026-12-12T09:42:00+09:00",
+     "=cmd",  "1.0.0.1", "1D",
+     "",      "0.9000",  "-5+HYPERLINK(\"http://x\")",
+     "",      "0.9000",  "-5",
+     "",      "",        "0.9342",
+     "",      "",        "",
+     "",      "'quoted", "@SUM(A1)"},
     {"1-1-5", "amend",   "2026-12-12T09:41:00+09:00",
      "山田",  "1.0.0.1", "",
      "",      "",        "",
@@ -142,11 +151,20 @@ TEST_F(RecordTest, RowsReadBackAsWritten)
     }
     // The amendments: the latest one holds for its record; records stay apart.
     const std::vector<Entry> entries = Entries(parsed.records);
-    ASSERT_EQ(entries.size(), 3U);
+    ASSERT_EQ(entries.size(), 4U);
     EXPECT_EQ(entries[0].sample, "試料 B");
     EXPECT_EQ(entries[0].remarks, "");
     EXPECT_EQ(entries[1].sample, "");
     EXPECT_EQ(entries[2].record.type, "volume");
+}
+
+TEST_F(RecordTest, ExcelOpeningTheFileRunsNoFormula)
+{
+    const std::string row = FormatLine(kRecords[3 + 1]);  // the formula-looking texts
+    EXPECT_NE(row.find(",'=cmd,"), std::string::npos) << row;
+    EXPECT_NE(row.find(",\"'-5+HYPERLINK(\"\"http://x\"\")\","), std::string::npos) << row;
+    EXPECT_NE(row.find(",''quoted,'@SUM(A1)\r\n"), std::string::npos) << row;
+    EXPECT_NE(row.find(",-5,"), std::string::npos) << row;  // a number stays a number
 }
 
 TEST_F(RecordTest, FileStates)
@@ -368,6 +386,7 @@ TEST_F(RecordTest, WhereTheRecordLives)
 TEST(RecordCopy, TabSeparatedPastesAsCells)
 {
     EXPECT_EQ(TabSeparated({{"a", "b"}, {"1", ""}}), "a\tb\r\n1\t\r\n");
+    EXPECT_EQ(TabSeparated({{"=1+1", "-5", "-5+A1", "@x"}}), "'=1+1\t-5\t'-5+A1\t'@x\r\n");
     EXPECT_EQ(TabSeparated({{"x\ty", "two\nlines", "say \"hi\""}}),
               "\"x\ty\"\t\"two\nlines\"\t\"say \"\"hi\"\"\"\r\n");
 }
