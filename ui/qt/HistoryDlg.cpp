@@ -124,28 +124,6 @@ private:
     std::size_t m_leftAlone = 0;
 };
 
-namespace {
-
-std::vector<std::string> Headings()
-{
-    std::vector<std::string> row;
-    for (const hist::EntryColumn& column : hist::EntryColumns()) {
-        row.emplace_back(column.heading);
-    }
-    return row;
-}
-
-std::vector<std::string> Fields(const hist::Entry& entry)
-{
-    std::vector<std::string> row;
-    for (const hist::EntryColumn& column : hist::EntryColumns()) {
-        row.push_back(column.field(entry));
-    }
-    return row;
-}
-
-}  // namespace
-
 CHistoryDlg::CHistoryDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QLatin1String(dialogs::kHistoryDialog.name));
@@ -229,11 +207,11 @@ QString CHistoryDlg::SelectedText() const
     for (const QModelIndex& index : m_table->selectionModel()->selectedRows()) {
         rows.insert(index.row());
     }
-    std::vector<std::vector<std::string>> table{Headings()};
+    std::vector<std::vector<std::string>> table{hist::HeadingRow()};
     const std::vector<hist::Entry>& entries = m_model->Entries();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (rows.empty() || rows.count(static_cast<int>(i)) != 0) {
-            table.push_back(Fields(entries[i]));
+            table.push_back(hist::FieldRow(entries[i]));
         }
     }
     return QString::fromStdString(hist::TabSeparated(table));

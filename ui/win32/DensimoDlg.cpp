@@ -14,9 +14,6 @@ using namespace dialogs;
 
 namespace {
 
-// Menu command ids of the context menu: one per shared menu item.
-constexpr UINT kFirstMenuCommand = 0x8000;
-
 // The commands this front-end offers (the other figures and the hydrometer's
 // settings are the Linux window's so far).
 bool Offered(Command command)
@@ -211,9 +208,8 @@ bool CDensimoDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR&
             } else if (((id == IDC_READING || id == IDC_TEMPERATURE) && code == EN_CHANGE) ||
                        (id == IDC_PRODUCT && code == CBN_SELCHANGE)) {
                 OnInputChanged();
-            } else if (id >= static_cast<int>(kFirstMenuCommand) &&
-                       id < static_cast<int>(kFirstMenuCommand + kMainMenu.size())) {
-                Run(kMainMenu[static_cast<std::size_t>(id) - kFirstMenuCommand].command);
+            } else if (const MenuItem* chosen = ChosenCommand(kMainMenu, id)) {
+                Run(chosen->command);
             } else {
                 return CDialog::OnMessage(message, wParam, lParam, result);  // Escape
             }
@@ -237,7 +233,8 @@ bool CDensimoDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR&
             result = reinterpret_cast<INT_PTR>(m_hIcon);
             return true;
         case WM_CONTEXTMENU:
-            OnContextMenu(reinterpret_cast<HWND>(wParam), lParam);
+            ShowMenu(kMainMenu, GetWindowTextLengthW(GetDlgItem(m_hWnd, IDC_RESULT)) > 0, Offered,
+                     lParam);
             result = TRUE;
             return true;
         default:
@@ -277,32 +274,6 @@ bool CDensimoDlg::OnSysCommand(unsigned id)
     CAboutDlg about(m_hWnd);
     about.DoModal();
     return true;
-}
-
-void CDensimoDlg::OnContextMenu(HWND source, LPARAM at)
-{
-    HMENU menu = CreatePopupMenu();
-    const bool shown = GetWindowTextLengthW(GetDlgItem(m_hWnd, IDC_RESULT)) > 0;
-    for (std::size_t i = 0; i < kMainMenu.size(); ++i) {
-        const MenuItem& item = kMainMenu[i];
-        if (!Offered(item.command) || (item.needsResult && !shown)) {
-            continue;
-        }
-        AppendMenuW(menu, MF_STRING, kFirstMenuCommand + i, Widen(MenuText(item)).c_str());
-        if (item.separatorAfter) {
-            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-        }
-    }
-    POINT point{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
-    if (at == -1) {  // Shift+F10 or the menu key: at the focused control
-        RECT rect{};
-        GetWindowRect(GetFocus() != nullptr ? GetFocus() : source, &rect);
-        point = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-    }
-    // The choice comes back as WM_COMMAND, as from any menu.
-    TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, point.x, point.y, 0,
-                   m_hWnd, nullptr);
-    DestroyMenu(menu);
 }
 
 void CDensimoDlg::Run(Command command)

@@ -40,7 +40,6 @@ private:
     void OnExit();
     bool OnSysCommand(unsigned id);
     void OnPaint();
-    void OnContextMenu(HWND source, LPARAM at);
     void Run(dialogs::Command command);
     void OnVolume();
     void CopyResult();

@@ -217,6 +217,45 @@ void CDialog::FitTextToHeight(int id, int maxBottom, int weight)
     ReleaseDC(control, dc);
 }
 
+namespace {
+
+// Menu command ids of the context menus: one per shared menu item.
+constexpr UINT kFirstMenuCommand = 0x8000;
+
+}  // namespace
+
+void CDialog::ShowMenu(std::span<const dialogs::MenuItem> menu, bool shown,
+                       bool (*offered)(dialogs::Command), LPARAM at)
+{
+    HMENU popup = CreatePopupMenu();
+    for (std::size_t i = 0; i < menu.size(); ++i) {
+        const dialogs::MenuItem& item = menu[i];
+        if (!offered(item.command) || (item.needsResult && !shown)) {
+            continue;
+        }
+        AppendMenuW(popup, MF_STRING, kFirstMenuCommand + i, Widen(MenuText(item)).c_str());
+        if (item.separatorAfter) {
+            AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
+        }
+    }
+    POINT point{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
+    if (at == -1) {
+        RECT rect{};
+        GetWindowRect(GetFocus() != nullptr ? GetFocus() : m_hWnd, &rect);
+        point = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    }
+    TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, point.x, point.y, 0,
+                   m_hWnd, nullptr);
+    DestroyMenu(popup);
+}
+
+const dialogs::MenuItem* CDialog::ChosenCommand(std::span<const dialogs::MenuItem> menu, int id)
+{
+    const auto index = static_cast<std::size_t>(id) - kFirstMenuCommand;
+    return id >= static_cast<int>(kFirstMenuCommand) && index < menu.size() ? &menu[index]
+                                                                            : nullptr;
+}
+
 void CDialog::CenterOverOwner()
 {
     RECT box{};

@@ -7,10 +7,12 @@
 #pragma once
 
 #include "DialogSpec.h"
+#include "Dialogs.h"
 
 #include <windows.h>
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace win32 {
@@ -50,6 +52,16 @@ protected:
     // shrinks a pixel at a time (a new font of `weight`, kept by the dialog).
     // Nothing changes where the text already fits.
     void FitTextToHeight(int id, int maxBottom, int weight);
+    // The window's context menu (WM_CONTEXTMENU's `at`: a screen point, or -1
+    // for Shift+F10 and the menu key, which open it at the focused control):
+    // the items of `menu` that `offered` allows, those that need a result only
+    // while `shown`. A choice comes back as WM_COMMAND, as from any menu; see
+    // ChosenCommand.
+    void ShowMenu(std::span<const dialogs::MenuItem> menu, bool shown,
+                  bool (*offered)(dialogs::Command), LPARAM at);
+    // The command a WM_COMMAND id from ShowMenu stands for, or nullptr.
+    static const dialogs::MenuItem* ChosenCommand(std::span<const dialogs::MenuItem> menu, int id);
+
     // Centres the window over its owner (over the work area when it has
     // none), kept inside the work area; a window larger than the area keeps
     // its title bar on the screen. As the platform places a dialog whose

@@ -110,19 +110,8 @@ const std::wstring& CHistoryDlg::CellText(int row, int column)
 
 std::string CHistoryDlg::SelectedText() const
 {
-    std::vector<std::vector<std::string>> rows;
-    std::vector<std::string> headings;
-    for (const hist::EntryColumn& column : hist::EntryColumns()) {
-        headings.emplace_back(column.heading);
-    }
-    rows.push_back(headings);
-    auto add = [&](const hist::Entry& entry) {
-        std::vector<std::string> row;
-        for (const hist::EntryColumn& column : hist::EntryColumns()) {
-            row.push_back(column.field(entry));
-        }
-        rows.push_back(std::move(row));
-    };
+    std::vector<std::vector<std::string>> rows{hist::HeadingRow()};
+    auto add = [&rows](const hist::Entry& entry) { rows.push_back(hist::FieldRow(entry)); };
     HWND list = List(m_hWnd);
     int at = ListView_GetNextItem(list, -1, LVNI_SELECTED);
     if (at < 0) {

@@ -15,7 +15,11 @@ using namespace dialogs;
 
 namespace {
 
-constexpr UINT kFirstMenuCommand = 0x8000;
+// Every item of the volume window's menu is offered.
+bool Everything(Command /*command*/)
+{
+    return true;
+}
 
 }  // namespace
 
@@ -120,35 +124,11 @@ std::string CVolumeDlg::ShownFigures() const
     return CopiedFigures(figures);
 }
 
-void CVolumeDlg::OnContextMenu(LPARAM at)
-{
-    HMENU menu = CreatePopupMenu();
-    const bool shown = GetWindowTextLengthW(GetDlgItem(m_hWnd, IDC_VOL_VCF)) > 0;
-    for (std::size_t i = 0; i < kVolumeMenu.size(); ++i) {
-        const MenuItem& item = kVolumeMenu[i];
-        if (item.needsResult && !shown) {
-            continue;
-        }
-        AppendMenuW(menu, MF_STRING, kFirstMenuCommand + i, Widen(MenuText(item)).c_str());
-        if (item.separatorAfter) {
-            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-        }
-    }
-    POINT point{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
-    if (at == -1) {
-        RECT rect{};
-        GetWindowRect(GetFocus() != nullptr ? GetFocus() : m_hWnd, &rect);
-        point = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-    }
-    TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, point.x, point.y, 0,
-                   m_hWnd, nullptr);
-    DestroyMenu(menu);
-}
-
 bool CVolumeDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result)
 {
     if (message == WM_CONTEXTMENU) {
-        OnContextMenu(lParam);
+        ShowMenu(kVolumeMenu, GetWindowTextLengthW(GetDlgItem(m_hWnd, IDC_VOL_VCF)) > 0, Everything,
+                 lParam);
         result = TRUE;
         return true;
     }
@@ -166,10 +146,8 @@ bool CVolumeDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& 
                 (id == IDC_VOL_DENSITY15 || id == IDC_VOL_TEMPERATURE || id == IDC_VOL_VOLUME)) ||
                (code == CBN_SELCHANGE && (id == IDC_VOL_PRODUCT || id == IDC_VOL_UNIT))) {
         OnInputChanged();
-    } else if (id >= static_cast<int>(kFirstMenuCommand) &&
-               id < static_cast<int>(kFirstMenuCommand + kVolumeMenu.size())) {
-        const Command command =
-            kVolumeMenu[static_cast<std::size_t>(id) - kFirstMenuCommand].command;
+    } else if (const MenuItem* chosen = ChosenCommand(kVolumeMenu, id)) {
+        const Command command = chosen->command;
         if (command == Command::CopyResult) {
             CopyToClipboard(m_hWnd, ShownFigures());
         } else if (command == Command::History) {

@@ -25,7 +25,6 @@ protected:
 private:
     void OnInputChanged();
     void ShowUnits();
-    void OnContextMenu(LPARAM at);
     std::string ShownFigures() const;
 
     int m_nProduct;
