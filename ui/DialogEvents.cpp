@@ -85,6 +85,24 @@ std::string KeepRecord(densimo::history::Record record)
     return history.TakeMessage();
 }
 
+bool KeepAmendment(densimo::history::Entry& entry, std::string sample, std::string remarks,
+                   std::string* problem)
+{
+    densimo::history::Record amend;
+    amend.type = std::string(densimo::history::kAmend);
+    amend.refersTo = entry.record.id;
+    amend.sample = std::move(sample);
+    amend.remarks = std::move(remarks);
+    densimo::history::History& history = SessionHistory();
+    const bool kept = history.Append(amend);
+    *problem = history.TakeMessage();
+    if (kept) {
+        entry.sample = std::move(amend.sample);
+        entry.remarks = std::move(amend.remarks);
+    }
+    return kept;
+}
+
 std::string ValueRead(std::string_view text)
 {
     std::string storage;

@@ -78,6 +78,12 @@ densimo::history::History& SessionHistory();
 // or "" — the conversion stands either way.
 std::string KeepRecord(densimo::history::Record record);
 
+// A sample name and remarks typed in for `entry`, appended as an amendment
+// (the record itself is never edited). True when kept, and `entry` then
+// shows them; `problem` gets what the user must be told, or "".
+bool KeepAmendment(densimo::history::Entry& entry, std::string sample, std::string remarks,
+                   std::string* problem);
+
 // The number a field's text holds, as the procedure reads it (full-width
 // figures as figures, blanks and trailing text left out): "0.8500" from
 // "　０．８５００", "" when none.

@@ -98,22 +98,15 @@ public:
         if ((sample ? entry.sample : entry.remarks) == text) {
             return false;
         }
-        hist::Record amend;
-        amend.type = std::string(hist::kAmend);
-        amend.refersTo = entry.record.id;
-        amend.sample = sample ? text : entry.sample;
-        amend.remarks = sample ? entry.remarks : text;
-        hist::History& history = dialogs::SessionHistory();
-        const bool kept = history.Append(amend);
-        const std::string message = history.TakeMessage();
+        std::string message;
+        const bool kept = dialogs::KeepAmendment(entry, sample ? text : entry.sample,
+                                                 sample ? entry.remarks : text, &message);
         if (!message.empty()) {
             shell::WarningBox(QApplication::activeWindow(), QString::fromStdString(message));
         }
         if (!kept) {
             return false;  // not kept: the cell keeps what the record says
         }
-        entry.sample = amend.sample;
-        entry.remarks = amend.remarks;
         emit dataChanged(index, index);
         return true;
     }

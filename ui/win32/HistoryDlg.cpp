@@ -289,20 +289,12 @@ void CHistoryDlg::OnAmend(int row)
         (editor.m_sample == entry.sample && editor.m_remarks == entry.remarks)) {
         return;
     }
-    hist::Record amend;
-    amend.type = std::string(hist::kAmend);
-    amend.refersTo = entry.record.id;
-    amend.sample = editor.m_sample;
-    amend.remarks = editor.m_remarks;
-    hist::History& history = SessionHistory();
-    const bool kept = history.Append(amend);
-    const std::string message = history.TakeMessage();
+    std::string message;
+    const bool kept = KeepAmendment(entry, editor.m_sample, editor.m_remarks, &message);
     if (!message.empty()) {
         WarningBox(m_hWnd, message);
     }
     if (kept) {
-        entry.sample = amend.sample;
-        entry.remarks = amend.remarks;
         ListView_RedrawItems(List(m_hWnd), row, row);
     }
 }
