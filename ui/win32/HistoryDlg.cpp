@@ -82,12 +82,10 @@ BOOL CHistoryDlg::OnInitDialog()
         c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
         c.pszText = heading.data();
         const std::string_view key = column.key;
-        c.cx = ScaledPixels(key == "time" ? 175 : key == "remarks" || key == "id" ? 140 : 70, dpi);
+        c.cx = ScaledPixels(key == "time" ? 195 : key == "remarks" || key == "id" ? 140 : 70, dpi);
         c.iSubItem = index;
         ListView_InsertColumn(list, index++, &c);
     }
-    // A PDF comes from the system's print dialog (Microsoft Print to PDF).
-    ShowWindow(GetDlgItem(m_hWnd, IDC_HISTORY_PDF), SW_HIDE);
     Reload();
     CenterOverOwner();
     return TRUE;
@@ -341,6 +339,7 @@ bool CHistoryDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR&
                 OnSave();
                 return true;
             case IDC_HISTORY_PRINT:
+            case IDC_HISTORY_PDF:  // a PDF comes from the print dialog's PDF printer
                 OnPrint();
                 return true;
             case IDC_HISTORY_CLEAR:

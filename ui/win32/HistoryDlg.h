@@ -3,8 +3,9 @@
 // quick with many records); a double-click or Enter on a row opens its
 // sample name and remarks (kept as an amendment appended to the record);
 // 結果をコピー (also Ctrl+C) copies the chosen rows as tab-separated cells;
-// 保存 writes CSV (UTF-8 with BOM, or CP932); 印刷 goes through the system's
-// print dialog (a PDF printer gives a PDF); 消去 moves the file aside after
+// 保存 writes CSV (UTF-8 with BOM, or CP932); 印刷 and PDF go through the
+// system's print dialog (its PDF printer, Microsoft Print to PDF, gives the
+// PDF); 消去 moves the file aside after
 // a confirmation.
 #pragma once
 
