@@ -669,7 +669,7 @@ int RunHistory(const Arguments& args, std::FILE* out, std::FILE* err)
 }
 
 // Every command: its name, options and help, and what runs it.
-struct CommandSpec {
+struct CommandEntry {
     std::string_view name;
     std::vector<std::string_view> valueOptions;  // --name VALUE
     std::vector<std::string_view> flags;         // --name
@@ -677,7 +677,7 @@ struct CommandSpec {
     int (*run)(const Arguments& args, std::FILE* in, std::FILE* out, std::FILE* err);
 };
 
-const CommandSpec kCommands[] = {
+const CommandEntry kCommands[] = {
     {"convert",
      {"--thermometer-correction", "--meniscus", "--meniscus-interval", "--scale-correction",
       "--hydrometer-temperature"},
@@ -737,18 +737,18 @@ int RunCommand(int argc, const char* const* argv, std::FILE* in, std::FILE* out,
     if (command == "--version") {
         return WriteAll(out, err, "densimo-cli " DENSIMO_VERSION "\n");
     }
-    for (const CommandSpec& spec : kCommands) {
-        if (spec.name != command) {
+    for (const CommandEntry& row : kCommands) {
+        if (row.name != command) {
             continue;
         }
-        const Arguments args = ParseArguments(argc, argv, 2, spec.valueOptions, spec.flags);
+        const Arguments args = ParseArguments(argc, argv, 2, row.valueOptions, row.flags);
         if (args.help) {
-            return WriteAll(out, err, spec.help());
+            return WriteAll(out, err, row.help());
         }
         if (!args.error.empty()) {
             return UsageError(err, args.error, command);
         }
-        return spec.run(args, in, out, err);
+        return row.run(args, in, out, err);
     }
     return UsageError(err, Tr(Msg::UnknownCommand, {command}), {});
 }
@@ -759,9 +759,9 @@ std::vector<CommandSummary> Commands()
 {
     std::vector<CommandSummary> commands;
     commands.reserve(std::size(kCommands));
-    for (const CommandSpec& spec : kCommands) {
-        CommandSummary summary{spec.name, spec.valueOptions};
-        summary.options.insert(summary.options.end(), spec.flags.begin(), spec.flags.end());
+    for (const CommandEntry& row : kCommands) {
+        CommandSummary summary{row.name, row.valueOptions};
+        summary.options.insert(summary.options.end(), row.flags.begin(), row.flags.end());
         commands.push_back(summary);
     }
     return commands;

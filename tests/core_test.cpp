@@ -928,7 +928,7 @@ TEST(Corrections, ComeBeforeTheTableInTheMethodsOrder)
         // 29.5 + 0.5 = 30 degC.
         {"thermometer", 1, "0.8500", "29.5", {0.5, 0.0, 0.0, 15}, "0.8603"},
         {"all four", 1, "0.8486", "29.5", {0.5, 0.0007, 0.0007, 20}, "0.8604"},
-        // The ranges apply to the corrected values, with the Part's messages.
+        // The ranges apply to the corrected values, with the procedure's own messages.
         {"corrected reading above the range",
          0,
          "1.0740",

@@ -104,7 +104,7 @@ TEST(Dialogs, TemplatesAsTheWindowsHaveThem)
     EXPECT_STREQ(kAboutDialog.caption, "Densimoのﾊﾞｰｼﾞｮﾝ情報");
     // Tab stops in template order: list, reading, temperature, convert, exit.
     std::vector<int> tabStops;
-    for (const ControlSpec& c : kMainDialog.controls) {
+    for (const ControlRow& c : kMainDialog.controls) {
         if (c.kind == ControlKind::List || c.kind == ControlKind::NumberEdit ||
             c.kind == ControlKind::NumberEditFixed || c.kind == ControlKind::Button) {
             tabStops.push_back(c.id);
@@ -120,11 +120,11 @@ TEST(Dialogs, TemplatesAsTheWindowsHaveThem)
 
 TEST(Dialogs, EveryTableIsWellFormed)
 {
-    for (const DialogSpec* dialog :
+    for (const DialogLayout* dialog :
          {&kMainDialog, &kAboutDialog, &kVolumeDialog, &kHistoryDialog, &kAmendDialog}) {
         SCOPED_TRACE(dialog->name);
         std::set<int> ids;
-        for (const ControlSpec& c : dialog->controls) {
+        for (const ControlRow& c : dialog->controls) {
             if (c.id != 0) {
                 EXPECT_TRUE(ids.insert(c.id).second) << "id " << c.id << " twice";
             }
@@ -135,7 +135,7 @@ TEST(Dialogs, EveryTableIsWellFormed)
                 EXPECT_LE(c.y + c.height, dialog->height) << c.name;
             }
         }
-        for (const ControlSpec& c : dialog->controls) {
+        for (const ControlRow& c : dialog->controls) {
             if (c.labelFor != 0) {
                 EXPECT_NE(dialog->Find(c.labelFor), nullptr) << c.text;
             }
@@ -145,10 +145,10 @@ TEST(Dialogs, EveryTableIsWellFormed)
 
 TEST(Dialogs, EachLabelIsCreatedStraightBeforeItsControl)
 {
-    for (const DialogSpec* dialog :
+    for (const DialogLayout* dialog :
          {&kMainDialog, &kVolumeDialog, &kAboutDialog, &kHistoryDialog, &kAmendDialog}) {
         SCOPED_TRACE(dialog->name);
-        const std::span<const ControlSpec> controls = dialog->controls;
+        const std::span<const ControlRow> controls = dialog->controls;
         std::vector<std::size_t> order(controls.size() + 4);
         order.resize(CreationOrder(controls, order));
         ASSERT_EQ(order.size(), controls.size());
@@ -156,7 +156,7 @@ TEST(Dialogs, EachLabelIsCreatedStraightBeforeItsControl)
         std::vector<int> tabOrder;
         std::vector<int> templateTabOrder;
         for (std::size_t i = 0; i < order.size(); ++i) {
-            const ControlSpec& c = controls[order[i]];
+            const ControlRow& c = controls[order[i]];
             if (c.labelFor != 0) {
                 ASSERT_LT(i + 1, order.size());
                 EXPECT_EQ(controls[order[i + 1]].id, c.labelFor) << c.text;
@@ -165,7 +165,7 @@ TEST(Dialogs, EachLabelIsCreatedStraightBeforeItsControl)
                 tabOrder.push_back(c.id);
             }
         }
-        for (const ControlSpec& c : controls) {
+        for (const ControlRow& c : controls) {
             if (c.id != 0) {
                 templateTabOrder.push_back(c.id);
             }

@@ -295,7 +295,7 @@ void CheckAbout(DWORD thread, HWND main)
              child = GetWindow(child, GW_HWNDNEXT)) {
             texts.push_back(WindowText(child));
         }
-        for (const ControlSpec& c : kAboutDialog.controls) {
+        for (const ControlRow& c : kAboutDialog.controls) {
             if (c.kind == ControlKind::StaticNoPrefix || c.kind == ControlKind::Static ||
                 c.kind == ControlKind::DefaultButton) {
                 Check(std::find(texts.begin(), texts.end(), c.text) != texts.end(),

@@ -13,7 +13,7 @@ using densimo::Label;
 using densimo::MainLabel;
 
 // clang-format off
-constexpr ControlSpec kMainControls[] = {
+constexpr ControlRow kMainControls[] = {
     {IDC_TITLE, "IDC_TITLE", ControlKind::Static, "『Densimo』", 7, 9, 185, 12},
     {IDC_DESCRIPTION, "IDC_DESCRIPTION", ControlKind::Static,
      "この密度換算プログラムは、ガラス製密度浮ひょうで測定した値を、JIS K 2249の\n"
@@ -44,7 +44,7 @@ constexpr ControlSpec kMainControls[] = {
     {IDC_CORRECTIONS, "IDC_CORRECTIONS", ControlKind::StaticNoPrefix, "", 16, 157, 196, 9},
 };
 
-constexpr ControlSpec kAboutControls[] = {
+constexpr ControlRow kAboutControls[] = {
     {0, "IconLabel", ControlKind::Icon, kIconResource, 11, 9, 20, 20},
     {0, "VersionLabel", ControlKind::StaticNoPrefix, "Densimo Version " DENSIMO_VERSION_SHORT,
      40, 15, 119, 8},
@@ -53,7 +53,7 @@ constexpr ControlSpec kAboutControls[] = {
     {0, "MakerLabel", ControlKind::Static, DENSIMO_MAKER, 39, 51, 169, 8},
 };
 
-constexpr ControlSpec kVolumeControls[] = {
+constexpr ControlRow kVolumeControls[] = {
     {0, "", ControlKind::Static, Label(densimo::kQuantityTable), 10, 12, 80, 9, IDC_VOL_PRODUCT},
     {0, "", ControlKind::Static, Label(densimo::kQuantityDensity15),
      10, 32, 80, 9, IDC_VOL_DENSITY15},
@@ -80,7 +80,7 @@ constexpr ControlSpec kVolumeControls[] = {
     {IDC_VOL_WEIGHT_UNIT, "IDC_VOL_WEIGHT_UNIT", ControlKind::Static, "kg", 164, 174, 30, 9},
 };
 
-constexpr ControlSpec kHistoryControls[] = {
+constexpr ControlRow kHistoryControls[] = {
     {IDC_HISTORY_TABLE, "IDC_HISTORY_TABLE", ControlKind::Table, "履歴", 7, 7, 446, 196},
     {IDC_HISTORY_COPY, "IDC_HISTORY_COPY", ControlKind::Button, "結果をコピー", 7, 210, 60, 15},
     {IDC_HISTORY_SAVE, "IDC_HISTORY_SAVE", ControlKind::Button, "保存(&S)...", 71, 210, 50, 15},
@@ -90,7 +90,7 @@ constexpr ControlSpec kHistoryControls[] = {
     {2, "IDCANCEL", ControlKind::Button, "閉じる", 403, 210, 50, 15},
 };
 
-constexpr ControlSpec kAmendControls[] = {
+constexpr ControlRow kAmendControls[] = {
     {0, "", ControlKind::Static, "試料名", 7, 9, 40, 9, IDC_AMEND_SAMPLE},
     {IDC_AMEND_SAMPLE, "IDC_AMEND_SAMPLE", ControlKind::TextEdit, nullptr, 50, 7, 170, 12},
     {0, "", ControlKind::Static, "備考", 7, 27, 40, 9, IDC_AMEND_REMARKS},
@@ -118,25 +118,26 @@ constexpr MenuItem kVolumeMenuItems[] = {
 
 }  // namespace
 
-const DialogSpec kMainDialog{IDD_MAIN, "IDD_MAIN", "Densimo", 272, 213, 12, true, kMainControls};
-const DialogSpec kAboutDialog{IDD_ABOUTBOX, "IDD_ABOUTBOX", "Densimoのﾊﾞｰｼﾞｮﾝ情報", 235, 73, 9,
-                              false,        kAboutControls};
-const DialogSpec kVolumeDialog{IDD_VOLUME, "IDD_VOLUME", "容量換算", 210,
-                               196,        12,           false,      kVolumeControls};
+const DialogLayout kMainDialog{IDD_MAIN, "IDD_MAIN", "Densimo", 272, 213, 12, true, kMainControls};
+const DialogLayout kAboutDialog{IDD_ABOUTBOX, "IDD_ABOUTBOX", "Densimoのﾊﾞｰｼﾞｮﾝ情報", 235, 73, 9,
+                                false,        kAboutControls};
+const DialogLayout kVolumeDialog{IDD_VOLUME, "IDD_VOLUME", "容量換算", 210,
+                                 196,        12,           false,      kVolumeControls};
 
-const DialogSpec kHistoryDialog{104, "IDD_HISTORY", "履歴", 460, 232, 9, false, kHistoryControls};
-const DialogSpec kAmendDialog{105, "IDD_AMEND", "試料名と備考", 227, 66, 9, false, kAmendControls};
+const DialogLayout kHistoryDialog{104, "IDD_HISTORY", "履歴", 460, 232, 9, false, kHistoryControls};
+const DialogLayout kAmendDialog{105, "IDD_AMEND", "試料名と備考", 227,
+                                66,  9,           false,          kAmendControls};
 
 const std::span<const MenuItem> kMainMenu{kMainMenuItems};
 const std::span<const MenuItem> kVolumeMenu{kVolumeMenuItems};
 
-const ControlSpec* DialogSpec::Find(int id) const noexcept
+const ControlRow* DialogLayout::Find(int id) const noexcept
 {
     if (id == 0) {
         return nullptr;
     }
     const auto found = std::find_if(controls.begin(), controls.end(),
-                                    [id](const ControlSpec& spec) { return spec.id == id; });
+                                    [id](const ControlRow& row) { return row.id == id; });
     return found != controls.end() ? &*found : nullptr;
 }
 
@@ -188,7 +189,7 @@ int PointFontPixels(int decipoints, int dpi) noexcept
     return dpi * decipoints / 720;
 }
 
-std::size_t CreationOrder(std::span<const ControlSpec> controls, std::span<std::size_t> order)
+std::size_t CreationOrder(std::span<const ControlRow> controls, std::span<std::size_t> order)
 {
     std::size_t count = 0;
     auto labelOf = [&](int id) -> std::size_t {
@@ -200,18 +201,18 @@ std::size_t CreationOrder(std::span<const ControlSpec> controls, std::span<std::
         return controls.size();
     };
     for (std::size_t i = 0; i < controls.size() && count < order.size(); ++i) {
-        const ControlSpec& spec = controls[i];
-        if (spec.labelFor != 0 && spec.labelFor != spec.id) {
+        const ControlRow& row = controls[i];
+        if (row.labelFor != 0 && row.labelFor != row.id) {
             // Placed with the control it names, unless that control is missing.
             const bool named =
                 std::any_of(controls.begin(), controls.end(),
-                            [&](const ControlSpec& c) { return c.id == spec.labelFor; });
+                            [&](const ControlRow& c) { return c.id == row.labelFor; });
             if (named) {
                 continue;
             }
         }
-        const std::size_t label = labelOf(spec.id);
-        if (spec.id != 0 && label < controls.size() && count < order.size()) {
+        const std::size_t label = labelOf(row.id);
+        if (row.id != 0 && label < controls.size() && count < order.size()) {
             order[count++] = label;
         }
         if (count < order.size()) {

@@ -5,7 +5,7 @@
 //
 // Architecture map
 //   calc/       GUI-free core: rounding, the calculator, the procedures.
-//   ui/         this description (Dialogs, DialogSpec) and the events'
+//   ui/         this description (Dialogs, DialogLayout) and the events'
 //               effects (DialogEvents), shared by both front-ends;
 //   ui/qt/      the Qt 6 Widgets front-end (Linux): widgets from the tables;
 //   ui/win32/   the native Win32 front-end (Windows): a dialog template built
@@ -13,7 +13,7 @@
 //   cli/        densimo-cli, the same core for batch work.
 #pragma once
 
-#include "DialogSpec.h"
+#include "DialogLayout.h"
 
 #include <array>
 #include <string>
@@ -87,14 +87,14 @@ inline constexpr unsigned IDM_ABOUTBOX = 0x0010;
 inline constexpr const char* kAboutItemText = "Densimo のﾊﾞｰｼﾞｮﾝ情報(&A)...";
 bool IsAboutCommand(unsigned id) noexcept;
 
-extern const DialogSpec kMainDialog;
-extern const DialogSpec kAboutDialog;
-extern const DialogSpec kVolumeDialog;
+extern const DialogLayout kMainDialog;
+extern const DialogLayout kAboutDialog;
+extern const DialogLayout kVolumeDialog;
 // The record (履歴): its list and buttons. The Qt window lays the same
 // controls out in a window the user may resize.
-extern const DialogSpec kHistoryDialog;
+extern const DialogLayout kHistoryDialog;
 // A row's sample name and remarks, typed in (the Win32 list edits no cells).
-extern const DialogSpec kAmendDialog;
+extern const DialogLayout kAmendDialog;
 
 // The history window's texts.
 inline constexpr const char* kClearQuestion =
@@ -115,11 +115,11 @@ inline constexpr Rgb kBlue{0, 0, 255};             // result and maker's name
 
 // The main window's fonts: three fixed cell heights (pixels at 96 dpi) and
 // the 9.5-point text font of the description and the note.
-inline constexpr PixelFontSpec kTitleFont{16, 700};   // IDC_TITLE
-inline constexpr PixelFontSpec kMakerFont{12, 700};   // IDC_MAKER
-inline constexpr PixelFontSpec kResultFont{28, 500};  // IDC_RESULT
+inline constexpr PixelFontSize kTitleFont{16, 700};   // IDC_TITLE
+inline constexpr PixelFontSize kMakerFont{12, 700};   // IDC_MAKER
+inline constexpr PixelFontSize kResultFont{28, 500};  // IDC_RESULT
 inline constexpr int kTextFontDecipoints = 95;        // IDC_DESCRIPTION, IDC_BASIS, IDC_CORRECTIONS
-inline constexpr PixelFontSpec kVolumeResultFont{18, 500};  // the volume window's figures
+inline constexpr PixelFontSize kVolumeResultFont{18, 500};  // the volume window's figures
 
 // The user's manual, beside the program or installed, and the warning when
 // it is nowhere.

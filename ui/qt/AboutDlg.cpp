@@ -8,15 +8,15 @@
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 {
-    const dialogs::DialogSpec& spec = dialogs::kAboutDialog;
-    setObjectName(QLatin1String(spec.name));
-    setWindowTitle(QString::fromUtf8(spec.caption));
+    const dialogs::DialogLayout& layout = dialogs::kAboutDialog;
+    setObjectName(QLatin1String(layout.name));
+    setWindowTitle(QString::fromUtf8(layout.caption));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    const DialogBaseUnits units = SetUpDialog(this, spec.fontPoints);
-    BuildControls(this, spec.controls, units);
+    const DialogBaseUnits units = SetUpDialog(this, layout.fontPoints);
+    BuildControls(this, layout.controls, units);
     auto* ok = findChild<QPushButton*>(QStringLiteral("IDOK"));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     ok->setFocus();
-    setFixedSize(units.ToPixels(spec.width, spec.height));
+    setFixedSize(units.ToPixels(layout.width, layout.height));
 }

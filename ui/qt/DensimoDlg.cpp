@@ -32,8 +32,8 @@ namespace {
 
 QString ObjectName(int id)
 {
-    const ControlSpec* spec = kMainDialog.Find(id);
-    return spec != nullptr ? QLatin1String(spec->name) : QString();
+    const ControlRow* row = kMainDialog.Find(id);
+    return row != nullptr ? QLatin1String(row->name) : QString();
 }
 
 QKeySequence KeyOf(const Shortcut& shortcut)

@@ -95,14 +95,13 @@ DialogBaseUnits SetUpDialog(QWidget* dialog, int points)
     return DialogBaseUnits::ForFont(font);
 }
 
-void BuildControls(QWidget* dialog, std::span<const ControlSpec> specs,
-                   const DialogBaseUnits& units)
+void BuildControls(QWidget* dialog, std::span<const ControlRow> rows, const DialogBaseUnits& units)
 {
-    for (const ControlSpec& spec : specs) {
-        const QString text = spec.text != nullptr ? QString::fromUtf8(spec.text) : QString();
-        QRect rect = units.ToPixels(spec.x, spec.y, spec.width, spec.height);
+    for (const ControlRow& row : rows) {
+        const QString text = row.text != nullptr ? QString::fromUtf8(row.text) : QString();
+        QRect rect = units.ToPixels(row.x, row.y, row.width, row.height);
         QWidget* widget = nullptr;
-        switch (spec.kind) {
+        switch (row.kind) {
             case ControlKind::Static:
                 widget = TextLabel(text, dialog);
                 break;
@@ -114,7 +113,7 @@ void BuildControls(QWidget* dialog, std::span<const ControlSpec> specs,
             }
             case ControlKind::Picture: {
                 auto* picture = new QLabel(dialog);
-                const QPixmap pixmap(ResourcePath(spec.text));
+                const QPixmap pixmap(ResourcePath(row.text));
                 picture->setPixmap(pixmap);
                 rect.setSize(pixmap.deviceIndependentSize().toSize());  // the bitmap's size
                 widget = picture;
@@ -122,7 +121,7 @@ void BuildControls(QWidget* dialog, std::span<const ControlSpec> specs,
             }
             case ControlKind::Icon: {
                 auto* icon = new QLabel(dialog);
-                icon->setPixmap(QIcon(ResourcePath(spec.text)).pixmap(32, 32));
+                icon->setPixmap(QIcon(ResourcePath(row.text)).pixmap(32, 32));
                 rect.setSize(QSize(32, 32));  // an icon control takes the icon's size
                 widget = icon;
                 break;
@@ -156,22 +155,22 @@ void BuildControls(QWidget* dialog, std::span<const ControlSpec> specs,
                 break;
             case ControlKind::Button:
             case ControlKind::DefaultButton:
-                widget = PushButton(text, spec.kind == ControlKind::DefaultButton, dialog);
+                widget = PushButton(text, row.kind == ControlKind::DefaultButton, dialog);
                 break;
         }
-        widget->setObjectName(QLatin1String(spec.name));
+        widget->setObjectName(QLatin1String(row.name));
         widget->setGeometry(rect);
     }
     // Labels name their controls: as buddy (the "labelled by" relation) and as
     // accessible name. Plain labels have no object name, so they are found by
     // their place in the template.
     const QList<QWidget*> children = dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    for (std::size_t i = 0; i < specs.size(); ++i) {
-        const ControlSpec& label = specs[i];
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const ControlRow& label = rows[i];
         if (label.labelFor == 0) {
             continue;
         }
-        for (const ControlSpec& target : specs) {
+        for (const ControlRow& target : rows) {
             if (target.id != label.labelFor) {
                 continue;
             }

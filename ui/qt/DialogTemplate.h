@@ -1,8 +1,8 @@
-// The Qt rendering of the shared dialog descriptions (ui/DialogSpec.h):
+// The Qt rendering of the shared dialog descriptions (ui/DialogLayout.h):
 // widgets from a table of controls in dialog units, in template order.
 #pragma once
 
-#include "DialogSpec.h"
+#include "DialogLayout.h"
 #include "DialogUnits.h"
 
 #include <QString>
@@ -13,7 +13,7 @@
 class QWidget;
 
 using dialogs::ControlKind;
-using dialogs::ControlSpec;
+using dialogs::ControlRow;
 
 // The Qt resource of a picture or icon control's resource name.
 QString ResourcePath(const char* resource);
@@ -22,8 +22,7 @@ QString ResourcePath(const char* resource);
 // colours; returns the base units of that font, which place the controls.
 DialogBaseUnits SetUpDialog(QWidget* dialog, int points);
 
-// Creates the controls of `specs` as children of `dialog`, in order, placed
+// Creates the controls of `rows` as children of `dialog`, in order, placed
 // by `units`; a label with `labelFor` becomes the buddy and the accessible
 // name of that control, so a screen reader says the label, not "edit text".
-void BuildControls(QWidget* dialog, std::span<const ControlSpec> specs,
-                   const DialogBaseUnits& units);
+void BuildControls(QWidget* dialog, std::span<const ControlRow> rows, const DialogBaseUnits& units);

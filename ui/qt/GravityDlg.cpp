@@ -21,7 +21,7 @@ namespace {
 using densimo::Label;
 
 // clang-format off
-constexpr ControlSpec kControls[] = {
+constexpr ControlRow kControls[] = {
     {0, "", ControlKind::Static, Label(densimo::kQuantityTable), 10, 12, 80, 9, IDC_GRAV_PRODUCT},
     {0, "", ControlKind::Static, Label(densimo::kQuantityDensity15), 10, 32, 80, 9,
      IDC_GRAV_DENSITY15},
@@ -42,7 +42,8 @@ constexpr ControlSpec kControls[] = {
 };
 // clang-format on
 
-const dialogs::DialogSpec kDialog{0, "IDD_GRAVITY", "比重・API度", 210, 142, 12, false, kControls};
+const dialogs::DialogLayout kDialog{0,  "IDD_GRAVITY", "比重・API度", 210, 142,
+                                    12, false,         kControls};
 constexpr int kResultPixels = 18;  // result font, as the volume window's
 
 QString FromView(std::string_view text)

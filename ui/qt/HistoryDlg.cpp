@@ -136,14 +136,14 @@ CHistoryDlg::CHistoryDlg(QWidget* parent) : QDialog(parent)
 
     // The buttons of the shared description, in its order; 閉じる to the right.
     auto* buttons = new QHBoxLayout;
-    for (const dialogs::ControlSpec& spec : dialogs::kHistoryDialog.controls) {
-        if (spec.kind != dialogs::ControlKind::Button) {
+    for (const dialogs::ControlRow& row : dialogs::kHistoryDialog.controls) {
+        if (row.kind != dialogs::ControlKind::Button) {
             continue;
         }
-        auto* button = new QPushButton(QString::fromUtf8(spec.text), this);
-        button->setObjectName(QLatin1String(spec.name));
+        auto* button = new QPushButton(QString::fromUtf8(row.text), this);
+        button->setObjectName(QLatin1String(row.name));
         button->setAutoDefault(false);
-        switch (spec.id) {
+        switch (row.id) {
             case dialogs::IDC_HISTORY_COPY:
                 connect(button, &QPushButton::clicked, this, &CHistoryDlg::CopySelected);
                 break;

@@ -20,7 +20,7 @@ namespace {
 using densimo::Label;
 
 // clang-format off
-constexpr ControlSpec kControls[] = {
+constexpr ControlRow kControls[] = {
     {0, "", ControlKind::Static, Label(densimo::kQuantityHydrometerTemperature), 10, 12, 90, 9,
      IDC_HYD_CALIBRATION},
     {IDC_HYD_CALIBRATION, "IDC_HYD_CALIBRATION", ControlKind::List, nullptr, 104, 10, 70, 40},
@@ -43,8 +43,8 @@ constexpr ControlSpec kControls[] = {
 };
 // clang-format on
 
-const dialogs::DialogSpec kDialog{0,     "IDD_HYDROMETER", "浮ひょうの設定", 214, 158, 12,
-                                  false, kControls};
+const dialogs::DialogLayout kDialog{0,     "IDD_HYDROMETER", "浮ひょうの設定", 214, 158, 12,
+                                    false, kControls};
 
 // The scale intervals offered, and the list's texts.
 constexpr std::array<const char*, 3> kIntervals{"0.0002", "0.0005", "0.001"};

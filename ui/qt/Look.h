@@ -81,9 +81,9 @@ void ApplyResultColours(QWidget* result, const QBrush& ground);
 // A font of `face` with a height in pixels (a cell height, as the dialogs'
 // fixed-size fonts are given) and a weight on the 100-900 scale.
 QFont PixelFont(const QString& face, int pixels, int weight);
-inline QFont PixelFont(const QString& face, dialogs::PixelFontSpec spec)
+inline QFont PixelFont(const QString& face, dialogs::PixelFontSize row)
 {
-    return PixelFont(face, spec.pixels, spec.weight);
+    return PixelFont(face, row.pixels, row.weight);
 }
 
 }  // namespace look

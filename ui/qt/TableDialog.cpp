@@ -6,25 +6,25 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
-CTableDialog::CTableDialog(const dialogs::DialogSpec& spec, QWidget* parent)
-    : QDialog(parent), m_spec(spec)
+CTableDialog::CTableDialog(const dialogs::DialogLayout& layout, QWidget* parent)
+    : QDialog(parent), m_layout(layout)
 {
-    setObjectName(QLatin1String(spec.name));
-    setWindowTitle(QString::fromUtf8(spec.caption));
+    setObjectName(QLatin1String(layout.name));
+    setWindowTitle(QString::fromUtf8(layout.caption));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    m_baseUnits = SetUpDialog(this, spec.fontPoints);
-    BuildControls(this, spec.controls, m_baseUnits);
-    setFixedSize(m_baseUnits.ToPixels(spec.width, spec.height));
+    m_baseUnits = SetUpDialog(this, layout.fontPoints);
+    BuildControls(this, layout.controls, m_baseUnits);
+    setFixedSize(m_baseUnits.ToPixels(layout.width, layout.height));
 }
 
 CTableDialog::~CTableDialog() = default;
 
 QWidget* CTableDialog::Control(int id) const
 {
-    const ControlSpec* spec = m_spec.Find(id);
-    return spec != nullptr
-               ? findChild<QWidget*>(QLatin1String(spec->name), Qt::FindDirectChildrenOnly)
+    const ControlRow* row = m_layout.Find(id);
+    return row != nullptr
+               ? findChild<QWidget*>(QLatin1String(row->name), Qt::FindDirectChildrenOnly)
                : nullptr;
 }
 

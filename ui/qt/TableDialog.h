@@ -17,8 +17,8 @@ class CTableDialog : public QDialog {
     Q_OBJECT
 
 public:
-    // `spec` (caption, size, font, controls) must outlive the dialog.
-    CTableDialog(const dialogs::DialogSpec& spec, QWidget* parent);
+    // `layout` (caption, size, font, controls) must outlive the dialog.
+    CTableDialog(const dialogs::DialogLayout& layout, QWidget* parent);
     ~CTableDialog() override;
 
     int DoModal() { return exec(); }
@@ -33,6 +33,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    const dialogs::DialogSpec& m_spec;
+    const dialogs::DialogLayout& m_layout;
     DialogBaseUnits m_baseUnits;
 };

@@ -107,9 +107,9 @@ BOOL CDensimoDlg::OnInitDialog()
     // by dpi/96 so that they keep their size beside the dialog's layout,
     // which the dialog manager scales; the text font is 9.5 point.
     const int dpi = Dpi();
-    auto fixed = [&](PixelFontSpec spec) {
-        return MakeFont(ScaledPixels(spec.pixels, dpi), spec.weight, SHIFTJIS_CHARSET,
-                        OUT_TT_PRECIS, FIXED_PITCH);
+    auto fixed = [&](PixelFontSize row) {
+        return MakeFont(ScaledPixels(row.pixels, dpi), row.weight, SHIFTJIS_CHARSET, OUT_TT_PRECIS,
+                        FIXED_PITCH);
     };
     m_pFontTitle = fixed(kTitleFont);
     m_pFontMaker = fixed(kMakerFont);

@@ -21,8 +21,8 @@ COLORREF Colour(dialogs::Rgb rgb)
 
 }  // namespace
 
-CDialog::CDialog(const dialogs::DialogSpec& spec, HWND owner)
-    : m_owner(owner), m_spec(spec), m_template(BuildTemplate(spec))
+CDialog::CDialog(const dialogs::DialogLayout& layout, HWND owner)
+    : m_owner(owner), m_layout(layout), m_template(BuildTemplate(layout))
 {
 }
 
@@ -120,7 +120,7 @@ bool CDialog::OnMessage(UINT message, WPARAM wParam, LPARAM /*lParam*/, INT_PTR&
 // candidates.
 void CDialog::SetUpNumberFields()
 {
-    for (const dialogs::ControlSpec& c : m_spec.controls) {
+    for (const dialogs::ControlRow& c : m_layout.controls) {
         if (c.kind == dialogs::ControlKind::NumberEdit ||
             c.kind == dialogs::ControlKind::NumberEditFixed) {
             ImmAssociateContextEx(GetDlgItem(m_hWnd, c.id), nullptr, 0);
@@ -137,8 +137,8 @@ INT_PTR CDialog::OnCtlColor(UINT message, HDC dc, HWND control)
     if (HighContrast()) {
         return FALSE;
     }
-    const dialogs::ControlSpec* spec = m_spec.Find(GetDlgCtrlID(control));
-    const dialogs::ControlKind kind = spec != nullptr ? spec->kind : dialogs::ControlKind::Static;
+    const dialogs::ControlRow* row = m_layout.Find(GetDlgCtrlID(control));
+    const dialogs::ControlKind kind = row != nullptr ? row->kind : dialogs::ControlKind::Static;
     switch (message) {
         case WM_CTLCOLORDLG:
             return reinterpret_cast<INT_PTR>(m_brushDialog);
@@ -150,7 +150,7 @@ INT_PTR CDialog::OnCtlColor(UINT message, HDC dc, HWND control)
                 return reinterpret_cast<INT_PTR>(m_brushInput);
             }
             SetBkColor(dc, Colour(dialogs::kDialogBackground));
-            SetTextColor(dc, spec != nullptr && spec->id == dialogs::IDC_MAKER
+            SetTextColor(dc, row != nullptr && row->id == dialogs::IDC_MAKER
                                  ? Colour(dialogs::kBlue)
                                  : Colour(dialogs::kDialogText));
             return reinterpret_cast<INT_PTR>(m_brushDialog);

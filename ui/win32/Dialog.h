@@ -6,7 +6,7 @@
 // that never start the input method and beep when text does not fit.
 #pragma once
 
-#include "DialogSpec.h"
+#include "DialogLayout.h"
 #include "Dialogs.h"
 
 #include <windows.h>
@@ -19,7 +19,7 @@ namespace win32 {
 
 class CDialog {
 public:
-    CDialog(const dialogs::DialogSpec& spec, HWND owner);
+    CDialog(const dialogs::DialogLayout& layout, HWND owner);
     virtual ~CDialog();
     CDialog(const CDialog&) = delete;
     CDialog& operator=(const CDialog&) = delete;
@@ -29,7 +29,7 @@ public:
     virtual INT_PTR DoModal();
 
     HWND GetSafeHwnd() const { return m_hWnd; }
-    const dialogs::DialogSpec& Spec() const { return m_spec; }
+    const dialogs::DialogLayout& Layout() const { return m_layout; }
 
 protected:
     // WM_INITDIALOG after the common set-up; TRUE to focus the first tab stop.
@@ -78,7 +78,7 @@ private:
     INT_PTR OnCtlColor(UINT message, HDC dc, HWND control);
     void SetUpNumberFields();
 
-    const dialogs::DialogSpec& m_spec;
+    const dialogs::DialogLayout& m_layout;
     std::vector<std::uint32_t> m_template;
     std::vector<HFONT> m_fonts;
     HBRUSH m_brushInput = nullptr;

@@ -112,9 +112,9 @@ std::uint16_t ResourceOrdinal(const char* name)
 
 }  // namespace
 
-std::vector<std::uint32_t> BuildTemplate(const dialogs::DialogSpec& spec)
+std::vector<std::uint32_t> BuildTemplate(const dialogs::DialogLayout& layout)
 {
-    const bool main = spec.minimizeBox;
+    const bool main = layout.minimizeBox;
     DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
     if (main) {
         style |= WS_MINIMIZEBOX | WS_VISIBLE;
@@ -125,24 +125,24 @@ std::vector<std::uint32_t> BuildTemplate(const dialogs::DialogSpec& spec)
     w.Dword(0);      // helpID
     w.Dword(main ? WS_EX_APPWINDOW : 0);
     w.Dword(style);
-    w.Word(static_cast<std::uint16_t>(spec.controls.size()));
+    w.Word(static_cast<std::uint16_t>(layout.controls.size()));
     w.Short(0);  // x, y: the window centres itself
     w.Short(0);
-    w.Short(static_cast<std::int16_t>(spec.width));
-    w.Short(static_cast<std::int16_t>(spec.height));
+    w.Short(static_cast<std::int16_t>(layout.width));
+    w.Short(static_cast<std::int16_t>(layout.height));
     w.Word(0);  // no menu
     w.Word(0);  // the dialog class
-    w.String(Widen(spec.caption));
-    w.Word(static_cast<std::uint16_t>(spec.fontPoints));
+    w.String(Widen(layout.caption));
+    w.Word(static_cast<std::uint16_t>(layout.fontPoints));
     w.Word(FW_NORMAL);
     w.Byte(FALSE);             // italic
     w.Byte(SHIFTJIS_CHARSET);  // a Japanese face
     w.String(Widen(dialogs::kDialogFace));
 
-    std::vector<std::size_t> order(spec.controls.size());
-    order.resize(dialogs::CreationOrder(spec.controls, order));
+    std::vector<std::size_t> order(layout.controls.size());
+    order.resize(dialogs::CreationOrder(layout.controls, order));
     for (const std::size_t index : order) {
-        const dialogs::ControlSpec& c = spec.controls[index];
+        const dialogs::ControlRow& c = layout.controls[index];
         const ItemStyle item = StyleOf(c.kind);
         w.AlignDword();
         w.Dword(0);  // helpID

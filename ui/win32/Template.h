@@ -4,7 +4,7 @@
 // layout in a resource script.
 #pragma once
 
-#include "DialogSpec.h"
+#include "DialogLayout.h"
 
 #include <cstdint>
 #include <vector>
@@ -14,6 +14,6 @@ namespace win32 {
 // The template's bytes, DWORD-aligned as DialogBoxIndirectParamW needs them.
 // The main window (minimizeBox set) is visible and on the taskbar; the
 // others are plain modal boxes.
-std::vector<std::uint32_t> BuildTemplate(const dialogs::DialogSpec& spec);
+std::vector<std::uint32_t> BuildTemplate(const dialogs::DialogLayout& layout);
 
 }  // namespace win32

@@ -27,7 +27,7 @@ enum class ControlKind {
     DefaultButton,    // the dialog's default push button
 };
 
-struct ControlSpec {
+struct ControlRow {
     int id;            // control id, 0 for plain labels
     const char* name;  // the id's name ("IDC_RESULT"), or "" for plain labels
     ControlKind kind;
@@ -41,17 +41,17 @@ inline constexpr const char* kLogoResource = "IDB_LOGO";       // the maker's lo
 inline constexpr const char* kIconResource = "IDR_MAINFRAME";  // the program's icon
 
 // A whole dialog: its template, caption, size and font.
-struct DialogSpec {
+struct DialogLayout {
     int templateId;       // the resource number of the template (102 for the main window)
     const char* name;     // its id name ("IDD_MAIN")
     const char* caption;  // UTF-8
     int width, height;    // dialog units
     int fontPoints;       // the dialog font's size; the face is kDialogFace
     bool minimizeBox;     // the main window has one; the secondary windows do not
-    std::span<const ControlSpec> controls;
+    std::span<const ControlRow> controls;
 
     // The row of control `id` (not 0), or nullptr.
-    const ControlSpec* Find(int id) const noexcept;
+    const ControlRow* Find(int id) const noexcept;
 };
 
 // Colours as a Win32 COLORREF gives them: 0-255 per channel.
@@ -61,7 +61,7 @@ struct Rgb {
 };
 
 // A font with a fixed cell height in pixels at 96 dots per inch.
-struct PixelFontSpec {
+struct PixelFontSize {
     int pixels;  // positive cell height, 1-100
     int weight;  // 100-900, 400 normal, 700 bold
 };
@@ -79,6 +79,6 @@ int PointFontPixels(int decipoints, int dpi) noexcept;
 // control it names, so that a screen reader that takes a field's name from
 // the text before it finds the label. Tab stops keep their order. Fills
 // `order` with indices into `controls` and returns how many were written.
-std::size_t CreationOrder(std::span<const ControlSpec> controls, std::span<std::size_t> order);
+std::size_t CreationOrder(std::span<const ControlRow> controls, std::span<std::size_t> order);
 
 }  // namespace dialogs
