@@ -84,7 +84,7 @@ TEST(DialogEvents, VolumeHelpers)
     EXPECT_EQ(StartingDensity("  0.8500 "), "0.8500");
     EXPECT_EQ(StartingDensity(""), "");
     EXPECT_EQ(StartingDensity("   "), "");
-    EXPECT_EQ(CopiedFigures({"1", "2", "", "4"}), "1\t2\t\t4");
+    EXPECT_EQ(CopiedFigures(std::array<std::string, 4>{"1", "2", "", "4"}), "1\t2\t\t4");
     EXPECT_EQ(VolumeUnitLabels(0), (std::array<std::string_view, 3>{"L", "kg", "kg"}));
     EXPECT_EQ(VolumeUnitLabels(1), (std::array<std::string_view, 3>{"kL", "t", "t"}));
     EXPECT_EQ(VolumeUnitAt(7).volume, "L");  // no selection: litres
@@ -184,18 +184,18 @@ TEST(Dialogs, AboutCommandIsMaskedAsWindowsMasksIt)
 
 TEST(Dialogs, MenusAndShortcuts)
 {
-    EXPECT_EQ(FindShortcut(kMainMenu, {true, 'T', 0})->command, Command::Volume);
-    EXPECT_EQ(FindShortcut(kMainMenu, {true, 'G', 0})->command, Command::Gravity);
-    EXPECT_EQ(FindShortcut(kMainMenu, {true, 'C', 0})->command, Command::CopyResult);
-    EXPECT_EQ(FindShortcut(kMainMenu, {false, 0, 1})->command, Command::Help);
-    EXPECT_EQ(FindShortcut(kMainMenu, {false, 'T', 0}), nullptr);
-    EXPECT_EQ(FindShortcut(kMainMenu, {}), nullptr);
-    EXPECT_EQ(FindShortcut(kVolumeMenu, {true, 'T', 0}), nullptr);
-    EXPECT_EQ(MenuText(kMainMenu[1]), "容量換算(&V)...\tCtrl+T");
-    EXPECT_EQ(FindShortcut(kMainMenu, {true, 'H', 0})->command, Command::History);
-    EXPECT_EQ(FindShortcut(kVolumeMenu, {true, 'H', 0})->command, Command::History);
-    EXPECT_EQ(MenuText(*FindShortcut(kMainMenu, {false, 0, 1})), "ヘルプ(&H)\tF1");
-    EXPECT_EQ(MenuText(kMainMenu.back()), kAboutItemText);
+    EXPECT_EQ(FindShortcut(kMainDialog.menu, {true, 'T', 0})->command, Command::Volume);
+    EXPECT_EQ(FindShortcut(kMainDialog.menu, {true, 'G', 0})->command, Command::Gravity);
+    EXPECT_EQ(FindShortcut(kMainDialog.menu, {true, 'C', 0})->command, Command::CopyResult);
+    EXPECT_EQ(FindShortcut(kMainDialog.menu, {false, 0, 1})->command, Command::Help);
+    EXPECT_EQ(FindShortcut(kMainDialog.menu, {false, 'T', 0}), nullptr);
+    EXPECT_EQ(FindShortcut(kMainDialog.menu, {}), nullptr);
+    EXPECT_EQ(FindShortcut(kVolumeDialog.menu, {true, 'T', 0}), nullptr);
+    EXPECT_EQ(MenuText(kMainDialog.menu[1]), "容量換算(&V)...\tCtrl+T");
+    EXPECT_EQ(FindShortcut(kMainDialog.menu, {true, 'H', 0})->command, Command::History);
+    EXPECT_EQ(FindShortcut(kVolumeDialog.menu, {true, 'H', 0})->command, Command::History);
+    EXPECT_EQ(MenuText(*FindShortcut(kMainDialog.menu, {false, 0, 1})), "ヘルプ(&H)\tF1");
+    EXPECT_EQ(MenuText(kMainDialog.menu.back()), kAboutItemText);
 }
 
 TEST(Dialogs, FontSizes)

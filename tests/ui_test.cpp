@@ -13,6 +13,7 @@
 #include "Look.h"
 #include "ProcedureCases.h"
 #include "ResultDisplay.h"
+#include "Settings.h"
 #include "Shell.h"
 #include "TemperatureTexts.h"
 #include "VolumeDlg.h"
@@ -41,13 +42,13 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -235,7 +236,8 @@ private slots:
     {
         // The hydrometer's settings go to a test location, empty at the start.
         QStandardPaths::setTestModeEnabled(true);
-        QSettings(QStringLiteral("Tavenor"), QStringLiteral("densimo")).clear();
+        std::filesystem::remove(densimo::settings::DefaultFile());
+        dialogs::UseFolders({}, densimo::settings::DefaultFile());
         CDensimoApp::InitLook();
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_browser, "Open");
     }
@@ -698,7 +700,7 @@ private slots:
                 ExpectWarning([&settings] { settings.OnOK(); }).text,
                 QStringLiteral("密度の補正は -0.0100 ～ 0.0100 g/cm3 の数値で入力してください"));
             QVERIFY(settings.result() != QDialog::Accepted);
-            QCOMPARE(hydrometer::Load().scale, 0.0007);
+            QCOMPARE(dialogs::SessionCorrections().scale, 0.0007);
         }
 
         SetHydrometer(0, QString(), false, 2, QString());  // none again

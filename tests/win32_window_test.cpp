@@ -359,8 +359,8 @@ void CheckCopy(HWND main)
 // The menu command of `command`, as the context menu sends it.
 WPARAM MenuCommand(Command command)
 {
-    for (std::size_t i = 0; i < kMainMenu.size(); ++i) {
-        if (kMainMenu[i].command == command) {
+    for (std::size_t i = 0; i < kMainDialog.menu.size(); ++i) {
+        if (kMainDialog.menu[i].command == command) {
             return 0x8000 + i;
         }
     }

@@ -2,10 +2,51 @@
 
 #include "Conversion.h"
 #include "Dialogs.h"
+#include "Gravity.h"
 #include "NumberText.h"
 #include "TextFold.h"
 
+#include <memory>
+#include <optional>
+#include <utility>
+
 namespace dialogs {
+
+namespace {
+
+namespace settings = densimo::settings;
+
+// The record and the settings of this process.
+struct Session {
+    std::filesystem::path settingsFile = settings::DefaultFile();
+    std::optional<settings::Opened> opened;
+    std::unique_ptr<densimo::history::History> history;
+    std::unique_ptr<densimo::history::History> local;  // when the record's folder fails
+    bool toldLocal = false;
+};
+
+Session& TheSession()
+{
+    static Session session;
+    return session;
+}
+
+settings::Opened& Opened()
+{
+    Session& session = TheSession();
+    if (!session.opened) {
+        session.opened = settings::Open(session.settingsFile, settings::OldQtFile());
+    }
+    return *session.opened;
+}
+
+std::string PathText(const std::filesystem::path& path)
+{
+    const std::u8string name = path.u8string();
+    return {name.begin(), name.end()};
+}
+
+}  // namespace
 
 Reaction OnConvert(int product, std::string_view reading, std::string_view temperature,
                    const densimo::HydrometerCorrections& corrections)
@@ -62,27 +103,238 @@ std::string_view StartingDensity(std::string_view shownResult) noexcept
     return shownResult.substr(first, last - first + 1);
 }
 
-std::string CopiedFigures(const std::array<std::string, 4>& figures)
+std::string CopiedFigures(std::span<const std::string> figures)
 {
-    std::string text = figures[0];
-    for (std::size_t i = 1; i < figures.size(); ++i) {
-        text += '\t';
+    std::string text;
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        text += i == 0 ? "" : "\t";
         text += figures[i];
     }
     return text;
 }
 
+namespace {
+
+GravityReaction FromGravity(const densimo::GravityOutcome& g)
+{
+    GravityReaction result;
+    if (!g.converted) {
+        result.reaction = {Reaction::Kind::Warn, std::string(g.message)};
+        return result;
+    }
+    result.figures = {std::string(g.relativeDensityText.view()), g.apiText,
+                      std::string(g.density20Text.view())};
+    result.density15 = g.density15Text.view();
+    result.reaction = {Reaction::Kind::ShowResult, CopiedFigures(result.figures)};
+    return result;
+}
+
+}  // namespace
+
+GravityReaction OnGravityConvert(int product, std::string_view density15)
+{
+    GravityReaction result = FromGravity(densimo::ConvertGravityTexts(product, density15));
+    result.density15.clear();  // the field keeps what was typed
+    return result;
+}
+
+GravityReaction OnGravityFromApi(int product, std::string_view api)
+{
+    return FromGravity(densimo::ConvertApiTexts(product, api));
+}
+
+namespace {
+
+// A correction field: empty is none; anything else must be such a value.
+bool ReadCorrection(std::string_view typed, bool density, double* value, std::string* message)
+{
+    constexpr std::string_view kBlanks = " \t";
+    const std::size_t first = typed.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) {
+        *value = 0.0;
+        return true;
+    }
+    const densimo::CorrectionText parsed = density ? densimo::ParseDensityCorrection(typed)
+                                                   : densimo::ParseThermometerCorrection(typed);
+    if (!parsed.value) {
+        *message = parsed.message;
+        return false;
+    }
+    *value = *parsed.value;
+    return true;
+}
+
+std::string Trimmed(std::string_view text)
+{
+    constexpr std::string_view kBlanks = " \t";
+    const std::size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return std::string(text.substr(first, text.find_last_not_of(kBlanks) - first + 1));
+}
+
+int IndexIn(std::string_view text, int count, int fallback)
+{
+    const int index = text.size() == 1 ? text[0] - '0' : -1;
+    return index >= 0 && index < count ? index : fallback;
+}
+
+}  // namespace
+
+HydrometerReaction OnHydrometerOK(const HydrometerForm& form)
+{
+    HydrometerReaction result;
+    densimo::HydrometerCorrections& c = result.corrections;
+    c.calibration = kCalibrationChoices[form.calibration == 1 ? 1 : 0].degrees;  // the list has two
+    const bool opaque = form.sample == kOpaqueSample;
+    std::string message;
+    const struct {
+        const std::string& text;
+        bool density;
+        double* value;
+        int id;
+        bool used;
+    } fields[] = {
+        {form.scale, true, &c.scale, IDC_HYD_SCALE, true},
+        {form.meniscus, true, &c.meniscus, IDC_HYD_MENISCUS, opaque},
+        {form.thermometer, false, &c.thermometer, IDC_HYD_THERMOMETER, true},
+    };
+    for (const auto& field : fields) {
+        if (field.used && !ReadCorrection(field.text, field.density, field.value, &message)) {
+            result.reaction = {Reaction::Kind::Warn, message};
+            result.focus = field.id;
+            return result;
+        }
+    }
+    result.reaction.kind = Reaction::Kind::ShowResult;
+    return result;
+}
+
+std::string DefaultMeniscus(int interval)
+{
+    const auto index = static_cast<std::size_t>(interval >= 0 && interval < 3 ? interval : 2);
+    const std::optional<double> m = densimo::MeniscusForInterval(kScaleIntervals[index]);
+    return m ? densimo::FixedDecimals(*m, 4) : std::string();
+}
+
+HydrometerForm FormFromSettings(const settings::Settings& s)
+{
+    HydrometerForm form;
+    form.calibration = s.Get(settings::kCalibration) == "20" ? 1 : 0;
+    form.scale = s.Get(settings::kScale);
+    form.sample = s.GetBool(settings::kOpaque) ? kOpaqueSample : 0;
+    form.interval =
+        IndexIn(s.Get(settings::kInterval), static_cast<int>(kScaleIntervals.size()), 2);
+    form.meniscus = s.Get(settings::kMeniscus);
+    form.thermometer = s.Get(settings::kThermometer);
+    return form;
+}
+
+void FormToSettings(const HydrometerForm& form, settings::Settings& s)
+{
+    s.Set(settings::kCalibration, form.calibration == 1 ? "20" : "15");
+    s.Set(settings::kScale, Trimmed(form.scale));
+    s.Set(settings::kOpaque, form.sample == kOpaqueSample ? "true" : "false");
+    s.Set(settings::kInterval, std::to_string(form.interval));
+    s.Set(settings::kMeniscus, Trimmed(form.meniscus));
+    s.Set(settings::kThermometer, Trimmed(form.thermometer));
+}
+
+densimo::HydrometerCorrections CorrectionsFromSettings(const settings::Settings& s)
+{
+    // The file's values passed their keys' rules when read.
+    return OnHydrometerOK(FormFromSettings(s)).corrections;
+}
+
+const settings::Settings& SessionSettings()
+{
+    return Opened().settings;
+}
+
+std::string TakeSettingsMessage()
+{
+    return std::exchange(Opened().message, std::string());
+}
+
+std::string KeepHydrometerSettings(const HydrometerForm& form)
+{
+    settings::Opened& opened = Opened();
+    settings::Settings changed = opened.settings;
+    FormToSettings(form, changed);
+    std::string problem;
+    if (!settings::Save(TheSession().settingsFile, changed, opened.damaged, &problem)) {
+        opened.settings = changed;  // in force for this run all the same
+        return problem;
+    }
+    opened.settings = std::move(changed);
+    opened.damaged = false;
+    return {};
+}
+
+densimo::HydrometerCorrections SessionCorrections()
+{
+    return CorrectionsFromSettings(SessionSettings());
+}
+
 densimo::history::History& SessionHistory()
 {
-    static densimo::history::History history;
-    return history;
+    Session& session = TheSession();
+    if (!session.history) {
+        const std::string_view folder = SessionSettings().Get(settings::kRecordFolder);
+        session.history = std::make_unique<densimo::history::History>(
+            folder.empty() ? densimo::history::DefaultDirectory()
+                           : std::filesystem::path(std::u8string(folder.begin(), folder.end())));
+    }
+    return *session.history;
 }
 
 std::string KeepRecord(densimo::history::Record record)
 {
+    Session& session = TheSession();
     densimo::history::History& history = SessionHistory();
-    history.Append(std::move(record));
-    return history.TakeMessage();
+    const densimo::history::Record copy = record;
+    if (history.Append(std::move(record))) {
+        return history.TakeMessage();
+    }
+    std::string message = history.TakeMessage();
+    const std::filesystem::path own = densimo::history::DefaultDirectory();
+    if (history.Path().parent_path() == own) {
+        return message;  // the user's own folder: nowhere else to go
+    }
+    if (!session.local) {
+        session.local = std::make_unique<densimo::history::History>(own);
+    }
+    if (session.local->Append(copy)) {
+        if (!session.toldLocal) {
+            session.toldLocal = true;
+            message += (message.empty() ? "" : "\n") +
+                       std::string("記録フォルダーに書けない間は、") +
+                       PathText(session.local->Path()) + " に記録します。";
+        }
+        return message + session.local->TakeMessage();
+    }
+    return message + session.local->TakeMessage();
+}
+
+void KeepThenShow(densimo::history::Record record, const std::function<void()>& show,
+                  const std::function<void(const std::string&)>& warn)
+{
+    const std::string problem = KeepRecord(std::move(record));
+    show();
+    if (!problem.empty()) {
+        warn(problem);
+    }
+}
+
+void UseFolders(const std::filesystem::path& record, const std::filesystem::path& settingsFile)
+{
+    Session& session = TheSession();
+    session = Session{};
+    session.settingsFile = settingsFile;
+    if (!record.empty()) {
+        session.history = std::make_unique<densimo::history::History>(record);
+    }
 }
 
 bool KeepAmendment(densimo::history::Entry& entry, std::string sample, std::string remarks,

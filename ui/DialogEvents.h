@@ -1,15 +1,19 @@
 // What the windows' events do, the same for both front-ends: the convert
-// button of the main window and of the volume window turn the texts as typed
-// into either the figures to show or the warning to give, and any change of
-// an input empties the figures shown. The front-ends only read the controls,
-// call these, and show what they return.
+// buttons of the main window, the volume window and the other figures window
+// turn the texts as typed into either the figures to show or the warning to
+// give; the hydrometer's settings are read from their form into corrections
+// or refused; a shown conversion is kept in the record before it is shown.
+// The front-ends only read the controls, call these, and show what they return.
 #pragma once
 
 #include "Corrections.h"
 #include "History.h"
+#include "Settings.h"
 #include "Volume.h"
 
 #include <array>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -54,9 +58,62 @@ std::array<std::string_view, 3> VolumeUnitLabels(int index) noexcept;
 // the blanks around it removed (empty when nothing is shown).
 std::string_view StartingDensity(std::string_view shownResult) noexcept;
 
-// The four figures as 結果をコピー copies them: tab-separated, one row, so
-// that they paste into a spreadsheet as four cells.
-std::string CopiedFigures(const std::array<std::string, 4>& figures);
+// The figures as 結果をコピー copies them: tab-separated, one row, so that
+// they paste into a spreadsheet as cells.
+std::string CopiedFigures(std::span<const std::string> figures);
+
+// The other figures window's buttons. 換算: from the density at 15 degC
+// (g/cm3) typed for the product (0-2); 逆算: from the API gravity. On success
+// `figures` holds kGravityResultIds' texts (RD 60/60 degF, API, density at
+// 20 degC) and, from an API gravity, `density15` the density at 15 degC it
+// gives, for its field.
+struct GravityReaction {
+    Reaction reaction;
+    std::array<std::string, 3> figures;
+    std::string density15;
+};
+GravityReaction OnGravityConvert(int product, std::string_view density15);
+GravityReaction OnGravityFromApi(int product, std::string_view api);
+
+// The hydrometer's settings as the window's form holds them: the lists'
+// indices and the texts as typed.
+struct HydrometerForm {
+    int calibration = 0;      // kCalibrationChoices: 0 15 degC, 1 20 degC
+    std::string scale;        // g/cm3, empty for none
+    int sample = 0;           // kSampleKinds: 0 transparent, 1 opaque
+    int interval = 2;         // kScaleIntervals
+    std::string meniscus;     // g/cm3 (opaque samples only)
+    std::string thermometer;  // degC
+    bool operator==(const HydrometerForm&) const = default;
+};
+
+// 設定: the form read into corrections, or a warning naming the first field
+// that is no such value (`focus`, the field to give the focus).
+struct HydrometerReaction {
+    Reaction reaction;  // ShowResult when accepted (no text), else Warn
+    int focus = 0;
+    densimo::HydrometerCorrections corrections;
+};
+HydrometerReaction OnHydrometerOK(const HydrometerForm& form);
+
+// The meniscus correction an opaque sample takes by default for the scale
+// interval at `interval` ("0.0014" for 0.001), which the user may change.
+std::string DefaultMeniscus(int interval);
+
+// The form as the settings keep it, and back.
+HydrometerForm FormFromSettings(const densimo::settings::Settings& settings);
+void FormToSettings(const HydrometerForm& form, densimo::settings::Settings& settings);
+// The corrections the settings set (none by default).
+densimo::HydrometerCorrections CorrectionsFromSettings(const densimo::settings::Settings& settings);
+
+// The program's settings (one per process), read on first use; what the user
+// must be told about them, once ("" when nothing).
+const densimo::settings::Settings& SessionSettings();
+std::string TakeSettingsMessage();
+// Keeps the hydrometer's form in the settings file; "" or what went wrong.
+std::string KeepHydrometerSettings(const HydrometerForm& form);
+// The hydrometer's corrections in force.
+densimo::HydrometerCorrections SessionCorrections();
 
 // The record of a conversion the main window shows (`reaction` a result):
 // the table, the texts as typed, the values read, the corrections, the
@@ -70,13 +127,26 @@ densimo::history::Record VolumeRecord(int product, std::string_view density15,
                                       std::string_view temperature, std::string_view volume,
                                       int unit, const VolumeReaction& reaction);
 
-// The program's record (one per process, in the user's data folder).
+// The program's record (one per process): in the record's folder of the
+// settings (a lab's share) or, by default, in the user's data folder.
 densimo::history::History& SessionHistory();
 
 // Appends `record` to it, synced to disk, before the figures are shown.
 // Returns what the user must be told, once (a file left alone, a full disk),
-// or "" — the conversion stands either way.
+// or "" — the conversion stands either way. When the settings' record folder
+// cannot be written (a share out of reach, a folder without write access)
+// the record is kept in the user's own data folder instead, and the message
+// says where: nothing shown is missing from a record.
 std::string KeepRecord(densimo::history::Record record);
+
+// A conversion shown, as every window shows one: kept in the record first,
+// then `show` puts the figures up, then `warn` says what went wrong with the
+// record, if anything.
+void KeepThenShow(densimo::history::Record record, const std::function<void()>& show,
+                  const std::function<void(const std::string&)>& warn);
+
+// Tests: the record and the settings in these places from now on.
+void UseFolders(const std::filesystem::path& record, const std::filesystem::path& settingsFile);
 
 // A sample name and remarks typed in for `entry`, appended as an amendment
 // (the record itself is never edited). True when kept, and `entry` then

@@ -40,7 +40,36 @@ struct ControlRow {
 inline constexpr const char* kLogoResource = "IDB_LOGO";       // the maker's logo, 36 x 17 px
 inline constexpr const char* kIconResource = "IDR_MAINFRAME";  // the program's icon
 
-// A whole dialog: its template, caption, size and font.
+// Commands of the windows' context menus and keys.
+enum class Command {
+    CopyResult,  // the shown result, whole (every figure of the window)
+    Volume,      // the volume window, with the product and the shown result
+    Gravity,     // the other figures window
+    Hydrometer,  // the hydrometer's settings
+    History,     // the lab's record (履歴)
+    Help,        // the user's manual
+    About,       // the About box
+};
+
+// A key: Ctrl plus a letter ('A'-'Z'), or a function key.
+struct Shortcut {
+    bool ctrl = false;
+    int letter = 0;    // 'A'-'Z', or 0
+    int function = 0;  // 1-12 for F1-F12, or 0
+
+    bool Any() const noexcept { return letter != 0 || function != 0; }
+};
+
+struct MenuItem {
+    Command command;
+    const char* text;   // UTF-8, & marks the access key
+    Shortcut shortcut;  // shown beside the text and accepted anywhere in the window
+    bool needsResult;   // offered only while a result is shown
+    bool separatorAfter;
+};
+
+// A whole dialog: its template, caption, size, font and its context menu,
+// whose shortcuts work anywhere in the window.
 struct DialogLayout {
     int templateId;       // the resource number of the template (102 for the main window)
     const char* name;     // its id name ("IDD_MAIN")
@@ -49,6 +78,11 @@ struct DialogLayout {
     int fontPoints;       // the dialog font's size; the face is kDialogFace
     bool minimizeBox;     // the main window has one; the secondary windows do not
     std::span<const ControlRow> controls;
+    std::span<const MenuItem> menu = {};  // the context menu (Shift+F10, the menu key)
+    // The figures the window shows, in order: what 結果をコピー copies (joined
+    // by tabs), what any change of an input empties, and, while the first
+    // is shown, what makes the menu offer copying.
+    std::span<const int> results = {};
 
     // The row of control `id` (not 0), or nullptr.
     const ControlRow* Find(int id) const noexcept;

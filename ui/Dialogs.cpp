@@ -99,6 +99,50 @@ constexpr ControlRow kAmendControls[] = {
     {2, "IDCANCEL", ControlKind::Button, "キャンセル", 170, 45, 50, 14},
 };
 
+constexpr ControlRow kGravityControls[] = {
+    {0, "", ControlKind::Static, Label(densimo::kQuantityTable), 10, 12, 80, 9, IDC_GRAV_PRODUCT},
+    {IDC_GRAV_PRODUCT, "IDC_GRAV_PRODUCT", ControlKind::List, nullptr, 96, 10, 64, 60},
+    {0, "", ControlKind::Static, Label(densimo::kQuantityDensity15), 10, 32, 80, 9,
+     IDC_GRAV_DENSITY15},
+    {IDC_GRAV_DENSITY15, "IDC_GRAV_DENSITY15", ControlKind::NumberEdit, nullptr, 96, 30, 64, 12},
+    {IDC_GRAV_CONVERT, "IDC_GRAV_CONVERT", ControlKind::Button, "換算", 164, 29, 36, 14},
+    {0, "", ControlKind::Static, Label(densimo::kQuantityApi), 10, 52, 80, 9, IDC_GRAV_API_IN},
+    {IDC_GRAV_API_IN, "IDC_GRAV_API_IN", ControlKind::NumberEdit, nullptr, 96, 50, 64, 12},
+    {IDC_GRAV_FROM_API, "IDC_GRAV_FROM_API", ControlKind::Button, "逆算", 164, 49, 36, 14},
+    {0, "", ControlKind::Static, Label(densimo::kQuantityRelativeDensity), 10, 78, 80, 9,
+     IDC_GRAV_RD},
+    {0, "", ControlKind::Static, Label(densimo::kQuantityApi), 10, 98, 80, 9, IDC_GRAV_API},
+    {0, "", ControlKind::Static, Label(densimo::kQuantityDensity20), 10, 118, 80, 9,
+     IDC_GRAV_DENSITY20},
+    {IDC_GRAV_RD, "IDC_GRAV_RD", ControlKind::Result, nullptr, 96, 75, 64, 15},
+    {IDC_GRAV_API, "IDC_GRAV_API", ControlKind::Result, nullptr, 96, 95, 64, 15},
+    {IDC_GRAV_DENSITY20, "IDC_GRAV_DENSITY20", ControlKind::Result, nullptr, 96, 115, 64, 15},
+};
+
+constexpr ControlRow kHydrometerControls[] = {
+    {0, "", ControlKind::Static, Label(densimo::kQuantityHydrometerTemperature), 10, 12, 90, 9,
+     IDC_HYD_CALIBRATION},
+    {IDC_HYD_CALIBRATION, "IDC_HYD_CALIBRATION", ControlKind::List, nullptr, 104, 10, 70, 40},
+    {0, "", ControlKind::Static, Label(densimo::kQuantityScaleCorrection), 10, 32, 90, 9,
+     IDC_HYD_SCALE},
+    {IDC_HYD_SCALE, "IDC_HYD_SCALE", ControlKind::NumberEdit, nullptr, 104, 30, 70, 12},
+    {0, "", ControlKind::Static, "試料", 10, 52, 90, 9, IDC_HYD_SAMPLE},
+    {IDC_HYD_SAMPLE, "IDC_HYD_SAMPLE", ControlKind::List, nullptr, 104, 50, 100, 40},
+    {0, "", ControlKind::Static, "目盛の間隔(g/cm3)", 10, 72, 90, 9, IDC_HYD_INTERVAL},
+    {IDC_HYD_INTERVAL, "IDC_HYD_INTERVAL", ControlKind::List, nullptr, 104, 70, 70, 50},
+    {0, "", ControlKind::Static, Label(densimo::kQuantityMeniscusCorrection), 10, 92, 90, 9,
+     IDC_HYD_MENISCUS},
+    {IDC_HYD_MENISCUS, "IDC_HYD_MENISCUS", ControlKind::NumberEdit, nullptr, 104, 90, 70, 12},
+    {0, "", ControlKind::Static, Label(densimo::kQuantityThermometerCorrection), 10, 112, 90, 9,
+     IDC_HYD_THERMOMETER},
+    {IDC_HYD_THERMOMETER, "IDC_HYD_THERMOMETER", ControlKind::NumberEdit, nullptr, 104, 110, 70,
+     12},
+    {IDC_HYD_OK, "IDC_HYD_OK", ControlKind::Button, "設定", 104, 134, 48, 15},
+    {2, "IDCANCEL", ControlKind::Button, "キャンセル", 156, 134, 48, 15},
+};
+
+constexpr int kMainResultIds[] = {IDC_RESULT};
+
 constexpr MenuItem kMainMenuItems[] = {
     {Command::CopyResult, "結果をコピー", {true, 'C', 0}, true, true},
     {Command::Volume, "容量換算(&V)...", {true, 'T', 0}, false, false},
@@ -109,27 +153,46 @@ constexpr MenuItem kMainMenuItems[] = {
     {Command::About, kAboutItemText, {}, false, false},
 };
 
-constexpr MenuItem kVolumeMenuItems[] = {
+// The volume window and the other figures window: their figures, the record
+// and the manual.
+constexpr MenuItem kFiguresMenuItems[] = {
     {Command::CopyResult, "結果をコピー", {true, 'C', 0}, true, true},
     {Command::History, "履歴(&R)...", {true, 'H', 0}, false, false},
+    {Command::Help, "ヘルプ(&H)", {false, 0, 1}, false, false},
+};
+
+// The windows without figures: the manual only.
+constexpr MenuItem kHelpMenuItems[] = {
     {Command::Help, "ヘルプ(&H)", {false, 0, 1}, false, false},
 };
 // clang-format on
 
 }  // namespace
 
-const DialogLayout kMainDialog{IDD_MAIN, "IDD_MAIN", "Densimo", 272, 213, 12, true, kMainControls};
+const DialogLayout kMainDialog{IDD_MAIN, "IDD_MAIN",    "Densimo",      272,           213, 12,
+                               true,     kMainControls, kMainMenuItems, kMainResultIds};
 const DialogLayout kAboutDialog{IDD_ABOUTBOX, "IDD_ABOUTBOX", "Densimoのﾊﾞｰｼﾞｮﾝ情報", 235, 73, 9,
                                 false,        kAboutControls};
-const DialogLayout kVolumeDialog{IDD_VOLUME, "IDD_VOLUME", "容量換算", 210,
-                                 196,        12,           false,      kVolumeControls};
+const DialogLayout kVolumeDialog{
+    IDD_VOLUME,      "IDD_VOLUME",      "容量換算",      210, 196, 12, false,
+    kVolumeControls, kFiguresMenuItems, kVolumeResultIds};
+const DialogLayout kHistoryDialog{IDD_HISTORY, "IDD_HISTORY", "履歴",           460,           232,
+                                  9,           false,         kHistoryControls, kHelpMenuItems};
+const DialogLayout kAmendDialog{IDD_AMEND, "IDD_AMEND", "試料名と備考", 227,
+                                66,        9,           false,          kAmendControls};
+const DialogLayout kGravityDialog{
+    IDD_GRAVITY,      "IDD_GRAVITY",     "比重・API度",    210, 142, 12, false,
+    kGravityControls, kFiguresMenuItems, kGravityResultIds};
+const DialogLayout kHydrometerDialog{
+    IDD_HYDROMETER, "IDD_HYDROMETER",    "浮ひょうの設定", 214, 158, 12,
+    false,          kHydrometerControls, kHelpMenuItems};
 
-const DialogLayout kHistoryDialog{104, "IDD_HISTORY", "履歴", 460, 232, 9, false, kHistoryControls};
-const DialogLayout kAmendDialog{105, "IDD_AMEND", "試料名と備考", 227,
-                                66,  9,           false,          kAmendControls};
-
-const std::span<const MenuItem> kMainMenu{kMainMenuItems};
-const std::span<const MenuItem> kVolumeMenu{kVolumeMenuItems};
+namespace {
+constexpr const DialogLayout* kDialogList[] = {&kMainDialog,      &kAboutDialog, &kVolumeDialog,
+                                               &kHistoryDialog,   &kAmendDialog, &kGravityDialog,
+                                               &kHydrometerDialog};
+}  // namespace
+const std::span<const DialogLayout* const> kAllDialogs{kDialogList};
 
 const ControlRow* DialogLayout::Find(int id) const noexcept
 {

@@ -1,15 +1,23 @@
 // The program's windows as both front-ends show them: the main conversion
-// window (template 102), the About box (template 100) and the volume window,
-// with their control ids, texts, fonts, colours, menus and what each event
-// does. Plain C++ over the core: no toolkit, no windows.h.
+// window (template 102), the About box (100), the volume window (103), the
+// record (104) and its row editor (105), the other figures (106) and the
+// hydrometer's settings (107), with their control ids, texts, fonts,
+// colours, menus and shortcuts. Plain C++ over the core: no toolkit, no
+// windows.h. A window exists on both front-ends or on neither: a new one is
+// a layout here, its events in DialogEvents, and one thin class in each.
 //
 // Architecture map
 //   calc/       GUI-free core: rounding, the calculator, the procedures.
+//   files/      encodings, CSV, replacing a file, the texts of file errors.
+//   record/     the lab's record (履歴) and its views (saved CSV, page plan).
+//   settings/   the user's settings, described once, in one UTF-8 file.
 //   ui/         this description (Dialogs, DialogLayout) and the events'
 //               effects (DialogEvents), shared by both front-ends;
-//   ui/qt/      the Qt 6 Widgets front-end (Linux): widgets from the tables;
+//   ui/qt/      the Qt 6 Widgets front-end (Linux): widgets from the tables,
+//               every window on one base (CTableDialog);
 //   ui/win32/   the native Win32 front-end (Windows): a dialog template built
-//               in memory from the same tables, run by the dialog manager.
+//               in memory from the same tables, every window on one base
+//               (CDialog) that decodes commands, keys and menus.
 //   cli/        densimo-cli, the same core for batch work.
 #pragma once
 
@@ -66,6 +74,49 @@ enum : int {
     IDC_AMEND_REMARKS = 1211,
 };
 
+// Control ids of the other figures window (比重・API度).
+enum : int {
+    IDC_GRAV_PRODUCT = 1300,
+    IDC_GRAV_DENSITY15 = 1301,
+    IDC_GRAV_CONVERT = 1302,
+    IDC_GRAV_API_IN = 1303,
+    IDC_GRAV_FROM_API = 1304,
+    IDC_GRAV_RD = 1310,
+    IDC_GRAV_API = 1311,
+    IDC_GRAV_DENSITY20 = 1312,
+};
+
+// Control ids of the hydrometer's settings (浮ひょうの設定); its cancel
+// button is IDCANCEL (2), so that Escape and the close box cancel as well.
+enum : int {
+    IDC_HYD_CALIBRATION = 1400,
+    IDC_HYD_SCALE = 1401,
+    IDC_HYD_SAMPLE = 1402,
+    IDC_HYD_INTERVAL = 1403,
+    IDC_HYD_MENISCUS = 1404,
+    IDC_HYD_THERMOMETER = 1405,
+    IDC_HYD_OK = 1406,
+};
+
+// The other figures window's three figures, in display order: relative
+// density 60/60 degF, API gravity, density at 20 degC.
+inline constexpr std::array<int, 3> kGravityResultIds{IDC_GRAV_RD, IDC_GRAV_API,
+                                                      IDC_GRAV_DENSITY20};
+
+// The hydrometer window's lists: the calibration temperatures (degC), the
+// sample kinds (transparent: read at the liquid's surface; opaque: at the
+// top of the meniscus) and the scale intervals (g/cm3) that give the
+// meniscus correction its default (calc/Corrections.h).
+struct CalibrationChoice {
+    const char* text;
+    int degrees;
+};
+inline constexpr std::array<CalibrationChoice, 2> kCalibrationChoices{{{"15 ℃", 15}, {"20 ℃", 20}}};
+inline constexpr std::array<const char*, 2> kSampleKinds{"透明（液面で読む）",
+                                                         "不透明（メニスカスの上端で読む）"};
+inline constexpr int kOpaqueSample = 1;  // the index of the opaque kind
+inline constexpr std::array<const char*, 3> kScaleIntervals{"0.0002", "0.0005", "0.001"};
+
 // The volume window's four figures and their unit labels, in display order.
 inline constexpr std::array<int, 4> kVolumeResultIds{IDC_VOL_VCF, IDC_VOL_VOLUME15, IDC_VOL_MASS,
                                                      IDC_VOL_WEIGHT};
@@ -78,6 +129,10 @@ inline constexpr int kVolumeUnitChoices = 2;
 inline constexpr int IDD_ABOUTBOX = 100;
 inline constexpr int IDD_MAIN = 102;
 inline constexpr int IDD_VOLUME = 103;
+inline constexpr int IDD_HISTORY = 104;
+inline constexpr int IDD_AMEND = 105;
+inline constexpr int IDD_GRAVITY = 106;
+inline constexpr int IDD_HYDROMETER = 107;
 inline constexpr int IDR_MAINFRAME = 128;  // the icon
 inline constexpr int IDB_LOGO = 143;       // the maker's logo bitmap
 
@@ -95,6 +150,13 @@ extern const DialogLayout kVolumeDialog;
 extern const DialogLayout kHistoryDialog;
 // A row's sample name and remarks, typed in (the Win32 list edits no cells).
 extern const DialogLayout kAmendDialog;
+// The other figures from a density at 15 degC, or back from an API gravity.
+extern const DialogLayout kGravityDialog;
+// The hydrometer's settings: the corrections every conversion applies.
+extern const DialogLayout kHydrometerDialog;
+
+// Every window, for what holds for all of them (tests, the front-ends' checks).
+extern const std::span<const DialogLayout* const> kAllDialogs;
 
 // The history window's texts.
 inline constexpr const char* kClearQuestion =
@@ -125,42 +187,13 @@ inline constexpr PixelFontSize kVolumeResultFont{18, 500};  // the volume window
 // it is nowhere.
 inline constexpr const char* kManualFile = "manual-ja.html";
 inline constexpr const char* kManualMissing = "取扱説明書を開けません（manual-ja.html）";
+// The manual is there but the desktop would not open it (no program for
+// HTML files); the path follows, so the user can open it by hand.
+inline constexpr const char* kManualNotOpened =
+    "取扱説明書を開くプログラムがありません。次のファイルをブラウザーで開いてください:\n";
 
 // The prefix of the corrections line (IDC_CORRECTIONS).
 inline constexpr const char* kCorrectionsPrefix = "補正: ";
-
-// Commands of the windows' context menus and keys.
-enum class Command {
-    CopyResult,  // the shown result, whole (all four figures in the volume window)
-    Volume,      // the volume window, with the product and the shown result
-    Gravity,     // the other figures window
-    Hydrometer,  // the hydrometer's settings
-    History,     // the lab's record (履歴)
-    Help,        // the user's manual
-    About,       // the About box
-};
-
-// A key: Ctrl plus a letter ('A'-'Z'), or a function key.
-struct Shortcut {
-    bool ctrl = false;
-    int letter = 0;    // 'A'-'Z', or 0
-    int function = 0;  // 1-12 for F1-F12, or 0
-
-    bool Any() const noexcept { return letter != 0 || function != 0; }
-};
-
-struct MenuItem {
-    Command command;
-    const char* text;   // UTF-8, & marks the access key
-    Shortcut shortcut;  // shown beside the text and accepted anywhere in the window
-    bool needsResult;   // offered only while a result is shown
-    bool separatorAfter;
-};
-
-// The main window's menu (the context menu and Shift+F10) and the volume
-// window's, in order. A front-end leaves out commands it does not offer.
-extern const std::span<const MenuItem> kMainMenu;
-extern const std::span<const MenuItem> kVolumeMenu;
 
 // The menu item of `command` in `menu` whose shortcut is `key`, or nullptr.
 const MenuItem* FindShortcut(std::span<const MenuItem> menu, const Shortcut& key) noexcept;

@@ -1,22 +1,12 @@
 #include "AboutDlg.h"
 
-#include "DialogTemplate.h"
 #include "Dialogs.h"
-#include "Look.h"
 
-#include <QPushButton>
+namespace {
+constexpr int IDOK = 1;
+}  // namespace
 
-CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
+CAboutDlg::CAboutDlg(QWidget* parent) : CTableDialog(dialogs::kAboutDialog, parent)
 {
-    const dialogs::DialogLayout& layout = dialogs::kAboutDialog;
-    setObjectName(QLatin1String(layout.name));
-    setWindowTitle(QString::fromUtf8(layout.caption));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    const DialogBaseUnits units = SetUpDialog(this, layout.fontPoints);
-    BuildControls(this, layout.controls, units);
-    auto* ok = findChild<QPushButton*>(QStringLiteral("IDOK"));
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    ok->setFocus();
-    setFixedSize(units.ToPixels(layout.width, layout.height));
+    Control(IDOK)->setFocus();
 }

@@ -1,12 +1,11 @@
 // CAboutDlg: the version box, opened from the About item of the main window.
 #pragma once
 
-#include <QDialog>
+#include "TableDialog.h"
 
-class CAboutDlg : public QDialog {
+class CAboutDlg : public CTableDialog {
     Q_OBJECT
 
 public:
     explicit CAboutDlg(QWidget* parent = nullptr);
-    int DoModal() { return exec(); }
 };

@@ -10,11 +10,16 @@
 //   ui/qt/  this front-end (Linux), a thin Qt 6 Widgets layer over ui/;
 //           includes run downwards only (App -> Dlg -> About -> Template):
 //             DensimoApp      CDensimoApp: QApplication, fonts, InitInstance
-//             DensimoDlg      this class: controls, fonts, colours, keys,
-//                             stale-result clearing, context menu
+//             TableDialog     CTableDialog, the base of every window: controls
+//                             from the shared table, the menu and its
+//                             shortcuts, figures cleared on any change
+//             DensimoDlg      this class: fonts, colours, the corrections line
 //             DensimoDlgConvert  OnConvert (the convert button)
 //             AboutDlg        CAboutDlg, the version box
 //             VolumeDlg       CVolumeDlg, the volume correction window (Ctrl+T)
+//             GravityDlg      CGravityDlg, the other figures (Ctrl+G)
+//             HydrometerDlg   CHydrometerDlg, the hydrometer's settings
+//             HistoryDlg      CHistoryDlg, the lab's record (Ctrl+H)
 //             Shell           title, warning box, About item text
 //             DialogTemplate  widgets built from a shared control table
 //             DialogUnits     dialog units to pixels
@@ -30,11 +35,9 @@
 #pragma once
 
 #include "Corrections.h"
-#include "DialogUnits.h"
-#include "Dialogs.h"
+#include "TableDialog.h"
 
 #include <QBrush>
-#include <QDialog>
 #include <QIcon>
 #include <QString>
 
@@ -44,18 +47,14 @@ class CResultDisplay;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QMenu;
 class QPushButton;
 
-class CDensimoDlg : public QDialog {
+class CDensimoDlg : public CTableDialog {
     Q_OBJECT
 
 public:
     explicit CDensimoDlg(QWidget* parent = nullptr);
     ~CDensimoDlg() override;
-
-    // Runs the window modally; the result (accepted or cancelled) is returned.
-    int DoModal() { return exec(); }
 
     // Copies the controls into the members (true) or the members into the
     // controls (false). Control notifications are ignored while it runs.
@@ -68,31 +67,16 @@ public:
     // the About box; returns false for the commands it leaves to the system.
     bool OnSysCommand(unsigned id);
 
-    // The control with the given id (for layout and tests).
-    QWidget* Control(int id) const;
-    template <class T>
-    T* Child(int id) const
-    {
-        return qobject_cast<T*>(Control(id));
-    }
-    // Base units of the dialog font.
-    const DialogBaseUnits& BaseUnits() const { return m_baseUnits; }
     // The text of the result display.
     QString ResultText() const;
-    // The window's context menu as it would open now (the caller owns it).
-    QMenu* CreateContextMenu();
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    void OnMenuCommand(dialogs::Command command) override;
+    void OnCtlColor() override;
 
 private:
     void OnInitDialog();
-    void OnInputChanged();
     void OnExit();
-    void OnCtlColor();
-    void CopyResult();
     // The volume correction window, with the product and the shown result.
     void OnVolume();
     // The other figures window (比重・API度), likewise.
@@ -100,9 +84,6 @@ private:
     // The hydrometer's settings; the corrections line follows them.
     void OnHydrometer();
     void ShowCorrections();
-    void ShowWarning(const QString& message);
-    // Runs a menu command or a shortcut's command.
-    void Run(dialogs::Command command);
 
     QBrush m_brushInput;
     CResultDisplay* m_staticResult = nullptr;
@@ -126,6 +107,4 @@ private:
     QLineEdit* m_editTemperature = nullptr;
     QPushButton* m_buttonConvert = nullptr;
     QPushButton* m_buttonExit = nullptr;
-    DialogBaseUnits m_baseUnits;
-    bool m_bExchanging = false;  // true while UpdateData writes the controls
 };

@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 
+#include <array>
+
 void CDensimoDlg::OnConvert()
 {
     UpdateData(true);
@@ -15,20 +17,15 @@ void CDensimoDlg::OnConvert()
         m_nProduct, {reading.constData(), static_cast<std::size_t>(reading.size())},
         {temperature.constData(), static_cast<std::size_t>(temperature.size())}, m_corrections);
     switch (reaction.kind) {
-        case dialogs::Reaction::Kind::ShowResult: {
+        case dialogs::Reaction::Kind::ShowResult:
             // Kept on disk before it is shown; a problem with the record is
             // said once and the figure stands.
-            const std::string problem = dialogs::KeepRecord(
-                dialogs::DensityRecord(m_nProduct, reading.toStdString(), temperature.toStdString(),
-                                       reaction, m_corrections));
-            m_staticResult->ShowFigure(QString::fromStdString(reaction.text));
-            if (!problem.empty()) {
-                ShowWarning(QString::fromStdString(problem));
-            }
+            KeepThenShow(dialogs::DensityRecord(m_nProduct, reading.toStdString(),
+                                                temperature.toStdString(), reaction, m_corrections),
+                         [&] { ShowFigures(std::array{reaction.text}); });
             break;
-        }
         case dialogs::Reaction::Kind::Warn:
-            ShowWarning(QString::fromStdString(reaction.text));  // the display keeps what it showed
+            Warn(reaction.text);  // the display keeps what it showed
             break;
         case dialogs::Reaction::Kind::Nothing:
             break;

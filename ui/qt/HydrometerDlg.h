@@ -2,35 +2,15 @@
 // temperature, the certificate's scale correction, whether samples are read
 // at the top of the meniscus (opaque) with the meniscus correction (its
 // default from the scale interval), and the thermometer's correction. They
-// are kept between runs in the user's settings (QSettings: on Linux
-// ~/.config/Tavenor/densimo.conf) and go into every conversion of the main
-// window before the table (calc/Corrections.h).
+// are kept between runs in the settings file (settings/Settings.h) and go
+// into every conversion of the main window before the table
+// (calc/Corrections.h). The shared description and events (ui/Dialogs.h,
+// ui/DialogEvents.h).
 #pragma once
 
 #include "Corrections.h"
+#include "DialogEvents.h"
 #include "TableDialog.h"
-
-class QComboBox;
-class QLineEdit;
-
-enum : int {
-    IDC_HYD_CALIBRATION = 1300,
-    IDC_HYD_SCALE = 1301,
-    IDC_HYD_SAMPLE = 1302,
-    IDC_HYD_INTERVAL = 1303,
-    IDC_HYD_MENISCUS = 1304,
-    IDC_HYD_THERMOMETER = 1305,
-    IDC_HYD_OK = 1306,
-    IDC_HYD_CANCEL = 1307,
-};
-
-namespace hydrometer {
-
-// The settings as kept between runs; none set when nothing was kept.
-densimo::HydrometerCorrections Load();
-void Save(const densimo::HydrometerCorrections& corrections, bool opaque, int interval);
-
-}  // namespace hydrometer
 
 class CHydrometerDlg : public CTableDialog {
     Q_OBJECT
@@ -44,14 +24,12 @@ public:
     void OnOK();
     const densimo::HydrometerCorrections& Corrections() const { return m_corrections; }
 
+protected:
+    void OnChanged(int id) override;
+
 private:
-    void OnSampleOrInterval();
+    dialogs::HydrometerForm Form() const;
+    void EnableMeniscus();
 
     densimo::HydrometerCorrections m_corrections;
-    QComboBox* m_comboCalibration = nullptr;
-    QComboBox* m_comboSample = nullptr;
-    QComboBox* m_comboInterval = nullptr;
-    QLineEdit* m_editScale = nullptr;
-    QLineEdit* m_editMeniscus = nullptr;
-    QLineEdit* m_editThermometer = nullptr;
 };

@@ -1,25 +1,16 @@
 #include "VolumeDlg.h"
 
 #include "DialogTemplate.h"
-#include "HistoryDlg.h"
 #include "Look.h"
 #include "Products.h"
 #include "QuantityNames.h"
 #include "ResultDisplay.h"
-#include "Shell.h"
 #include "Volume.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
-#include <QContextMenuEvent>
-#include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
-#include <QShortcut>
 
 #include <initializer_list>
 
@@ -55,7 +46,6 @@ CVolumeDlg::CVolumeDlg(int product, const QString& density15, QWidget* parent)
     for (std::size_t i = 0; i < m_results.size(); ++i) {
         m_results[i] = qobject_cast<CResultDisplay*>(Control(kVolumeResultIds[i]));
         m_results[i]->setFont(look::PixelFont(look::kDialogFace, kVolumeResultFont));
-        m_results[i]->setContextMenuPolicy(Qt::NoContextMenu);  // the window's menu instead
     }
     for (std::size_t i = 0; i < m_unitLabels.size(); ++i) {
         m_unitLabels[i] = qobject_cast<QLabel*>(Control(kVolumeUnitLabelIds[i]));
@@ -68,18 +58,6 @@ CVolumeDlg::CVolumeDlg(int product, const QString& density15, QWidget* parent)
     }
     auto* convert = qobject_cast<QPushButton*>(Control(IDC_VOL_CONVERT));
     connect(convert, &QPushButton::clicked, this, &CVolumeDlg::OnConvert);
-    // Ctrl+H: the record, as from the main window.
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), this), &QShortcut::activated, this,
-            [this] {
-                CHistoryDlg history(this);
-                history.DoModal();
-            });
-    for (QLineEdit* edit : {m_editDensity15, m_editTemperature, m_editVolume}) {
-        connect(edit, &QLineEdit::textChanged, this, &CVolumeDlg::OnInputChanged);
-    }
-    for (QComboBox* list : {m_comboProduct, m_comboUnit}) {
-        connect(list, &QComboBox::currentIndexChanged, this, &CVolumeDlg::OnInputChanged);
-    }
 
     m_nProduct = densimo::FindProduct(product) != nullptr ? product : 0;
     const QByteArray shown = density15.toUtf8();
@@ -124,7 +102,7 @@ int CVolumeDlg::ValidateInputs()
         case Reaction::Kind::ShowResult:
             return 0;
         case Reaction::Kind::Warn:
-            shell::WarningBox(this, QString::fromStdString(m_outcome.reaction.text));
+            Warn(m_outcome.reaction.text);
             break;
         case Reaction::Kind::Nothing:
             break;
@@ -138,25 +116,15 @@ void CVolumeDlg::OnConvert()
     if (ValidateInputs() != 0) {
         return;
     }
-    const std::string problem = KeepRecord(
+    KeepThenShow(
         VolumeRecord(m_nProduct, m_strDensity15.toStdString(), m_strTemperature.toStdString(),
-                     m_strVolume.toStdString(), m_nUnit, m_outcome));
-    for (std::size_t i = 0; i < m_results.size(); ++i) {
-        m_results[i]->ShowFigure(QString::fromStdString(m_outcome.figures[i]));
-    }
-    if (!problem.empty()) {
-        shell::WarningBox(this, QString::fromStdString(problem));
-    }
+                     m_strVolume.toStdString(), m_nUnit, m_outcome),
+        [this] { ShowFigures(m_outcome.figures); });
 }
 
-void CVolumeDlg::OnInputChanged()
+void CVolumeDlg::OnChanged(int id)
 {
-    if (m_bExchanging) {
-        return;
-    }
-    for (CResultDisplay* result : m_results) {
-        result->setText(QString());
-    }
+    CTableDialog::OnChanged(id);
     ShowUnits();
 }
 
@@ -180,53 +148,4 @@ void CVolumeDlg::OnCtlColor()
     for (CResultDisplay* result : m_results) {
         look::ApplyResultColours(result, yellow);
     }
-}
-
-QString CVolumeDlg::ResultsText() const
-{
-    std::array<std::string, 4> figures;
-    for (std::size_t i = 0; i < figures.size(); ++i) {
-        figures[i] = m_results[i]->text().toStdString();
-    }
-    return QString::fromStdString(CopiedFigures(figures));
-}
-
-QMenu* CVolumeDlg::CreateContextMenu()
-{
-    auto* menu = new QMenu(this);
-    for (const MenuItem& item : kVolumeMenu) {
-        if (item.needsResult && m_results[0]->text().isEmpty()) {
-            continue;
-        }
-        if (item.command == Command::CopyResult) {
-            menu->addAction(QString::fromUtf8(item.text), this,
-                            [this] { QGuiApplication::clipboard()->setText(ResultsText()); });
-        } else if (item.command == Command::History) {
-            menu->addAction(QString::fromUtf8(item.text), this,
-                            [this] {
-                                CHistoryDlg history(this);
-                                history.DoModal();
-                            })
-                ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
-        } else if (item.command == Command::Help) {
-            menu->addAction(QString::fromUtf8(item.text), this, [this] { shell::OpenManual(this); })
-                ->setShortcut(QKeySequence(Qt::Key_F1));
-        }
-        if (item.separatorAfter) {
-            menu->addSeparator();
-        }
-    }
-    return menu;
-}
-
-void CVolumeDlg::contextMenuEvent(QContextMenuEvent* event)
-{
-    QMenu* menu = CreateContextMenu();
-    if (menu->isEmpty()) {
-        delete menu;
-        return;
-    }
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
-    event->accept();
 }

@@ -37,15 +37,10 @@ public:
     int ValidateInputs();
     void OnConvert();
 
-    // The four results, tab-separated, as the context menu copies them.
-    QString ResultsText() const;
-    QMenu* CreateContextMenu();
-
 protected:
-    void contextMenuEvent(QContextMenuEvent* event) override;
+    void OnChanged(int id) override;
 
 private:
-    void OnInputChanged();
     void OnCtlColor() override;
     void ShowUnits();
 
@@ -64,5 +59,4 @@ private:
     QLineEdit* m_editVolume = nullptr;
     std::array<CResultDisplay*, 4> m_results{};
     std::array<QLabel*, 3> m_unitLabels{};
-    bool m_bExchanging = false;
 };

@@ -1,6 +1,9 @@
 #include "Dialog.h"
 
+#include "AboutDlg.h"
+#include "DialogEvents.h"
 #include "Dialogs.h"
+#include "HistoryDlg.h"
 #include "Shell.h"
 #include "Template.h"
 #include "Text.h"
@@ -19,6 +22,9 @@ COLORREF Colour(dialogs::Rgb rgb)
     return RGB(rgb.r, rgb.g, rgb.b);
 }
 
+// Menu command ids of the context menus: one per item of the window's menu.
+constexpr UINT kFirstMenuCommand = 0x8000;
+
 }  // namespace
 
 CDialog::CDialog(const dialogs::DialogLayout& layout, HWND owner)
@@ -28,7 +34,10 @@ CDialog::CDialog(const dialogs::DialogLayout& layout, HWND owner)
 
 CDialog::~CDialog()
 {
-    for (HFONT font : m_fonts) {
+    for (const FontUse& use : m_fontUses) {
+        DeleteObject(use.font);
+    }
+    for (HFONT font : m_oldFonts) {
         DeleteObject(font);
     }
     if (m_brushInput != nullptr) {
@@ -41,21 +50,49 @@ CDialog::~CDialog()
 
 INT_PTR CDialog::DoModal()
 {
-    return DialogBoxIndirectParamW(GetModuleHandleW(nullptr),
-                                   reinterpret_cast<LPCDLGTEMPLATEW>(m_template.data()), m_owner,
-                                   &CDialog::DialogProc, reinterpret_cast<LPARAM>(this));
-}
-
-HWND CDialog::Create()
-{
-    return CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
-                                      reinterpret_cast<LPCDLGTEMPLATEW>(m_template.data()), m_owner,
-                                      &CDialog::DialogProc, reinterpret_cast<LPARAM>(this));
+    m_bEnded = false;
+    m_nResult = IDCANCEL;
+    if (CreateDialogIndirectParamW(
+            GetModuleHandleW(nullptr), reinterpret_cast<LPCDLGTEMPLATEW>(m_template.data()),
+            m_owner, &CDialog::DialogProc, reinterpret_cast<LPARAM>(this)) == nullptr) {
+        return -1;
+    }
+    const bool ownerEnabled = m_owner != nullptr && IsWindowEnabled(m_owner) != FALSE;
+    if (ownerEnabled) {
+        EnableWindow(m_owner, FALSE);
+    }
+    ShowWindow(m_hWnd, SW_SHOW);
+    MSG msg{};
+    while (!m_bEnded) {
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got == 0) {
+            PostQuitMessage(static_cast<int>(msg.wParam));  // for whoever runs after us
+            break;
+        }
+        if (got == -1) {
+            break;
+        }
+        if (PreTranslateMessage(msg) || IsDialogMessageW(m_hWnd, &msg)) {
+            continue;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    // The owner first, so that the activation goes back to it.
+    if (ownerEnabled) {
+        EnableWindow(m_owner, TRUE);
+    }
+    DestroyWindow(m_hWnd);
+    m_hWnd = nullptr;
+    return m_nResult;
 }
 
 void CDialog::EndDialog(int code)
 {
-    ::EndDialog(m_hWnd, code);
+    m_nResult = code;
+    m_bEnded = true;
+    ShowWindow(m_hWnd, SW_HIDE);
+    PostMessageW(m_hWnd, WM_NULL, 0, 0);  // wakes the loop
 }
 
 INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -68,51 +105,297 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPA
         self->m_brushInput = CreateSolidBrush(Colour(dialogs::kInputYellow));
         self->m_brushDialog = CreateSolidBrush(Colour(dialogs::kDialogBackground));
         self->SetUpNumberFields();
-        return self->OnInitDialog();
+        self->m_bExchanging = true;
+        const BOOL focus = self->OnInitDialog();
+        self->m_bExchanging = false;
+        return focus;
     }
     self = reinterpret_cast<CDialog*>(GetWindowLongPtrW(hwnd, DWLP_USER));
     if (self == nullptr) {
         return FALSE;
     }
+    INT_PTR result = 0;
+    if (self->OnMessage(message, wParam, lParam, result)) {
+        return result;
+    }
+    return self->Decode(message, wParam, lParam);
+}
+
+bool CDialog::OnMessage(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/, INT_PTR& /*result*/)
+{
+    return false;
+}
+
+INT_PTR CDialog::Decode(UINT message, WPARAM wParam, LPARAM lParam)
+{
     switch (message) {
         case WM_CTLCOLORDLG:
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORBTN:
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORLISTBOX:
-            return self->OnCtlColor(message, reinterpret_cast<HDC>(wParam),
-                                    reinterpret_cast<HWND>(lParam));
+            return OnCtlColor(message, reinterpret_cast<HDC>(wParam),
+                              reinterpret_cast<HWND>(lParam));
         case WM_COMMAND:
-            if (HIWORD(wParam) == EN_MAXTEXT) {
-                Beep();  // typed or pasted text that does not fit is refused
-                return TRUE;
+            return OnCommand(LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
+        case WM_CONTEXTMENU:
+            if (m_layout.menu.empty()) {
+                return FALSE;
             }
-            break;
+            ShowMenu(lParam);
+            return TRUE;
         case WM_HELP:
-            OpenManual(hwnd);
+            OpenManual(m_hWnd);
+            return TRUE;
+        case WM_DPICHANGED:
+            OnDpiChanged(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
             return TRUE;
         case WM_SYSCOLORCHANGE:
         case WM_SETTINGCHANGE:
-            InvalidateRect(hwnd, nullptr, TRUE);  // high contrast on or off
-            break;
+            InvalidateRect(m_hWnd, nullptr, TRUE);  // high contrast on or off
+            return FALSE;
         default:
-            break;
+            return FALSE;
     }
-    INT_PTR result = 0;
-    if (self->OnMessage(message, wParam, lParam, result)) {
-        return result;
-    }
-    return FALSE;
 }
 
-bool CDialog::OnMessage(UINT message, WPARAM wParam, LPARAM /*lParam*/, INT_PTR& result)
+bool CDialog::OnCommand(int id, int code)
 {
-    if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
-        EndDialog(LOWORD(wParam));
-        result = TRUE;
+    if (code == EN_MAXTEXT) {
+        Beep();  // typed or pasted text that does not fit is refused
         return true;
     }
-    return false;
+    if (id >= static_cast<int>(kFirstMenuCommand) &&
+        static_cast<std::size_t>(id) - kFirstMenuCommand < m_layout.menu.size()) {
+        OnMenuCommand(m_layout.menu[static_cast<std::size_t>(id) - kFirstMenuCommand].command);
+        return true;
+    }
+    if (code == EN_CHANGE || code == CBN_SELCHANGE) {
+        if (!m_bExchanging) {
+            OnChanged(id);
+        }
+        return true;
+    }
+    if (code != BN_CLICKED) {
+        return false;
+    }
+    if (OnButtonClicked(id)) {
+        return true;
+    }
+    if (id == IDCANCEL) {
+        EndDialog(IDCANCEL);  // Escape, the close box, a cancel button
+    } else if (id == IDOK && m_layout.Find(IDOK) != nullptr) {
+        EndDialog(IDOK);
+    }
+    // IDOK without an OK button is Enter in a field or a list: with no
+    // default button, nothing happens.
+    return true;
+}
+
+void CDialog::OnMenuCommand(dialogs::Command command)
+{
+    switch (command) {
+        case dialogs::Command::CopyResult: {
+            std::vector<std::string> figures;
+            for (const int id : m_layout.results) {
+                figures.push_back(ControlText(m_hWnd, id));
+            }
+            if (HasResult() && !CopyToClipboard(m_hWnd, dialogs::CopiedFigures(figures))) {
+                Beep();  // another program holds the clipboard
+            }
+            break;
+        }
+        case dialogs::Command::History: {
+            CHistoryDlg history(m_hWnd);
+            history.DoModal();
+            break;
+        }
+        case dialogs::Command::Help:
+            OpenManual(m_hWnd);
+            break;
+        case dialogs::Command::About: {
+            CAboutDlg about(m_hWnd);
+            about.DoModal();
+            break;
+        }
+        default:
+            break;  // the window's own
+    }
+}
+
+bool CDialog::PreTranslateMessage(const MSG& msg)
+{
+    if (msg.hwnd != m_hWnd && IsChild(m_hWnd, msg.hwnd) == FALSE) {
+        return false;  // a window of someone else's
+    }
+    const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    const bool alt = (GetKeyState(VK_MENU) & 0x8000) != 0;
+    if (!m_layout.menu.empty() &&
+        ((msg.message == WM_SYSKEYDOWN && msg.wParam == VK_F10 && shift && !ctrl) ||
+         (msg.message == WM_KEYDOWN && msg.wParam == VK_APPS))) {
+        // Also in a field, which would show its own edit menu.
+        SendMessageW(m_hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(msg.hwnd), -1);
+        return true;
+    }
+    if (msg.message != WM_KEYDOWN || alt || shift) {
+        return false;
+    }
+    dialogs::Shortcut key;
+    if (ctrl && msg.wParam >= 'A' && msg.wParam <= 'Z') {
+        key = {true, static_cast<int>(msg.wParam), 0};
+    } else if (!ctrl && msg.wParam >= VK_F1 && msg.wParam <= VK_F12) {
+        key = {false, 0, static_cast<int>(msg.wParam - VK_F1) + 1};
+    } else {
+        return false;
+    }
+    const dialogs::MenuItem* item = dialogs::FindShortcut(m_layout.menu, key);
+    if (item == nullptr || (item->needsResult && !HasResult())) {
+        return false;  // a field's own Ctrl+C, Ctrl+V ...
+    }
+    if (item->command == dialogs::Command::CopyResult) {
+        // Ctrl+C in a field with a selection copies that selection.
+        wchar_t className[16] = {};
+        GetClassNameW(msg.hwnd, className, 16);
+        DWORD start = 0;
+        DWORD end = 0;
+        if (lstrcmpiW(className, L"Edit") == 0) {
+            SendMessageW(msg.hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                         reinterpret_cast<LPARAM>(&end));
+            if (start != end) {
+                return false;
+            }
+        }
+    }
+    OnMenuCommand(item->command);
+    return true;
+}
+
+void CDialog::ShowMenu(LPARAM at)
+{
+    HMENU popup = CreatePopupMenu();
+    const bool shown = HasResult();
+    for (std::size_t i = 0; i < m_layout.menu.size(); ++i) {
+        const dialogs::MenuItem& item = m_layout.menu[i];
+        if (item.needsResult && !shown) {
+            continue;
+        }
+        AppendMenuW(popup, MF_STRING, kFirstMenuCommand + i, Widen(MenuText(item)).c_str());
+        if (item.separatorAfter) {
+            AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
+        }
+    }
+    POINT point{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
+    if (at == -1) {
+        RECT rect{};
+        HWND focus = GetFocus();
+        GetWindowRect(focus != nullptr && IsChild(m_hWnd, focus) != FALSE ? focus : m_hWnd, &rect);
+        point = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    }
+    TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, point.x, point.y, 0,
+                   m_hWnd, nullptr);
+    DestroyMenu(popup);
+}
+
+void CDialog::MakeFont(FontUse& use, int dpi)
+{
+    const std::wstring face = Widen(dialogs::kDialogFace);
+    // Fixed cells: the program's shift-JIS face, fixed pitch, TrueType; the
+    // text font: a point size as CreatePointFont makes it (a character height).
+    const bool fixed = use.decipoints == 0;
+    use.height = fixed ? dialogs::ScaledPixels(use.pixels.pixels, dpi)
+                       : dialogs::PointFontPixels(use.decipoints, dpi);
+    use.font = CreateFontW(fixed ? use.height : -use.height, 0, 0, 0,
+                           fixed ? use.pixels.weight : FW_NORMAL, FALSE, FALSE, FALSE,
+                           fixed ? SHIFTJIS_CHARSET : DEFAULT_CHARSET,
+                           fixed ? OUT_TT_PRECIS : OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                           DEFAULT_QUALITY, fixed ? FIXED_PITCH : DEFAULT_PITCH, face.c_str());
+    SendDlgItemMessageW(m_hWnd, use.id, WM_SETFONT, reinterpret_cast<WPARAM>(use.font), TRUE);
+}
+
+void CDialog::SetPixelFont(int id, dialogs::PixelFontSize size)
+{
+    m_fontUses.push_back({id, size, 0, nullptr, 0});
+    MakeFont(m_fontUses.back(), Dpi());
+}
+
+void CDialog::SetPointFont(int id, int decipoints)
+{
+    m_fontUses.push_back({id, {}, decipoints, nullptr, 0});
+    MakeFont(m_fontUses.back(), Dpi());
+}
+
+int CDialog::FontPixels(int id) const
+{
+    for (const FontUse& use : m_fontUses) {
+        if (use.id == id) {
+            return use.height;
+        }
+    }
+    return 0;
+}
+
+// The window moved to a screen of another DPI (or the user changed the
+// scale): the dialog manager scales the layout and the dialog font; the
+// fonts of our own are made again for the new DPI.
+void CDialog::OnDpiChanged(int dpi, const RECT* suggested)
+{
+    if (suggested != nullptr) {
+        SetWindowPos(m_hWnd, nullptr, suggested->left, suggested->top,
+                     suggested->right - suggested->left, suggested->bottom - suggested->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    for (FontUse& use : m_fontUses) {
+        m_oldFonts.push_back(use.font);
+        MakeFont(use, dpi > 0 ? dpi : 96);
+    }
+}
+
+void CDialog::Warn(const std::string& message) const
+{
+    WarningBox(m_hWnd, message);
+}
+
+void CDialog::KeepThenShow(densimo::history::Record record, const std::function<void()>& show) const
+{
+    dialogs::KeepThenShow(std::move(record), show,
+                          [this](const std::string& problem) { Warn(problem); });
+}
+
+void CDialog::FillList(int id, std::span<const char* const> items, int selected)
+{
+    HWND list = GetDlgItem(m_hWnd, id);
+    for (const char* item : items) {
+        SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(item).c_str()));
+    }
+    SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+}
+
+int CDialog::ListChoice(int id) const
+{
+    return static_cast<int>(SendDlgItemMessageW(m_hWnd, id, CB_GETCURSEL, 0, 0));
+}
+
+void CDialog::OnChanged(int /*id*/)
+{
+    for (const int id : m_layout.results) {
+        SetDlgItemTextW(m_hWnd, id, L"");
+    }
+}
+
+bool CDialog::HasResult() const
+{
+    return !m_layout.results.empty() &&
+           GetWindowTextLengthW(GetDlgItem(m_hWnd, m_layout.results.front())) > 0;
+}
+
+void CDialog::ShowFigures(std::span<const std::string> figures)
+{
+    m_bExchanging = true;
+    for (std::size_t i = 0; i < figures.size() && i < m_layout.results.size(); ++i) {
+        SetControlText(m_hWnd, m_layout.results[i], figures[i]);
+    }
+    m_bExchanging = false;
 }
 
 // The number fields never start the input method: with a Japanese input
@@ -171,18 +454,7 @@ INT_PTR CDialog::OnCtlColor(UINT message, HDC dc, HWND control)
     }
 }
 
-HFONT CDialog::MakeFont(int height, int weight, BYTE charset, BYTE precision, BYTE pitch)
-{
-    const std::wstring face = Widen(dialogs::kDialogFace);
-    HFONT font = CreateFontW(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, charset, precision,
-                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, pitch, face.c_str());
-    if (font != nullptr) {
-        m_fonts.push_back(font);
-    }
-    return font;
-}
-
-void CDialog::FitTextToHeight(int id, int maxBottom, int weight)
+void CDialog::FitTextToHeight(int id, int maxBottom)
 {
     HWND control = GetDlgItem(m_hWnd, id);
     RECT rect{};
@@ -208,52 +480,12 @@ void CDialog::FitTextToHeight(int id, int maxBottom, int weight)
     GetObjectW(font, sizeof shape, &shape);
     while (height > rect.bottom - rect.top && std::abs(shape.lfHeight) > 6) {
         shape.lfHeight += shape.lfHeight < 0 ? 1 : -1;  // a pixel smaller
-        shape.lfWeight = weight;
         font = CreateFontIndirectW(&shape);
-        m_fonts.push_back(font);
+        m_oldFonts.push_back(font);
         height = needed(font);
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
     ReleaseDC(control, dc);
-}
-
-namespace {
-
-// Menu command ids of the context menus: one per shared menu item.
-constexpr UINT kFirstMenuCommand = 0x8000;
-
-}  // namespace
-
-void CDialog::ShowMenu(std::span<const dialogs::MenuItem> menu, bool shown,
-                       bool (*offered)(dialogs::Command), LPARAM at)
-{
-    HMENU popup = CreatePopupMenu();
-    for (std::size_t i = 0; i < menu.size(); ++i) {
-        const dialogs::MenuItem& item = menu[i];
-        if (!offered(item.command) || (item.needsResult && !shown)) {
-            continue;
-        }
-        AppendMenuW(popup, MF_STRING, kFirstMenuCommand + i, Widen(MenuText(item)).c_str());
-        if (item.separatorAfter) {
-            AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
-        }
-    }
-    POINT point{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
-    if (at == -1) {
-        RECT rect{};
-        GetWindowRect(GetFocus() != nullptr ? GetFocus() : m_hWnd, &rect);
-        point = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-    }
-    TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, point.x, point.y, 0,
-                   m_hWnd, nullptr);
-    DestroyMenu(popup);
-}
-
-const dialogs::MenuItem* CDialog::ChosenCommand(std::span<const dialogs::MenuItem> menu, int id)
-{
-    const auto index = static_cast<std::size_t>(id) - kFirstMenuCommand;
-    return id >= static_cast<int>(kFirstMenuCommand) && index < menu.size() ? &menu[index]
-                                                                            : nullptr;
 }
 
 void CDialog::CenterOverOwner()

@@ -88,7 +88,13 @@ void OpenManual(HWND owner)
         WarningBox(owner, dialogs::kManualMissing);
         return;
     }
-    ShellExecuteW(owner, L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    // ShellExecuteW gives a value above 32 on success; no browser, a
+    // policy or a damaged association leaves the user with nothing else.
+    const auto opened = reinterpret_cast<INT_PTR>(
+        ShellExecuteW(owner, L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    if (opened <= 32) {
+        WarningBox(owner, std::string(dialogs::kManualNotOpened) + Narrow(path));
+    }
 }
 
 bool HighContrast()

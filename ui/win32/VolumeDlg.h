@@ -20,16 +20,14 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
-    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
+    bool OnButtonClicked(int id) override;
+    void OnChanged(int id) override;
 
 private:
-    void OnInputChanged();
     void ShowUnits();
-    std::string ShownFigures() const;
 
     int m_nProduct;
     std::string m_strDensity15;
-    bool m_bExchanging = false;
 };
 
 }  // namespace win32
