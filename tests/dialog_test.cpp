@@ -3,6 +3,7 @@
 // front-ends stand on the same tested ground.
 #include "DialogEvents.h"
 #include "Dialogs.h"
+#include "GravityCases.h"
 #include "ProcedureCases.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,84 @@ TEST(DialogEvents, VolumeHelpers)
     EXPECT_EQ(VolumeUnitAt(7).volume, "L");  // no selection: litres
 }
 
+TEST(DialogEvents, GravityGivesTheOtherFiguresOrTheWarning)
+{
+    for (const densimo::test::GravityCase& c : densimo::test::kGravityCases) {
+        SCOPED_TRACE(c.density15 != nullptr ? c.density15 : c.api);
+        const GravityReaction r = c.density15 != nullptr ? OnGravityConvert(c.product, c.density15)
+                                                         : OnGravityFromApi(c.product, c.api);
+        if (c.Refused()) {
+            EXPECT_EQ(r.reaction.kind, Reaction::Kind::Warn);
+            EXPECT_EQ(r.reaction.text, c.rd);
+            continue;
+        }
+        ASSERT_EQ(r.reaction.kind, Reaction::Kind::ShowResult) << r.reaction.text;
+        EXPECT_EQ(r.figures, (std::array<std::string, 3>{c.rd, c.apiFigure, c.density20}));
+        EXPECT_EQ(r.density15, c.density15Given);  // the field keeps what was typed
+        EXPECT_EQ(r.reaction.text, CopiedFigures(r.figures));
+    }
+}
+
+// The hydrometer's form: each field read by the core's rule; an empty field
+// is no correction; the first field that is no value is named, and a
+// meniscus correction counts only for an opaque sample.
+TEST(DialogEvents, TheHydrometersFormIsReadOrRefused)
+{
+    struct FormCase {
+        const char* name;
+        HydrometerForm form;
+        int focus;  // the refused field, or 0
+        densimo::HydrometerCorrections corrections;
+    };
+    const std::string densityMessage = densimo::ParseDensityCorrection("x").message;
+    // clang-format off
+    const FormCase cases[] = {
+        {"nothing set", {}, 0, {}},
+        {"20 degC", {1, "", 0, 2, "", ""}, 0, {0.0, 0.0, 0.0, 20}},
+        {"full-width, blanks", {0, " ＋０．０００７ ", 0, 2, "", "-0.3"}, 0, {-0.3, 0.0, 0.0007, 15}},
+        {"opaque", {0, "", kOpaqueSample, 1, "0.0007", ""}, 0, {0.0, 0.0007, 0.0, 15}},
+        {"a meniscus text of a transparent sample", {0, "", 0, 1, "x", ""}, 0, {}},
+        {"scale no value", {1, "x", kOpaqueSample, 1, "y", "z"}, IDC_HYD_SCALE, {}},
+        {"meniscus beyond its range", {0, "", kOpaqueSample, 1, "0.02", ""}, IDC_HYD_MENISCUS, {}},
+        {"thermometer no value", {0, "", 0, 2, "", "abc"}, IDC_HYD_THERMOMETER, {}},
+    };
+    // clang-format on
+    for (const FormCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HydrometerReaction r = OnHydrometerOK(c.form);
+        EXPECT_EQ(r.focus, c.focus);
+        if (c.focus != 0) {
+            EXPECT_EQ(r.reaction.kind, Reaction::Kind::Warn);
+            EXPECT_FALSE(r.reaction.text.empty());
+            continue;
+        }
+        EXPECT_EQ(r.reaction.kind, Reaction::Kind::ShowResult);
+        EXPECT_EQ(r.corrections.calibration, c.corrections.calibration);
+        EXPECT_DOUBLE_EQ(r.corrections.scale, c.corrections.scale);
+        EXPECT_DOUBLE_EQ(r.corrections.meniscus, c.corrections.meniscus);
+        EXPECT_DOUBLE_EQ(r.corrections.thermometer, c.corrections.thermometer);
+    }
+    EXPECT_EQ(OnHydrometerOK({0, "x", 0, 2, "", ""}).reaction.text, densityMessage);
+    // The customary meniscus corrections of the scale intervals offered.
+    EXPECT_EQ(DefaultMeniscus(0), "0.0003");
+    EXPECT_EQ(DefaultMeniscus(1), "0.0007");
+    EXPECT_EQ(DefaultMeniscus(2), "0.0014");
+}
+
+// A 20 degC hydrometer: the reading referred to 15 degC before the table,
+// and the record says so.
+TEST(DialogEvents, CorrectedConversionsAreRecordedWithTheirCorrections)
+{
+    const HydrometerReaction settings = OnHydrometerOK({1, "", 0, 2, "", ""});
+    const Reaction r = OnConvert(1, "0.8500", "30", settings.corrections);
+    EXPECT_EQ(r.text, "0.8604");
+    EXPECT_EQ(CorrectionsLine(settings.corrections), "補正: 検定温度 20 ℃");
+    const densimo::history::Record record =
+        DensityRecord(1, "0.8500", "30", r, settings.corrections);
+    EXPECT_EQ(record.corrections, "検定温度 20 ℃");
+    EXPECT_EQ(record.result, "0.8604");
+}
+
 TEST(Dialogs, TemplatesAsTheWindowsHaveThem)
 {
     EXPECT_EQ(kMainDialog.templateId, 102);
@@ -120,13 +199,29 @@ TEST(Dialogs, TemplatesAsTheWindowsHaveThem)
 
 TEST(Dialogs, EveryTableIsWellFormed)
 {
-    for (const DialogLayout* dialog :
-         {&kMainDialog, &kAboutDialog, &kVolumeDialog, &kHistoryDialog, &kAmendDialog}) {
+    std::set<int> everyId;  // ids in blocks of their own, across windows
+    std::set<int> templates;
+    for (const DialogLayout* dialog : kAllDialogs) {
         SCOPED_TRACE(dialog->name);
+        EXPECT_TRUE(templates.insert(dialog->templateId).second) << dialog->templateId;
+        for (const int id : dialog->results) {
+            ASSERT_NE(dialog->Find(id), nullptr) << id;
+            EXPECT_EQ(dialog->Find(id)->kind, ControlKind::Result) << id;
+        }
+        std::set<std::pair<int, int>> keys;  // a shortcut names one item of its window
+        for (const MenuItem& item : dialog->menu) {
+            if (item.shortcut.Any()) {
+                EXPECT_TRUE(keys.insert({item.shortcut.letter, item.shortcut.function}).second)
+                    << item.text;
+            }
+        }
         std::set<int> ids;
         for (const ControlRow& c : dialog->controls) {
             if (c.id != 0) {
                 EXPECT_TRUE(ids.insert(c.id).second) << "id " << c.id << " twice";
+            }
+            if (c.id > 2) {  // IDOK and IDCANCEL are every dialog's
+                EXPECT_TRUE(everyId.insert(c.id).second) << "id " << c.id << " in two windows";
             }
             EXPECT_GE(c.x, 0);
             EXPECT_GE(c.y, 0);
@@ -145,8 +240,7 @@ TEST(Dialogs, EveryTableIsWellFormed)
 
 TEST(Dialogs, EachLabelIsCreatedStraightBeforeItsControl)
 {
-    for (const DialogLayout* dialog :
-         {&kMainDialog, &kVolumeDialog, &kAboutDialog, &kHistoryDialog, &kAmendDialog}) {
+    for (const DialogLayout* dialog : kAllDialogs) {
         SCOPED_TRACE(dialog->name);
         const std::span<const ControlRow> controls = dialog->controls;
         std::vector<std::size_t> order(controls.size() + 4);

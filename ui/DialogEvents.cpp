@@ -19,6 +19,7 @@ namespace settings = densimo::settings;
 // The record and the settings of this process.
 struct Session {
     std::filesystem::path settingsFile = settings::DefaultFile();
+    std::filesystem::path oldSettingsFile = settings::OldQtFile();
     std::optional<settings::Opened> opened;
     std::unique_ptr<densimo::history::History> history;
     std::unique_ptr<densimo::history::History> local;  // when the record's folder fails
@@ -35,7 +36,7 @@ settings::Opened& Opened()
 {
     Session& session = TheSession();
     if (!session.opened) {
-        session.opened = settings::Open(session.settingsFile, settings::OldQtFile());
+        session.opened = settings::Open(session.settingsFile, session.oldSettingsFile);
     }
     return *session.opened;
 }
@@ -327,11 +328,13 @@ void KeepThenShow(densimo::history::Record record, const std::function<void()>& 
     }
 }
 
-void UseFolders(const std::filesystem::path& record, const std::filesystem::path& settingsFile)
+void UseFolders(const std::filesystem::path& record, const std::filesystem::path& settingsFile,
+                const std::filesystem::path& oldSettingsFile)
 {
     Session& session = TheSession();
     session = Session{};
     session.settingsFile = settingsFile;
+    session.oldSettingsFile = oldSettingsFile;
     if (!record.empty()) {
         session.history = std::make_unique<densimo::history::History>(record);
     }

@@ -145,8 +145,10 @@ std::string KeepRecord(densimo::history::Record record);
 void KeepThenShow(densimo::history::Record record, const std::function<void()>& show,
                   const std::function<void(const std::string&)>& warn);
 
-// Tests: the record and the settings in these places from now on.
-void UseFolders(const std::filesystem::path& record, const std::filesystem::path& settingsFile);
+// Tests: the record (empty: as the settings say), the settings file and the
+// old store to carry over (empty: none) in these places from now on.
+void UseFolders(const std::filesystem::path& record, const std::filesystem::path& settingsFile,
+                const std::filesystem::path& oldSettingsFile = {});
 
 // A sample name and remarks typed in for `entry`, appended as an amendment
 // (the record itself is never edited). True when kept, and `entry` then
