@@ -88,4 +88,14 @@ std::string_view FoldNumberText(std::string_view text, std::string& storage)
     return storage;
 }
 
+std::string_view TrimBlanks(std::string_view text) noexcept
+{
+    constexpr std::string_view kBlanks = " \t\r";
+    const std::size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
 }  // namespace densimo

@@ -25,4 +25,7 @@ std::string LooseName(std::string_view text);
 // folded text, kept in `storage`.
 std::string_view FoldNumberText(std::string_view text, std::string& storage);
 
+// `text` without the blanks (space, tab, CR) at either end.
+std::string_view TrimBlanks(std::string_view text) noexcept;
+
 }  // namespace densimo

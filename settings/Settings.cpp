@@ -1,7 +1,7 @@
 #include "Settings.h"
 
 #include "Corrections.h"
-#include "NumberText.h"
+#include "TextFold.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -58,16 +58,6 @@ const Key* KnownKey(std::string_view fullName)
         }
     }
     return nullptr;
-}
-
-std::string_view Trimmed(std::string_view text)
-{
-    constexpr std::string_view kBlanks = " \t\r";
-    const std::size_t first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
 std::string PathText(const std::filesystem::path& path)
@@ -176,7 +166,7 @@ Settings Parse(std::string_view text, std::string* problem)
     };
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
-        const std::string_view line = Trimmed(text.substr(0, end));
+        const std::string_view line = TrimBlanks(text.substr(0, end));
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         ++number;
         if (line.empty() || line.front() == ';' || line.front() == '#') {
@@ -195,8 +185,8 @@ Settings Parse(std::string_view text, std::string* problem)
             refuse(number);
             continue;
         }
-        std::string name = section + "/" + std::string(Trimmed(line.substr(0, equals)));
-        const std::string_view value = Trimmed(line.substr(equals + 1));
+        std::string name = section + "/" + std::string(TrimBlanks(line.substr(0, equals)));
+        const std::string_view value = TrimBlanks(line.substr(equals + 1));
         const Key* key = KnownKey(name);
         if (key != nullptr && !key->accepts(value)) {
             refuse(number);  // the key keeps its default

@@ -95,13 +95,7 @@ VolumeReaction OnVolumeConvert(int product, std::string_view density15,
 
 std::string_view StartingDensity(std::string_view shownResult) noexcept
 {
-    constexpr std::string_view kBlanks = " \t";
-    const std::size_t first = shownResult.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const std::size_t last = shownResult.find_last_not_of(kBlanks);
-    return shownResult.substr(first, last - first + 1);
+    return densimo::TrimBlanks(shownResult);
 }
 
 std::string CopiedFigures(std::span<const std::string> figures)
@@ -149,9 +143,7 @@ namespace {
 // A correction field: empty is none; anything else must be such a value.
 bool ReadCorrection(std::string_view typed, bool density, double* value, std::string* message)
 {
-    constexpr std::string_view kBlanks = " \t";
-    const std::size_t first = typed.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos) {
+    if (densimo::TrimBlanks(typed).empty()) {
         *value = 0.0;
         return true;
     }
@@ -163,16 +155,6 @@ bool ReadCorrection(std::string_view typed, bool density, double* value, std::st
     }
     *value = *parsed.value;
     return true;
-}
-
-std::string Trimmed(std::string_view text)
-{
-    constexpr std::string_view kBlanks = " \t";
-    const std::size_t first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return std::string(text.substr(first, text.find_last_not_of(kBlanks) - first + 1));
 }
 
 int IndexIn(std::string_view text, int count, int fallback)
@@ -187,7 +169,7 @@ HydrometerReaction OnHydrometerOK(const HydrometerForm& form)
 {
     HydrometerReaction result;
     densimo::HydrometerCorrections& c = result.corrections;
-    c.calibration = kCalibrationChoices[form.calibration == 1 ? 1 : 0].degrees;  // the list has two
+    c.calibration = kCalibrationDegrees[form.calibration == 1 ? 1 : 0];
     const bool opaque = form.sample == kOpaqueSample;
     std::string message;
     const struct {
@@ -235,11 +217,11 @@ HydrometerForm FormFromSettings(const settings::Settings& s)
 void FormToSettings(const HydrometerForm& form, settings::Settings& s)
 {
     s.Set(settings::kCalibration, form.calibration == 1 ? "20" : "15");
-    s.Set(settings::kScale, Trimmed(form.scale));
+    s.Set(settings::kScale, densimo::TrimBlanks(form.scale));
     s.Set(settings::kOpaque, form.sample == kOpaqueSample ? "true" : "false");
     s.Set(settings::kInterval, std::to_string(form.interval));
-    s.Set(settings::kMeniscus, Trimmed(form.meniscus));
-    s.Set(settings::kThermometer, Trimmed(form.thermometer));
+    s.Set(settings::kMeniscus, densimo::TrimBlanks(form.meniscus));
+    s.Set(settings::kThermometer, densimo::TrimBlanks(form.thermometer));
 }
 
 densimo::HydrometerCorrections CorrectionsFromSettings(const settings::Settings& s)

@@ -1,7 +1,9 @@
 #include "Dialogs.h"
 
 #include "DensimoVersion.h"
+#include "Products.h"
 #include "QuantityNames.h"
+#include "Volume.h"
 
 #include <algorithm>
 
@@ -168,6 +170,13 @@ constexpr MenuItem kHelpMenuItems[] = {
 // clang-format on
 
 }  // namespace
+
+// The labels are literals: their views end in a terminating zero.
+const std::array<const char*, 3> kProductListTexts{densimo::kProducts[0].listLabel.data(),
+                                                   densimo::kProducts[1].listLabel.data(),
+                                                   densimo::kProducts[2].listLabel.data()};
+const std::array<const char*, 2> kVolumeUnitTexts{densimo::kVolumeUnits[0].volume.data(),
+                                                  densimo::kVolumeUnits[1].volume.data()};
 
 const DialogLayout kMainDialog{IDD_MAIN, "IDD_MAIN",    "Densimo",      272,           213, 12,
                                true,     kMainControls, kMainMenuItems, kMainResultIds};

@@ -107,23 +107,23 @@ inline constexpr std::array<int, 3> kGravityResultIds{IDC_GRAV_RD, IDC_GRAV_API,
 // sample kinds (transparent: read at the liquid's surface; opaque: at the
 // top of the meniscus) and the scale intervals (g/cm3) that give the
 // meniscus correction its default (calc/Corrections.h).
-struct CalibrationChoice {
-    const char* text;
-    int degrees;
-};
-inline constexpr std::array<CalibrationChoice, 2> kCalibrationChoices{{{"15 ℃", 15}, {"20 ℃", 20}}};
+inline constexpr std::array<const char*, 2> kCalibrationTexts{"15 ℃", "20 ℃"};
+inline constexpr std::array<int, 2> kCalibrationDegrees{15, 20};
 inline constexpr std::array<const char*, 2> kSampleKinds{"透明（液面で読む）",
                                                          "不透明（メニスカスの上端で読む）"};
 inline constexpr int kOpaqueSample = 1;  // the index of the opaque kind
 inline constexpr std::array<const char*, 3> kScaleIntervals{"0.0002", "0.0005", "0.001"};
+
+// The product lists' texts (the product table's list labels, in its order)
+// and the volume window's units (litres, kilolitres).
+extern const std::array<const char*, 3> kProductListTexts;
+extern const std::array<const char*, 2> kVolumeUnitTexts;
 
 // The volume window's four figures and their unit labels, in display order.
 inline constexpr std::array<int, 4> kVolumeResultIds{IDC_VOL_VCF, IDC_VOL_VOLUME15, IDC_VOL_MASS,
                                                      IDC_VOL_WEIGHT};
 inline constexpr std::array<int, 3> kVolumeUnitLabelIds{IDC_VOL_VOLUME15_UNIT, IDC_VOL_MASS_UNIT,
                                                         IDC_VOL_WEIGHT_UNIT};
-// The unit list offers litres and kilolitres, the first two of the core's units.
-inline constexpr int kVolumeUnitChoices = 2;
 
 // Template numbers and resource numbers, as the Windows resources have them.
 inline constexpr int IDD_ABOUTBOX = 100;

@@ -47,10 +47,7 @@ CDensimoDlg::CDensimoDlg(QWidget* parent) : CTableDialog(kMainDialog, parent)
     m_staticTitle = Child<QLabel>(IDC_TITLE);
     m_staticMaker = Child<QLabel>(IDC_MAKER);
     m_staticCorrections = Child<QLabel>(IDC_CORRECTIONS);
-    for (const densimo::ProductInfo& product : densimo::kProducts) {
-        m_comboProduct->addItem(QString::fromUtf8(
-            product.listLabel.data(), static_cast<qsizetype>(product.listLabel.size())));
-    }
+    FillList(IDC_PRODUCT, kProductListTexts, 0);
     setTabOrder(m_comboProduct, m_editReading);
     setTabOrder(m_editReading, m_editTemperature);
     setTabOrder(m_editTemperature, m_buttonConvert);

@@ -16,13 +16,9 @@ CGravityDlg::CGravityDlg(int product, const QString& density15, QWidget* parent)
     for (const int id : kGravityResultIds) {
         Control(id)->setFont(look::PixelFont(look::kDialogFace, kVolumeResultFont));
     }
-    auto* products = Child<QComboBox>(IDC_GRAV_PRODUCT);
+    FillList(IDC_GRAV_PRODUCT, kProductListTexts,
+             densimo::FindProduct(product) != nullptr ? product : 0);
     m_bExchanging = true;
-    for (const densimo::ProductInfo& info : densimo::kProducts) {
-        products->addItem(QString::fromUtf8(info.listLabel.data(),
-                                            static_cast<qsizetype>(info.listLabel.size())));
-    }
-    products->setCurrentIndex(densimo::FindProduct(product) != nullptr ? product : 0);
     const std::string shown = density15.toStdString();
     Child<QLineEdit>(IDC_GRAV_DENSITY15)
         ->setText(QString::fromStdString(std::string(StartingDensity(shown))));

@@ -13,11 +13,7 @@ using namespace dialogs;
 CHydrometerDlg::CHydrometerDlg(QWidget* parent) : CTableDialog(kHydrometerDialog, parent)
 {
     const HydrometerForm form = FormFromSettings(SessionSettings());
-    const char* calibrations[kCalibrationChoices.size()];
-    for (std::size_t i = 0; i < kCalibrationChoices.size(); ++i) {
-        calibrations[i] = kCalibrationChoices[i].text;
-    }
-    FillList(IDC_HYD_CALIBRATION, calibrations, form.calibration);
+    FillList(IDC_HYD_CALIBRATION, kCalibrationTexts, form.calibration);
     FillList(IDC_HYD_SAMPLE, kSampleKinds, form.sample);
     FillList(IDC_HYD_INTERVAL, kScaleIntervals, form.interval);
     m_bExchanging = true;

@@ -50,12 +50,8 @@ CVolumeDlg::CVolumeDlg(int product, const QString& density15, QWidget* parent)
     for (std::size_t i = 0; i < m_unitLabels.size(); ++i) {
         m_unitLabels[i] = qobject_cast<QLabel*>(Control(kVolumeUnitLabelIds[i]));
     }
-    for (const densimo::ProductInfo& info : densimo::kProducts) {
-        m_comboProduct->addItem(FromView(info.listLabel));
-    }
-    for (int i = 0; i < kVolumeUnitChoices; ++i) {
-        m_comboUnit->addItem(FromView(VolumeUnitAt(i).volume));
-    }
+    FillList(IDC_VOL_PRODUCT, kProductListTexts, 0);
+    FillList(IDC_VOL_UNIT, kVolumeUnitTexts, 0);
     auto* convert = qobject_cast<QPushButton*>(Control(IDC_VOL_CONVERT));
     connect(convert, &QPushButton::clicked, this, &CVolumeDlg::OnConvert);
 

@@ -43,11 +43,8 @@ CDensimoDlg::~CDensimoDlg()
 BOOL CDensimoDlg::OnInitDialog()
 {
     // The list from the product table; item 0 selected, both fields empty.
+    FillList(IDC_PRODUCT, kProductListTexts, 0);
     HWND list = GetDlgItem(m_hWnd, IDC_PRODUCT);
-    for (const densimo::ProductInfo& product : densimo::kProducts) {
-        SendMessageW(list, CB_ADDSTRING, 0,
-                     reinterpret_cast<LPARAM>(Widen(product.listLabel).c_str()));
-    }
     UpdateData(false);
     AddAboutToSystemMenu();
     SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));

@@ -18,12 +18,7 @@ CGravityDlg::CGravityDlg(int product, std::string density15, HWND parent)
 
 BOOL CGravityDlg::OnInitDialog()
 {
-    HWND products = GetDlgItem(m_hWnd, IDC_GRAV_PRODUCT);
-    for (const densimo::ProductInfo& info : densimo::kProducts) {
-        SendMessageW(products, CB_ADDSTRING, 0,
-                     reinterpret_cast<LPARAM>(Widen(info.listLabel).c_str()));
-    }
-    SendMessageW(products, CB_SETCURSEL, static_cast<WPARAM>(m_nProduct), 0);
+    FillList(IDC_GRAV_PRODUCT, kProductListTexts, m_nProduct);
     SetControlText(m_hWnd, IDC_GRAV_DENSITY15, m_strDensity15);
     for (const int id : kGravityResultIds) {
         SetPixelFont(id, kVolumeResultFont);

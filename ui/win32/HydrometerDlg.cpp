@@ -12,11 +12,7 @@ CHydrometerDlg::CHydrometerDlg(HWND parent) : CDialog(kHydrometerDialog, parent)
 BOOL CHydrometerDlg::OnInitDialog()
 {
     const HydrometerForm form = FormFromSettings(SessionSettings());
-    const char* calibrations[kCalibrationChoices.size()];
-    for (std::size_t i = 0; i < kCalibrationChoices.size(); ++i) {
-        calibrations[i] = kCalibrationChoices[i].text;
-    }
-    FillList(IDC_HYD_CALIBRATION, calibrations, form.calibration);
+    FillList(IDC_HYD_CALIBRATION, kCalibrationTexts, form.calibration);
     FillList(IDC_HYD_SAMPLE, kSampleKinds, form.sample);
     FillList(IDC_HYD_INTERVAL, kScaleIntervals, form.interval);
     SetControlText(m_hWnd, IDC_HYD_SCALE, form.scale);

@@ -21,18 +21,8 @@ CVolumeDlg::CVolumeDlg(int product, std::string density15, HWND parent)
 
 BOOL CVolumeDlg::OnInitDialog()
 {
-    HWND products = GetDlgItem(m_hWnd, IDC_VOL_PRODUCT);
-    for (const densimo::ProductInfo& info : densimo::kProducts) {
-        SendMessageW(products, CB_ADDSTRING, 0,
-                     reinterpret_cast<LPARAM>(Widen(info.listLabel).c_str()));
-    }
-    SendMessageW(products, CB_SETCURSEL, static_cast<WPARAM>(m_nProduct), 0);
-    HWND units = GetDlgItem(m_hWnd, IDC_VOL_UNIT);
-    for (int i = 0; i < kVolumeUnitChoices; ++i) {
-        SendMessageW(units, CB_ADDSTRING, 0,
-                     reinterpret_cast<LPARAM>(Widen(VolumeUnitAt(i).volume).c_str()));
-    }
-    SendMessageW(units, CB_SETCURSEL, 0, 0);
+    FillList(IDC_VOL_PRODUCT, kProductListTexts, m_nProduct);
+    FillList(IDC_VOL_UNIT, kVolumeUnitTexts, 0);
     SetControlText(m_hWnd, IDC_VOL_DENSITY15, m_strDensity15);
     for (const int id : kVolumeResultIds) {
         SetPixelFont(id, kVolumeResultFont);
