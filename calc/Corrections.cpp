@@ -11,11 +11,15 @@ namespace {
 
 CorrectionText ParseCorrection(std::string_view typed, double limit, std::string_view what)
 {
+    // A number alone: "0,5" or "0.5x" is no correction, never 0 or 0.5
+    // (a decimal comma would otherwise drop the correction without a word).
+    constexpr NumberRules kCorrectionRules{Blanks::SpaceTab, true, Exponent::E, true};
     std::string storage;
     const std::string_view text = FoldNumberText(typed, storage);
     CorrectionText parsed;
-    const double value = ParseDecimal(text);
-    if (!StartsWithDecimal(text) || !(std::fabs(value) <= limit)) {
+    const NumberScan scan = ScanNumber(text, kCorrectionRules);
+    const double value = ValueOf(text, scan);
+    if (!scan.found || !(std::fabs(value) <= limit)) {
         parsed.message = std::string(what);
         return parsed;
     }

@@ -1280,6 +1280,23 @@ TEST(CliCorrections, BatchTakesThemAsOptionsAndColumnsAndAddsTheOtherFigures)
               "1B,0.8500,30,0.8604,,20\n");
 }
 
+// A correction typed with a decimal comma or trailing text is refused, as an
+// option and as a batch cell, never taken as 0 (which would drop it silently).
+TEST(CliCorrections, ACorrectionIsANumberAlone)
+{
+    for (const char* typed : {"0,0014", "0.0014x"}) {
+        SCOPED_TRACE(typed);
+        const CliRun option = RunWith({"convert", "1B", "0.8500", "30", "--meniscus", typed});
+        EXPECT_EQ(option.status, 2);
+        EXPECT_EQ(option.out, "");
+        const CliRun cell = RunWith({"batch"}, std::string("table,reading,temperature,"
+                                                           "meniscus_correction\n1B,0.8500,30,\"") +
+                                                   typed + "\"\n");
+        EXPECT_EQ(cell.status, 1);
+        EXPECT_NE(cell.out.find(",,密度の補正は"), std::string::npos) << cell.out;
+    }
+}
+
 TEST(CliCorrections, GravityPrintsTheOtherFigures)
 {
     EXPECT_EQ(RunWith({"gravity", "1B", "0.8500"}).out, "0.8504\n34.88\n0.8465\n");

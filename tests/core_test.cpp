@@ -977,12 +977,16 @@ TEST(Corrections, MeniscusDefaultsAndTypedCorrections)
     EXPECT_FALSE(densimo::MeniscusForInterval("abc"));
     EXPECT_EQ(densimo::ParseThermometerCorrection("-0.3").value, -0.3);
     EXPECT_EQ(densimo::ParseThermometerCorrection("－０．３").value, -0.3);
-    for (const char* bad : {"", "abc", "6", "-5.1", "nan"}) {
+    EXPECT_EQ(densimo::ParseThermometerCorrection(" +0.004\t").value, 0.004);
+    // A number alone: a decimal comma or trailing text is refused, never
+    // read as 0 or as the number before it.
+    for (const char* bad : {"", "abc", "6", "-5.1", "nan", "0,5", "０，５", "0.5x", "0.5 ℃"}) {
         EXPECT_FALSE(densimo::ParseThermometerCorrection(bad).value) << bad;
         EXPECT_FALSE(densimo::ParseThermometerCorrection(bad).message.empty()) << bad;
     }
     EXPECT_EQ(densimo::ParseDensityCorrection("0.0003").value, 0.0003);
     EXPECT_FALSE(densimo::ParseDensityCorrection("0.02").value);
+    EXPECT_FALSE(densimo::ParseDensityCorrection("0,0014").value);
     EXPECT_EQ(densimo::ParseCalibrationTemperature("20"), 20);
     EXPECT_FALSE(densimo::ParseCalibrationTemperature("27"));
 }
