@@ -165,6 +165,13 @@ inline constexpr const char* kClearedTo = "これまでの記録は次のファ�
 inline constexpr const char* kCp932Lossy =
     "CP932 で表せない文字は「?」で保存しました。すべての文字を残すには UTF-8 で保存してください。";
 
+// The most characters a number field takes (a reading, a temperature, a
+// volume with all its digits fit many times over): a longer paste is cut to
+// it before the field measures the text, which an edit control that does
+// not scroll does again for every character it tries (a 100,000-character
+// paste froze the window for half an hour).
+inline constexpr int kNumberFieldLimit = 100;
+
 // The face every dialog asks for; where it is missing each front-end puts a
 // Japanese proportional face in its place.
 inline constexpr const char* kDialogFace = "ＭＳ Ｐゴシック";

@@ -1,5 +1,7 @@
 #include "DialogTemplate.h"
 
+#include "Dialogs.h"
+
 #include "Look.h"
 #include "NumberEdit.h"
 #include "ResultDisplay.h"
@@ -134,10 +136,11 @@ void BuildControls(QWidget* dialog, std::span<const ControlRow> rows, const Dial
             }
             case ControlKind::NumberEdit:
                 widget = new CNumberEdit(dialog);
+                static_cast<CNumberEdit*>(widget)->setMaxLength(dialogs::kNumberFieldLimit);
                 break;
             case ControlKind::NumberEditFixed: {
                 // It does not scroll: text that does not fit is refused with
-                // a beep, as a platform field does.
+                // a beep, as a platform field does (far below kNumberFieldLimit).
                 auto* edit = new CNumberEdit(dialog);
                 edit->setValidator(new FitWidthValidator(edit));
                 QObject::connect(edit, &QLineEdit::inputRejected, edit, [] { shell::Beep(); });

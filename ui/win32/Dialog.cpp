@@ -400,13 +400,14 @@ void CDialog::ShowFigures(std::span<const std::string> figures)
 
 // The number fields never start the input method: with a Japanese input
 // method left on, full-width digits would be composed and Tab taken for its
-// candidates.
+// candidates. They take at most kNumberFieldLimit characters.
 void CDialog::SetUpNumberFields()
 {
     for (const dialogs::ControlRow& c : m_layout.controls) {
         if (c.kind == dialogs::ControlKind::NumberEdit ||
             c.kind == dialogs::ControlKind::NumberEditFixed) {
             ImmAssociateContextEx(GetDlgItem(m_hWnd, c.id), nullptr, 0);
+            SendDlgItemMessageW(m_hWnd, c.id, EM_SETLIMITTEXT, dialogs::kNumberFieldLimit, 0);
         }
     }
 }
