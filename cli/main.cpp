@@ -2,6 +2,7 @@
 // same conversion procedure, so every figure equals the window's.
 #include "Cli.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -48,6 +49,10 @@ int main(int argc, char** argv)
 {
 #ifdef _WIN32
     SetUpStreams();
+#else
+    // A file-size limit (ulimit -f) must not kill the program mid-write: the
+    // write then fails with EFBIG and is said like a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
 #endif
     return densimo::cli::RunCli(argc, argv, stdin, stdout, stderr);
 }

@@ -293,6 +293,16 @@ for sig in INT TERM HUP KILL; do
     fi
 done
 
+# A file-size limit: the write fails (EFBIG) and is said; the program is not
+# killed by SIGXFSZ, and the target keeps what it held.
+echo old >"$out_dir/limited.csv"
+status=0
+(ulimit -f 1; "$cli" "${big[@]}" --output "$out_dir/limited.csv") 2>"$work/err" || status=$?
+[ "$status" -ne 0 ] && [ "$status" -lt 128 ] ||
+    fail "ulimit -f: exit status $status (killed by a signal, or success)"
+[ -s "$work/err" ] || fail "ulimit -f: nothing said"
+[ "$(cat "$out_dir/limited.csv")" == old ] || fail "ulimit -f: the target was touched"
+
 if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)" >&2
     exit 1

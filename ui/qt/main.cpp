@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -40,6 +41,9 @@ void StartUpMessages(QtMsgType type, const QMessageLogContext& /*context*/, cons
 
 int main(int argc, char** argv)
 {
+    // A file-size limit (ulimit -f) must not kill the window while it keeps
+    // the record: the write then fails with EFBIG, said like a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (const std::optional<int> status = startup::BeforeWindow(argc, argv, stdout, stderr)) {
         return *status;
     }
