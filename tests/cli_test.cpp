@@ -6,6 +6,7 @@
 #include "DensimoVersion.h"
 #include "Encoding.h"
 #include "History.h"
+#include "HistoryViewCases.h"
 #include "NumberText.h"
 #include "ProcedureCases.h"
 #include "Products.h"
@@ -1487,5 +1488,13 @@ TEST(CliHistory, PrintsTheRecordOldestFirst)
     const CliRun damaged = RunWith({"history"});
     EXPECT_EQ(damaged.status, 0);
     EXPECT_NE(damaged.err.find("history.csv: damaged"), std::string::npos) << damaged.err;
+    // The committed record lists as the committed CSV (tests/HistoryViewCases.h).
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file(
+        std::filesystem::path(DENSIMO_TEST_DATA) / history_views::kRecordFile, dir / "history.csv");
+    EXPECT_EQ(RunWith({"history"}).out,
+              history_views::ReadBytes(std::filesystem::path(DENSIMO_TEST_DATA) /
+                                       history_views::kListedCsvFile));
     std::filesystem::remove_all(dir);
 }
