@@ -307,7 +307,13 @@ void AppendCsvField(std::string& out, std::string_view field, char separator)
 
 std::string SpreadsheetText(std::string_view text)
 {
-    return IsFormulaTrigger(text) ? "'" + std::string(text) : std::string(text);
+    std::string guarded;
+    guarded.reserve(text.size() + 1);
+    if (IsFormulaTrigger(text)) {
+        guarded.push_back('\'');
+    }
+    guarded.append(text);
+    return guarded;
 }
 
 bool SplitRecords(std::string_view content, char separator,

@@ -79,7 +79,11 @@ constexpr std::size_t kColumnCount = std::size(kColumns);
 void AppendStored(std::string& line, std::string_view field)
 {
     if (IsFormulaTrigger(field) || (!field.empty() && field.front() == '\'')) {
-        files::AppendCsvField(line, "'" + std::string(field));
+        std::string stored;
+        stored.reserve(field.size() + 1);
+        stored.push_back('\'');
+        stored.append(field);
+        files::AppendCsvField(line, stored);
     } else {
         files::AppendCsvField(line, field);
     }

@@ -307,20 +307,24 @@ TEST_F(RecordTest, WriteFailuresAreSaidOnceAndLeaveNoRowCutShort)
     EXPECT_FALSE(nowhere.TakeMessage().empty());
 }
 
-// Two writers at once in one program: each History opens its own handle, so
-// the lock (flock, LockFileEx) is what keeps their rows apart.
+// Two writers at once in one program: each History has its own handle, so
+// the lock (flock, LockFileEx) is what keeps their rows apart. Each has found
+// its file before they race (finding it reads the file, which is not locked).
 TEST_F(RecordTest, TwoWritersAppendingAtOnceLoseNothing)
 {
     constexpr int kPerWriter = 200;
+    History histories[2] = {History(m_dir), History(m_dir)};
+    for (History& history : histories) {
+        ASSERT_TRUE(history.Append(Density("0.8400")));
+    }
     bool ok[2] = {true, true};
     std::thread writers[2];
     for (int w = 0; w < 2; ++w) {
-        writers[w] = std::thread([this, w, &ok] {
-            History history(m_dir);
+        writers[w] = std::thread([this, w, &ok, &histories] {
             for (int i = 0; i < kPerWriter; ++i) {
                 Record r = Density("0.8500");
                 r.remarks = std::string(static_cast<std::size_t>(i % 7) * 300, 'x');  // long rows
-                ok[w] = history.Append(r) && ok[w];
+                ok[w] = histories[w].Append(r) && ok[w];
             }
         });
     }
@@ -330,7 +334,9 @@ TEST_F(RecordTest, TwoWritersAppendingAtOnceLoseNothing)
     EXPECT_TRUE(ok[0] && ok[1]);
     const Parsed parsed = History(m_dir).Load();
     EXPECT_EQ(parsed.state, FileState::Ours);
-    EXPECT_EQ(parsed.records.size(), 2U * kPerWriter);
+    EXPECT_EQ(parsed.records.size(), 2U * kPerWriter + 2);
+    EXPECT_EQ(histories[0].Path(), m_dir / "history.csv");
+    EXPECT_EQ(histories[1].Path(), m_dir / "history.csv");
 }
 
 #ifndef _WIN32

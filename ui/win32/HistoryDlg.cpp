@@ -274,7 +274,6 @@ void CHistoryDlg::OnPrint()
         GlobalFree(dialog.hDevNames);
     }
 }
-}
 
 void CHistoryDlg::OnClear()
 {
