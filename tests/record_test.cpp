@@ -490,7 +490,7 @@ TEST(RecordViews, PagePlan)
         {1000, 10, 0, 95, 1, "1 / 1", 0},     // an empty record still prints its header
         {1000, 10, 95, 95, 1, "1 / 1", 95},   // exactly full
         {1000, 10, 96, 95, 2, "2 / 2", 1},    // one row over
-        {1009, 10, 200, 95, 3, "3 / 3", 10},  // a part line holds no row
+        {1009, 10, 200, 95, 3, "3 / 3", 10},  // a line cut off at the foot holds no row
         {40, 10, 3, 1, 3, "3 / 3", 1},        // too short for any: one row a page
         {2480, 40, 170, 57, 3, "3 / 3", 56},  // A4 landscape at 300 dpi
     };
