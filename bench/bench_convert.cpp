@@ -139,10 +139,10 @@ std::string BatchFile(BatchInput kind)
     std::string path =
         "/tmp/densimo_bench_batch_" + std::to_string(static_cast<int>(kind)) + ".csv";
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    const std::unique_ptr<densimo::cli::Converter> encoder =
-        densimo::cli::OpenEncoder(excel     ? densimo::cli::Encoding::Cp932
-                                  : unicode ? densimo::cli::Encoding::Utf16Le
-                                            : densimo::cli::Encoding::Utf8);
+    const std::unique_ptr<densimo::files::Converter> encoder =
+        densimo::files::OpenEncoder(excel     ? densimo::files::Encoding::Cp932
+                                    : unicode ? densimo::files::Encoding::Utf16Le
+                                              : densimo::files::Encoding::Utf8);
     std::string text = excel     ? "油種,読み値,温度,備考\r\n"
                        : unicode ? "油種\t読み値\t温度\t備考\r\n"
                        : volume  ? "table,reading,temperature,volume\n"

@@ -23,6 +23,25 @@
 #include <vector>
 
 namespace densimo::cli {
+
+using files::CleanText;
+using files::Converter;
+using files::CsvRecord;
+using files::CsvWriter;
+using files::DetectedInput;
+using files::DetectTextFormat;
+using files::Encoding;
+using files::EncodingName;
+using files::IsCleanText;
+using files::IsRegularFile;
+using files::kMaxLineBytes;
+using files::LineReader;
+using files::OpenDecoder;
+using files::OpenEncoder;
+using files::ParseLine;
+using files::RecordReader;
+using files::TextFormat;
+
 namespace {
 
 // A row whose glass-corrected reading left the calculator's range keeps that
@@ -185,16 +204,24 @@ std::optional<Column> ColumnOf(std::string_view heading, const BatchOptions& opt
     return std::nullopt;
 }
 
-// A row message the CSV parser gave in English (Csv.h), in `language`.
-std::string RowText(Language language, std::string_view english)
+// What the CSV parser found wrong with a row (Csv.h), in `language`.
+std::string RowText(Language language, files::CsvProblem problem)
 {
-    for (const Msg message : {Msg::RowUnterminatedQuote, Msg::RowTextAfterQuote,
-                              Msg::RowQuoteInside, Msg::RowTooManyFields, Msg::RowLineTooLong}) {
-        if (English(message) == english) {
-            return Text(language, message);
-        }
+    switch (problem) {
+        case files::CsvProblem::UnterminatedQuote:
+            return Text(language, Msg::RowUnterminatedQuote);
+        case files::CsvProblem::TextAfterQuote:
+            return Text(language, Msg::RowTextAfterQuote);
+        case files::CsvProblem::QuoteInside:
+            return Text(language, Msg::RowQuoteInside);
+        case files::CsvProblem::TooManyFields:
+            return Text(language, Msg::RowTooManyFields);
+        case files::CsvProblem::LineTooLong:
+            return Text(language, Msg::RowLineTooLong);
+        case files::CsvProblem::None:
+            break;
     }
-    return std::string(english);
+    return {};
 }
 
 // Where the needed columns are, found from the header line.
@@ -268,7 +295,7 @@ Layout FindLayout(std::string_view header, const BatchOptions& options)
             found[*column] = true;
             layout.index[*column] = i;
         }
-        if (!record.problem.empty() && layout.problem.empty()) {
+        if (record.problem != files::CsvProblem::None && layout.problem.empty()) {
             const std::string problem = RowText(TerminalLanguage(), record.problem);
             layout.problem = Tr(Msg::InTheHeader, {problem.substr(problem.find(": ") + 2)});
         }
@@ -585,7 +612,7 @@ bool WriteRow(CsvWriter& writer, CsvRecord& record, const Layout& layout,
         writer.Separator();
     }
     const ProductInfo* product = FindProductLoosely(record.Field(layout.index[kTable]));
-    if (!record.problem.empty()) {
+    if (record.problem != files::CsvProblem::None) {
         row.Refuse(RowText(layout.language, record.problem));
     } else if (record.Field(0).starts_with(kByteOrderMark)) {
         row.Refuse(problems.secondMark);
@@ -679,8 +706,14 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
         Report(err, inputName, Tr(Msg::EucJp, {EncodingChoices("|", "|")}));
         return kExitUsage;
     }
-    if (!detected.note.empty()) {
-        Report(err, inputName, detected.note);
+    if (detected.unclear) {
+        // The choice made from the bytes, said with where the bytes spoke against it.
+        const bool utf8 = detected.format.encoding == Encoding::Utf8;
+        Report(err, inputName,
+               Tr(Msg::UnclearEncoding,
+                  {EncodingName(detected.format.encoding), std::to_string(detected.unclear->line),
+                   std::to_string(detected.unclear->offset), utf8 ? "CP932" : "UTF-8",
+                   utf8 ? "cp932" : "utf-8"}));
     }
     const TextFormat format = detected.format;
     std::unique_ptr<Converter> decoder = OpenDecoder(format.encoding);
@@ -720,7 +753,7 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
     while (!writer.Failed() && records.Next(line, lineEnd, tooLong)) {
         if (tooLong) {
             record.count = 0;
-            record.problem = English(Msg::RowLineTooLong);
+            record.problem = files::CsvProblem::LineTooLong;
         } else {
             ParseLine(line, layout.separator, record);
         }

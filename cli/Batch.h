@@ -20,7 +20,7 @@ namespace densimo::cli {
 
 struct BatchOptions {
     // The input's encoding as the user gives it; detected when absent.
-    std::optional<Encoding> encoding;
+    std::optional<files::Encoding> encoding;
     // Headings the user names for columns (--columns reading=密度): the
     // column's key (table, reading, temperature, density15, volume) and the
     // heading, matched as the built-in ones are.

@@ -7,11 +7,11 @@
 #include "Corrections.h"
 #include "DensimoVersion.h"
 #include "Gravity.h"
-#include "HistoryReport.h"
 #include "OutputFile.h"
 #include "QuantityNames.h"
 #include "Report.h"
 #include "Table.h"
+#include "Views.h"
 #include "Volume.h"
 
 #include <algorithm>
@@ -519,7 +519,7 @@ int RunBatchCommand(const Arguments& args, std::FILE* in, std::FILE* out, std::F
             }
             options.headings = value == "ja" ? Language::Japanese : Language::English;
         } else if (name == "--encoding") {
-            options.encoding = EncodingFromName(value);
+            options.encoding = files::EncodingFromName(value);
             if (!options.encoding) {
                 return UsageError(err,
                                   Tr(Msg::UseValues, {"--encoding", value,
@@ -665,7 +665,8 @@ int RunHistory(const Arguments& args, std::FILE* out, std::FILE* err)
     if (!since.empty()) {
         entries = history::EntriesSince(std::move(entries), since);
     }
-    return WriteAll(out, err, html ? HistoryHtml(entries, source) : HistoryCsv(entries));
+    return WriteAll(out, err,
+                    html ? history::ListedHtml(entries, source) : history::ListedCsv(entries));
 }
 
 // Every command: its name, options and help, and what runs it.

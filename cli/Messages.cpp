@@ -3,9 +3,7 @@
 #include "Products.h"
 
 #include <array>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -469,34 +467,7 @@ std::string TableNames(Language language, std::string_view lastJoin, bool descri
 
 std::string ErrorText(int error)
 {
-    if (g_terminal == Language::Japanese) {
-        switch (error) {
-            case ENOENT:
-                return "ファイルまたはフォルダーがありません";
-            case EACCES:
-            case EPERM:
-                return "許可がありません";
-            case ENOSPC:
-                return "ディスクに空きがありません";
-            case EISDIR:
-                return "フォルダーです";
-            case ENOTDIR:
-                return "途中がフォルダーではありません";
-            case EROFS:
-                return "読み取り専用のファイルシステムです";
-            case ELOOP:
-                return "シンボリックリンクが循環しています";
-            case ENAMETOOLONG:
-                return "名前が長すぎます";
-            case EIO:
-                return "入出力エラー";
-            case EEXIST:
-                return "すでにあります";
-            default:
-                break;
-        }
-    }
-    return std::strerror(error);
+    return files::ErrorText(error, g_terminal);
 }
 
 }  // namespace densimo::cli

@@ -4,13 +4,15 @@
 // filled in by Text(); numbers in them are the caller's, never localised.
 #pragma once
 
+#include "FileErrors.h"
+
 #include <initializer_list>
 #include <string>
 #include <string_view>
 
 namespace densimo::cli {
 
-enum class Language { English, Japanese };
+using files::Language;
 
 // The user's language for the terminal: Japanese when the first of LC_ALL,
 // LC_MESSAGES and LANG that is set begins with "ja" (on Windows, when the
@@ -133,8 +135,7 @@ std::string Tr(Msg id, std::initializer_list<std::string_view> args = {});
 // Japanese "1A、1B、1D" (with `described` the window's list labels).
 std::string TableNames(Language language, std::string_view lastJoin, bool described);
 
-// An errno's text: the C library's in English, a Japanese one for the usual
-// causes (a missing file, no permission, a full disk ...).
+// An errno's text in the terminal's language (the files library's table).
 std::string ErrorText(int error);
 
 }  // namespace densimo::cli

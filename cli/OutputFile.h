@@ -23,8 +23,6 @@
 // while writing remove it before the program ends.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -32,34 +30,6 @@
 #include <string_view>
 
 namespace densimo::cli {
-
-// A new file that takes the place of `target` only when committed: the
-// temporary file is created beside the target (so the rename stays on one
-// file system), written through Stream(), then synced and renamed over the
-// target (MoveFileExW on Windows). Destroyed without a commit, or after a
-// failed one, it removes the temporary file; SIGINT, SIGTERM, SIGHUP and
-// SIGPIPE remove it too while a TemporaryGuard is held.
-class ReplacementFile {
-public:
-    ReplacementFile() = default;
-    ~ReplacementFile();
-    ReplacementFile(const ReplacementFile&) = delete;
-    ReplacementFile& operator=(const ReplacementFile&) = delete;
-
-    // Creates the temporary file; `existing` is the status of the file it
-    // will replace (its mode and owner are kept), nullptr for a new file.
-    // 0, or the errno of the failure.
-    int Open(const std::filesystem::path& target, const struct stat* existing);
-    std::FILE* Stream() const { return m_stream; }
-    // Flushes what was written to disk and renames; 0, or an errno.
-    int Commit();
-
-private:
-    std::filesystem::path m_target;
-    std::string m_temporary;
-    std::FILE* m_stream = nullptr;
-    bool m_committed = false;
-};
 
 // Writes through `write` (which returns 0, or the errno of a failed write) to
 // `path`; errors go to `err` as "densimo-cli: COMMAND: PATH: ...". Returns

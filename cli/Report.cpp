@@ -1,5 +1,6 @@
 #include "Report.h"
 
+#include "Encoding.h"
 #include "Messages.h"
 
 #include <cerrno>
@@ -49,6 +50,18 @@ std::string JoinWords(const std::vector<std::string_view>& words, std::string_vi
         text.append(words[i]);
     }
     return text;
+}
+
+std::string EncodingChoices(std::string_view join, std::string_view lastJoin)
+{
+    std::vector<std::string_view> names;
+    names.reserve(files::kEncodings.size());
+    for (const files::EncodingInfo& info : files::kEncodings) {
+        if (info.offered) {
+            names.push_back(info.optionNames[0]);
+        }
+    }
+    return JoinWords(names, join, lastJoin);
 }
 
 }  // namespace densimo::cli

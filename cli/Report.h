@@ -31,4 +31,8 @@ int WriteAll(std::FILE* out, std::FILE* err, std::string_view text, std::string_
 std::string JoinWords(const std::vector<std::string_view>& words, std::string_view join,
                       std::string_view lastJoin);
 
+// The encoding names help shows, joined: "utf-8|cp932|utf-16" with "|", or
+// "utf-8, cp932 or utf-16" with `lastJoin` " or ".
+std::string EncodingChoices(std::string_view join, std::string_view lastJoin);
+
 }  // namespace densimo::cli

@@ -16,6 +16,9 @@
 #include <vector>
 
 namespace densimo::cli {
+
+using files::OutputBuffer;
+
 namespace {
 
 // Default steps: readings every 0.0010 g/cm3, temperatures every 0.5 degC.

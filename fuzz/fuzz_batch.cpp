@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fwrite(input.data(), 1, input.size(), in);
     std::rewind(in);
     densimo::cli::BatchOptions options;
-    options.encoding = densimo::cli::Encoding::Utf8;
+    options.encoding = densimo::files::Encoding::Utf8;
     // English additions whatever the headings are, for the checks below.
     options.headings = densimo::cli::Language::English;
     const int status = densimo::cli::RunBatch(in, "fuzz", out, err, options);
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         lines += !input.empty() && input.back() != '\n' && input.back() != '\r' ? 1 : 0;
 
-        Check(densimo::cli::IsCleanText(output));
+        Check(densimo::files::IsCleanText(output));
         std::rewind(out);
         // The separator is the one after the appended density15 column.
         const std::size_t headerEnd = output.find_first_of("\r\n");
@@ -56,14 +56,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t appended = header.rfind("density15");
         Check(appended != std::string_view::npos && appended + 9 < header.size());
         const char separator = header[appended + 9];
-        densimo::cli::CsvReader reader(out, separator);
-        densimo::cli::CsvRecord record;
+        densimo::files::CsvReader reader(out, separator);
+        densimo::files::CsvRecord record;
         std::size_t rows = 0;
         std::size_t fields = 0;
         std::size_t message = 0;  // index of the message column
         bool allConverted = true;
         while (reader.Next(record)) {
-            Check(record.problem.empty());
+            Check(record.problem == densimo::files::CsvProblem::None);
             if (rows == 0) {
                 fields = record.count;
                 for (message = fields; message > 0 && record.Field(message - 1) != "message";) {

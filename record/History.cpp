@@ -1,7 +1,10 @@
 #include "History.h"
 
+#include "Csv.h"
 #include "DensimoVersion.h"
+#include "FileErrors.h"
 #include "NumberText.h"
+#include "ReplacementFile.h"
 
 #include <algorithm>
 #include <array>
@@ -76,9 +79,13 @@ constexpr std::size_t kColumnCount = std::size(kColumns);
 void AppendStored(std::string& line, std::string_view field)
 {
     if (IsFormulaTrigger(field) || (!field.empty() && field.front() == '\'')) {
-        AppendCsvField(line, "'" + std::string(field));
+        std::string stored;
+        stored.reserve(field.size() + 1);
+        stored.push_back('\'');
+        stored.append(field);
+        files::AppendCsvField(line, stored);
     } else {
-        AppendCsvField(line, field);
+        files::AppendCsvField(line, field);
     }
 }
 
@@ -88,59 +95,6 @@ std::string Unstored(std::string&& field)
         field.erase(0, 1);
     }
     return std::move(field);
-}
-
-// RFC 4180 rows of `content`; false when a quote never closes or the last
-// row has no line end (a row cut short).
-bool SplitRows(std::string_view content, std::vector<std::vector<std::string>>* rows)
-{
-    std::vector<std::string> row;
-    std::size_t i = 0;
-    const std::size_t n = content.size();
-    while (i < n) {
-        std::string field;
-        if (content[i] == '"') {
-            // A quoted field: up to the quote that is not doubled.
-            ++i;
-            for (;;) {
-                const std::size_t quote = content.find('"', i);
-                if (quote == std::string_view::npos) {
-                    return false;  // never closed
-                }
-                field.append(content.substr(i, quote - i));
-                i = quote + 1;
-                if (i < n && content[i] == '"') {
-                    field += '"';
-                    ++i;
-                    continue;
-                }
-                break;
-            }
-        }
-        // The rest of the field up to a comma or a line end, in one piece.
-        const std::size_t end = content.find_first_of(",\r\n", i);
-        const std::size_t stop = end == std::string_view::npos ? n : end;
-        field.append(content.substr(i, stop - i));
-        i = stop;
-        row.push_back(std::move(field));
-        if (i == n) {
-            return false;  // the last row has no line end: cut short
-        }
-        if (content[i] == ',') {
-            ++i;
-            if (i == n) {
-                return false;
-            }
-            continue;
-        }
-        if (content[i] == '\r' && i + 1 < n && content[i + 1] == '\n') {
-            ++i;
-        }
-        ++i;
-        rows->push_back(std::move(row));
-        row.clear();
-    }
-    return row.empty();
 }
 
 std::string Two(int value)
@@ -231,23 +185,12 @@ namespace {
 
 std::string ErrorText(int error)
 {
-    switch (error) {
-        case ENOSPC:
-            return "ディスクがいっぱいです";
-        case EROFS:
-            return "読み取り専用のフォルダーです";
-        case EACCES:
-        case EPERM:
-            return "書き込みが許可されていません";
-        default:
-            return std::generic_category().message(error);
-    }
+    return files::ErrorText(error, files::Language::Japanese);
 }
 
 std::string PathText(const std::filesystem::path& path)
 {
-    const std::u8string text = path.u8string();
-    return {reinterpret_cast<const char*>(text.data()), text.size()};
+    return files::Utf8FromPath(path);
 }
 
 #ifdef _WIN32
@@ -264,60 +207,11 @@ std::wstring EnvW(const wchar_t* name)
 
 int ErrnoOf(DWORD error)
 {
-    switch (error) {
-        case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL:
-            return ENOSPC;
-        case ERROR_WRITE_PROTECT:
-            return EROFS;
-        case ERROR_ACCESS_DENIED:
-            return EACCES;
-        default:
-            return EIO;
-    }
+    return files::ErrnoFromWindows(error);
 }
 #endif
 
 }  // namespace
-
-void AppendCsvField(std::string& line, std::string_view field)
-{
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
-        line += field;
-        return;
-    }
-    line += '"';
-    for (const char c : field) {
-        if (c == '"') {
-            line += '"';
-        }
-        line += c;
-    }
-    line += '"';
-}
-
-std::string SpreadsheetText(std::string_view text)
-{
-    return IsFormulaTrigger(text) ? "'" + std::string(text) : std::string(text);
-}
-
-std::vector<std::string> HeadingRow()
-{
-    std::vector<std::string> row;
-    for (const EntryColumn& column : EntryColumns()) {
-        row.emplace_back(column.heading);
-    }
-    return row;
-}
-
-std::vector<std::string> FieldRow(const Entry& entry)
-{
-    std::vector<std::string> row;
-    for (const EntryColumn& column : EntryColumns()) {
-        row.push_back(column.field(entry));
-    }
-    return row;
-}
 
 std::string HeaderLine()
 {
@@ -359,7 +253,7 @@ Parsed Parse(std::string_view content)
         return parsed;
     }
     std::vector<std::vector<std::string>> rows;
-    const bool whole = SplitRows(content, &rows);
+    const bool whole = files::SplitRecords(content, ',', &rows);
     if (rows.empty()) {
         parsed.state = whole ? FileState::NotOurs : FileState::Damaged;
         return parsed;
@@ -450,52 +344,6 @@ std::span<const EntryColumn> EntryColumns()
     };
     // clang-format on
     return columns;
-}
-
-std::vector<PrintedColumn> PrintedColumns()
-{
-    static const std::pair<const char*, int> printed[] = {
-        {"time", 9},
-        {"table", 2},
-        {"type", 4},
-        {"density_text", 4},
-        {"temperature_text", 3},
-        {"volume_text", 3},
-        {"unit", 2},
-        {"result", 3},
-        {"volume15", 3},
-        {"mass_vacuum", 3},
-        {"weight_air", 3},
-        {"sample", 6},
-        {"remarks", 8},
-        {"user", 3},
-    };
-    std::vector<PrintedColumn> columns;
-    for (const auto& [key, weight] : printed) {
-        for (const EntryColumn& column : EntryColumns()) {
-            if (std::string_view(column.key) == key) {
-                columns.push_back({&column, weight});
-            }
-        }
-    }
-    return columns;
-}
-
-std::string PrintedHeader(const std::vector<Entry>& entries, std::string_view date)
-{
-    std::vector<std::string> tables;
-    for (const Entry& e : entries) {
-        if (std::find(tables.begin(), tables.end(), e.record.table) == tables.end()) {
-            tables.push_back(e.record.table);
-        }
-    }
-    std::sort(tables.begin(), tables.end());
-    std::string list;
-    for (const std::string& t : tables) {
-        list += (list.empty() ? "" : ", ") + t;
-    }
-    return "Densimo " DENSIMO_VERSION "  履歴  印刷日 " + std::string(date) + "  表 " +
-           (list.empty() ? std::string("-") : list) + "  " + std::to_string(entries.size()) + " 件";
 }
 
 bool IsDate(std::string_view text)
@@ -867,33 +715,6 @@ std::optional<std::filesystem::path> History::MoveAside()
         return aside;
     }
     return std::nullopt;
-}
-
-std::string TabSeparated(const std::vector<std::vector<std::string>>& rows)
-{
-    std::string text;
-    for (const std::vector<std::string>& row : rows) {
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            if (i > 0) {
-                text += '\t';
-            }
-            const std::string field = SpreadsheetText(row[i]);  // pasted, not run
-            if (field.find_first_of("\t\r\n\"") == std::string::npos) {
-                text += field;
-                continue;
-            }
-            text += '"';
-            for (const char c : field) {
-                text += c;
-                if (c == '"') {
-                    text += '"';
-                }
-            }
-            text += '"';
-        }
-        text += "\r\n";
-    }
-    return text;
 }
 
 }  // namespace densimo::history

@@ -110,17 +110,6 @@ struct EntryColumn {
 };
 std::span<const EntryColumn> EntryColumns();
 
-// The columns a printed A4 page has room for, in their order, with the
-// share of the line each takes.
-struct PrintedColumn {
-    const EntryColumn* column;
-    int weight;
-};
-std::vector<PrintedColumn> PrintedColumns();
-
-// The header line of a printed page: program, version, date, tables, count.
-std::string PrintedHeader(const std::vector<Entry>& entries, std::string_view date);
-
 // Entries whose local date (the time's first ten characters) is `since`
 // (YYYY-MM-DD) or later.
 std::vector<Entry> EntriesSince(std::vector<Entry> entries, std::string_view since);
@@ -191,24 +180,5 @@ private:
 
 // The state of the file at `path`.
 FileState Check(const std::filesystem::path& path);
-
-// One CSV field (RFC 4180: quoted where a comma, a quote or a line break
-// needs it), appended to `line`.
-void AppendCsvField(std::string& line, std::string_view field);
-
-// `text` as a spreadsheet must be given it to show it as text: behind an
-// apostrophe when it would be run as a formula (IsFormulaTrigger: "=...",
-// "-1+HYPERLINK(...)"), otherwise as it is. For exports and the clipboard.
-std::string SpreadsheetText(std::string_view text);
-
-// The headings (the windows' Japanese ones) and an entry's fields, in
-// EntryColumns' order.
-std::vector<std::string> HeadingRow();
-std::vector<std::string> FieldRow(const Entry& entry);
-
-// Records as tab-separated rows for the clipboard (one row each, with the
-// given header), fields with tabs or line breaks quoted as Excel pastes them
-// and guarded with SpreadsheetText.
-std::string TabSeparated(const std::vector<std::vector<std::string>>& rows);
 
 }  // namespace densimo::history

@@ -7,6 +7,7 @@
 #include "Encoding.h"
 #include "GravityCases.h"
 #include "History.h"
+#include "HistoryViewCases.h"
 #include "NumberText.h"
 #include "ProcedureCases.h"
 #include "Products.h"
@@ -37,8 +38,8 @@
 
 namespace {
 
-using densimo::cli::CsvReader;
-using densimo::cli::CsvRecord;
+using densimo::files::CsvReader;
+using densimo::files::CsvRecord;
 
 // A temporary file holding `text`, rewound for reading.
 struct TempFile {
@@ -472,14 +473,14 @@ TEST(CliBatch, ReadsAndWritesExcelsCp932AndUnicodeText)
     struct Case {
         const char* input;     // fixture in tests/data
         const char* expected;  // the output, decoded to UTF-8
-        densimo::cli::Encoding encoding;
+        densimo::files::Encoding encoding;
         bool bom;
         int status;
     };
     const Case cases[] = {
-        {"excel-cp932.csv", "excel-cp932.expected.utf8.csv", densimo::cli::Encoding::Cp932, false,
+        {"excel-cp932.csv", "excel-cp932.expected.utf8.csv", densimo::files::Encoding::Cp932, false,
          1},
-        {"excel-unicode.txt", "excel-unicode.expected.utf8.txt", densimo::cli::Encoding::Utf16Le,
+        {"excel-unicode.txt", "excel-unicode.expected.utf8.txt", densimo::files::Encoding::Utf16Le,
          true, 1},
     };
     for (const Case& c : cases) {
@@ -487,17 +488,17 @@ TEST(CliBatch, ReadsAndWritesExcelsCp932AndUnicodeText)
         const CliRun run = RunWith({"batch", path.c_str()});
         EXPECT_EQ(run.status, c.status) << c.input << ": " << run.err;
         std::string_view bytes = run.out;
-        const std::string_view bom = densimo::cli::BomBytes(c.encoding);
+        const std::string_view bom = densimo::files::BomBytes(c.encoding);
         EXPECT_EQ(bytes.substr(0, bom.size()) == bom && !bom.empty(), c.bom) << c.input;
         if (c.bom) {
             bytes.remove_prefix(bom.size());
         }
         std::string decoded;
-        densimo::cli::OpenDecoder(c.encoding)->Convert(bytes, decoded, true);
+        densimo::files::OpenDecoder(c.encoding)->Convert(bytes, decoded, true);
         EXPECT_EQ(decoded, ReadFile(std::string(DENSIMO_TEST_DATA) + "/" + c.expected)) << c.input;
         EXPECT_EQ(decoded.find('\xFF'), std::string::npos) << c.input << ": not clean text";
         // Not UTF-8 in disguise: the Japanese really is in the file's encoding.
-        EXPECT_FALSE(densimo::cli::IsCleanText(bytes)) << c.input;
+        EXPECT_FALSE(densimo::files::IsCleanText(bytes)) << c.input;
     }
     // --encoding overrides the guess; a wrong one still ends in a message per row.
     const std::string cp932 = std::string(DENSIMO_TEST_DATA) + "/excel-cp932.csv";
@@ -514,7 +515,7 @@ TEST(CliBatch, ReadsAndWritesBigEndianUtf16)
         "table,reading,temperature,備考,density15,message\r\n1A,0.8500,20,第１タンク,0.8535,\r\n";
     const auto encoded = [](const std::string& utf8) {
         std::string bytes("\xFE\xFF");
-        densimo::cli::OpenEncoder(densimo::cli::Encoding::Utf16Be)->Convert(utf8, bytes, true);
+        densimo::files::OpenEncoder(densimo::files::Encoding::Utf16Be)->Convert(utf8, bytes, true);
         return bytes;
     };
     for (const char* encoding : {"", "utf-16", "utf-16be"}) {
@@ -538,7 +539,7 @@ TEST(CliBatch, Cp932AfterTheFirstMebibyteMakesTheFileCp932)
     const CliRun run = RunWith({"batch"}, input);
     EXPECT_EQ(run.status, 0) << run.err;
     std::string decoded;
-    densimo::cli::OpenDecoder(densimo::cli::Encoding::Cp932)->Convert(run.out, decoded, true);
+    densimo::files::OpenDecoder(densimo::files::Encoding::Cp932)->Convert(run.out, decoded, true);
     const std::string last = "1B,0.7800,25,タンク,0.7874,\n";
     ASSERT_GE(decoded.size(), last.size());
     EXPECT_EQ(decoded.substr(decoded.size() - last.size()), last);
@@ -572,11 +573,12 @@ TEST(CliBatch, TellsTheEncodingFromTheBytes)
     // UTF-16 without a mark, the header in Japanese from its first character.
     const std::string text = "油種,reading,temperature\r\n1A,0.8500,20\r\n";
     std::string utf16;
-    densimo::cli::OpenEncoder(densimo::cli::Encoding::Utf16Le)->Convert(text, utf16, true);
+    densimo::files::OpenEncoder(densimo::files::Encoding::Utf16Le)->Convert(text, utf16, true);
     const CliRun wide = RunWith({"batch"}, utf16);
     EXPECT_EQ(wide.status, 0) << wide.err;
     std::string decoded;
-    densimo::cli::OpenDecoder(densimo::cli::Encoding::Utf16Le)->Convert(wide.out, decoded, true);
+    densimo::files::OpenDecoder(densimo::files::Encoding::Utf16Le)
+        ->Convert(wide.out, decoded, true);
     EXPECT_EQ(decoded, "油種,reading,temperature,15℃密度,備考\r\n1A,0.8500,20,0.8535,\r\n");
 
     // EUC-JP (油種 and 備考 in its bytes): named and refused.
@@ -648,7 +650,7 @@ TEST(CliBatch, BadBytesInCp932AreReportedInTheirRow)
     const CliRun run = RunWith({"batch"}, input);
     EXPECT_EQ(run.status, 1);
     std::string decoded;
-    densimo::cli::OpenDecoder(densimo::cli::Encoding::Cp932)->Convert(run.out, decoded, true);
+    densimo::files::OpenDecoder(densimo::files::Encoding::Cp932)->Convert(run.out, decoded, true);
     EXPECT_EQ(decoded,
               "油種,reading,temperature,15℃密度,備考\n"
               "1A,0.8500,20?,,不正な行: CP932 の文字ではないバイトがあります（U+FFFD で示します）\n"
@@ -752,7 +754,7 @@ std::vector<std::vector<std::string>> ParseCsv(const std::string& text, bool* we
     std::vector<std::vector<std::string>> rows;
     *wellFormed = true;
     while (reader.Next(record)) {
-        *wellFormed = *wellFormed && record.problem.empty();
+        *wellFormed = *wellFormed && record.problem == densimo::files::CsvProblem::None;
         rows.emplace_back(record.fields.begin(),
                           record.fields.begin() + static_cast<std::ptrdiff_t>(record.count));
     }
@@ -880,10 +882,10 @@ TEST(Cli, SpeaksTheUsersLanguageAndWritesTheFilesLanguage)
             << where;
         // The same Japanese file as Excel writes it, in CP932.
         std::string cp932;
-        densimo::cli::OpenEncoder(densimo::cli::Encoding::Cp932)
+        densimo::files::OpenEncoder(densimo::files::Encoding::Cp932)
             ->Convert(japaneseFile, cp932, true);
         std::string decoded;
-        densimo::cli::OpenDecoder(densimo::cli::Encoding::Cp932)
+        densimo::files::OpenDecoder(densimo::files::Encoding::Cp932)
             ->Convert(RunWith({"batch"}, cp932).out, decoded, true);
         EXPECT_EQ(decoded,
                   "油種,読み値,温度,15℃密度,備考\n1A,0.8500,20,0.8535,\n"
@@ -974,8 +976,8 @@ TEST(Utf8, TellsTextFromOtherBytes)
         {"\x80", false, fffd},                                   // lone continuation
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(densimo::cli::IsCleanText(c.bytes), c.clean) << c.bytes;
-        EXPECT_EQ(densimo::cli::CleanText(c.bytes), c.cleaned) << c.bytes;
+        EXPECT_EQ(densimo::files::IsCleanText(c.bytes), c.clean) << c.bytes;
+        EXPECT_EQ(densimo::files::CleanText(c.bytes), c.cleaned) << c.bytes;
     }
 }
 
@@ -1519,5 +1521,13 @@ TEST(CliHistory, PrintsTheRecordOldestFirst)
     const CliRun damaged = RunWith({"history"});
     EXPECT_EQ(damaged.status, 0);
     EXPECT_NE(damaged.err.find("history.csv: damaged"), std::string::npos) << damaged.err;
+    // The committed record lists as the committed CSV (tests/HistoryViewCases.h).
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file(
+        std::filesystem::path(DENSIMO_TEST_DATA) / history_views::kRecordFile, dir / "history.csv");
+    EXPECT_EQ(RunWith({"history"}).out,
+              history_views::ReadBytes(std::filesystem::path(DENSIMO_TEST_DATA) /
+                                       history_views::kListedCsvFile));
     std::filesystem::remove_all(dir);
 }

@@ -1,12 +1,20 @@
 // The lab's record: its format read back, appends that lose nothing, files
-// that are never rewritten, failures that are said once.
+// that are never rewritten, failures that are said once; and the views of it
+// that the windows and densimo-cli give. Built for Windows too (under Wine),
+// where the appends lock with LockFileEx.
+#include "DensimoVersion.h"
 #include "History.h"
+#include "HistoryViewCases.h"
+#include "Views.h"
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -15,6 +23,7 @@
 #include <iterator>
 #include <regex>
 #include <set>
+#include <thread>
 
 namespace fs = std::filesystem;
 using namespace densimo::history;
@@ -37,7 +46,7 @@ protected:
     void SetUp() override
     {
         m_dir = fs::temp_directory_path() /
-                ("densimo-record-" + std::to_string(getpid()) + "-" +
+                ("densimo-record-" + NewId() + "-" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
@@ -270,9 +279,13 @@ TEST_F(RecordTest, WriteFailuresAreSaidOnceAndLeaveNoRowCutShort)
     for (const int error : {ENOSPC, EROFS}) {
         // Half a row gets through, then the disk is full (or read-only).
         history.SetWriteFunction([error](int fd, const char* data, std::size_t size) -> long {
+#ifndef _WIN32
             if (size > 10) {
                 return static_cast<long>(::write(fd, data, 10));
             }
+#else
+            (void)fd, (void)data, (void)size;  // Windows writes a record in one call
+#endif
             errno = error;
             return -1;
         });
@@ -294,6 +307,39 @@ TEST_F(RecordTest, WriteFailuresAreSaidOnceAndLeaveNoRowCutShort)
     EXPECT_FALSE(nowhere.TakeMessage().empty());
 }
 
+// Two writers at once in one program: each History has its own handle, so
+// the lock (flock, LockFileEx) is what keeps their rows apart. Each has found
+// its file before they race (finding it reads the file, which is not locked).
+TEST_F(RecordTest, TwoWritersAppendingAtOnceLoseNothing)
+{
+    constexpr int kPerWriter = 200;
+    History histories[2] = {History(m_dir), History(m_dir)};
+    for (History& history : histories) {
+        ASSERT_TRUE(history.Append(Density("0.8400")));
+    }
+    bool ok[2] = {true, true};
+    std::thread writers[2];
+    for (int w = 0; w < 2; ++w) {
+        writers[w] = std::thread([this, w, &ok, &histories] {
+            for (int i = 0; i < kPerWriter; ++i) {
+                Record r = Density("0.8500");
+                r.remarks = std::string(static_cast<std::size_t>(i % 7) * 300, 'x');  // long rows
+                ok[w] = histories[w].Append(r) && ok[w];
+            }
+        });
+    }
+    for (std::thread& writer : writers) {
+        writer.join();
+    }
+    EXPECT_TRUE(ok[0] && ok[1]);
+    const Parsed parsed = History(m_dir).Load();
+    EXPECT_EQ(parsed.state, FileState::Ours);
+    EXPECT_EQ(parsed.records.size(), 2U * kPerWriter + 2);
+    EXPECT_EQ(histories[0].Path(), m_dir / "history.csv");
+    EXPECT_EQ(histories[1].Path(), m_dir / "history.csv");
+}
+
+#ifndef _WIN32
 TEST_F(RecordTest, TwoProgramsAppendingAtOnceLoseNothing)
 {
     constexpr int kPerProgram = 400;
@@ -322,6 +368,8 @@ TEST_F(RecordTest, TwoProgramsAppendingAtOnceLoseNothing)
     EXPECT_EQ(parsed.records.size(), 2U * kPerProgram);
 }
 
+#endif
+
 TEST_F(RecordTest, ClearingMovesTheFileAsideAndBeginsANewOne)
 {
     History history(m_dir);
@@ -344,6 +392,7 @@ TEST_F(RecordTest, ClearingMovesTheFileAsideAndBeginsANewOne)
     EXPECT_EQ(Slurp(*aside), kept);
 }
 
+#ifndef _WIN32
 TEST_F(RecordTest, LocalTimeCarriesItsOffset)
 {
     const char* before = std::getenv("TZ");
@@ -383,12 +432,106 @@ TEST_F(RecordTest, WhereTheRecordLives)
     EXPECT_EQ(DefaultDirectory(), fs::path("/home/u/.local/share/densimo"));
 }
 
-TEST(RecordCopy, TabSeparatedPastesAsCells)
+#endif
+
+std::vector<Entry> ViewEntries()
 {
-    EXPECT_EQ(TabSeparated({{"a", "b"}, {"1", ""}}), "a\tb\r\n1\t\r\n");
-    EXPECT_EQ(TabSeparated({{"=1+1", "-5", "-5+A1", "@x"}}), "'=1+1\t-5\t'-5+A1\t'@x\r\n");
-    EXPECT_EQ(TabSeparated({{"x\ty", "two\nlines", "say \"hi\""}}),
-              "\"x\ty\"\t\"two\nlines\"\t\"say \"\"hi\"\"\"\r\n");
+    const Parsed parsed =
+        Parse(history_views::ReadBytes(fs::path(DENSIMO_TEST_DATA) / history_views::kRecordFile));
+    EXPECT_EQ(parsed.state, FileState::Ours);
+    return Entries(parsed.records);
+}
+
+TEST(RecordViews, SavedFilesAreTheCommittedBytesOldestFirst)
+{
+    const std::vector<Entry> entries = ViewEntries();
+    ASSERT_EQ(entries.size(), 3U);
+    for (const history_views::SavedCase& c : history_views::kSavedCases) {
+        const SavedCsv saved =
+            SaveBytes(entries, c.cp932 ? SavedEncoding::Cp932 : SavedEncoding::Utf8Bom);
+        EXPECT_EQ(saved.bytes,
+                  history_views::ReadBytes(fs::path(DENSIMO_TEST_DATA) / c.expectedFile))
+            << c.expectedFile;
+        EXPECT_EQ(saved.lossy, c.lossy) << c.expectedFile;
+    }
+}
+
+TEST(RecordViews, ClipboardPastesAsCellsAndRunsNoFormula)
+{
+    Entry entry;
+    entry.record.table = "1A";
+    entry.record.temperatureText = "-5+A1";
+    entry.record.result = "-5";
+    entry.sample = "=1+1";
+    entry.remarks = "x\ty \"two\"\nlines";
+    const std::string text = ClipboardText({entry});
+    const std::string firstLine = text.substr(0, text.find("\r\n"));
+    EXPECT_TRUE(firstLine.starts_with("日時\t表\t")) << firstLine;
+    EXPECT_EQ(std::count(firstLine.begin(), firstLine.end(), '\t') + 1,
+              static_cast<long>(EntryColumns().size()));
+    for (const char* cell :
+         {"\t'-5+A1\t", "\t-5\t", "\t'=1+1\t", "\t\"x\ty \"\"two\"\"\nlines\"\t"}) {
+        EXPECT_NE(text.find(cell), std::string::npos) << cell << "\n" << text;
+    }
+    EXPECT_TRUE(text.ends_with("\r\n"));
+}
+
+// The printed pages: how many rows a page holds, how many pages, what each
+// page says at its foot, and the columns with their headings.
+TEST(RecordViews, PagePlan)
+{
+    struct Case {
+        int pageHeight, lineHeight;
+        std::size_t rows, rowsPerPage, pages;
+        const char* lastPage;
+        std::size_t lastPageRows;
+    };
+    const Case cases[] = {
+        {1000, 10, 0, 95, 1, "1 / 1", 0},     // an empty record still prints its header
+        {1000, 10, 95, 95, 1, "1 / 1", 95},   // exactly full
+        {1000, 10, 96, 95, 2, "2 / 2", 1},    // one row over
+        {1009, 10, 200, 95, 3, "3 / 3", 10},  // a line cut off at the foot holds no row
+        {40, 10, 3, 1, 3, "3 / 3", 1},        // too short for any: one row a page
+        {2480, 40, 170, 57, 3, "3 / 3", 56},  // A4 landscape at 300 dpi
+    };
+    for (const Case& c : cases) {
+        const std::vector<Entry> entries(c.rows, ViewEntries().front());
+        const PagePlan plan = PlanPages(entries, "2026-12-12", c.pageHeight, c.lineHeight);
+        EXPECT_EQ(plan.rowsPerPage, c.rowsPerPage) << c.pageHeight << " " << c.rows;
+        EXPECT_EQ(plan.pages, c.pages) << c.pageHeight << " " << c.rows;
+        EXPECT_EQ(plan.PageNumber(plan.pages - 1), c.lastPage);
+        const auto [first, last] = plan.PageRows(plan.pages - 1);
+        EXPECT_EQ(last - first, c.lastPageRows) << c.pageHeight << " " << c.rows;
+        EXPECT_EQ(last, c.rows);
+        // The last row ends above the page number, where there is room for one.
+        EXPECT_TRUE(c.pageHeight / c.lineHeight <= kPageLinesWithoutRows ||
+                    plan.RowTop(plan.rowsPerPage - 1) + c.lineHeight <= plan.PageNumberTop())
+            << c.pageHeight;
+    }
+
+    const std::vector<Entry> entries = ViewEntries();
+    const PagePlan plan = PlanPages(entries, "2026-12-12", 1000, 10);
+    EXPECT_EQ(plan.header,
+              "Densimo " DENSIMO_VERSION "  履歴  印刷日 2026-12-12  表 1A, 1B, 1D  3 件");
+    std::vector<std::string> headings;
+    for (const PrintedColumn& c : plan.columns) {
+        headings.emplace_back(c.column->heading);
+    }
+    const std::vector<std::string> expected{
+        "日時",   "表",   "換算",    "読み値・15℃密度", "温度",       "油量",
+        "単位",   "結果", "15℃油量", "真空中質量",      "空気中重量", "補正",
+        "試料名", "備考", "利用者"};
+    EXPECT_EQ(headings, expected);
+    const std::vector<int> edges = plan.ColumnEdges(2000);
+    ASSERT_EQ(edges.size(), plan.columns.size() + 1);
+    EXPECT_EQ(edges.front(), 0);
+    EXPECT_EQ(edges.back(), 2000);
+    EXPECT_TRUE(std::is_sorted(edges.begin(), edges.end()));
+    // A remark over two lines prints on one.
+    const PrintedColumn& remarks = plan.columns[13];
+    EXPECT_EQ(PrintedCell(entries[0], remarks), "二回目, \"再\" 測定 é");
+    const PrintedColumn& corrections = plan.columns[11];
+    EXPECT_EQ(PrintedCell(entries[0], corrections), "補正: 温度計 +0.2");
 }
 
 }  // namespace

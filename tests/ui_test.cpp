@@ -6,9 +6,11 @@
 #include "DensimoApp.h"
 #include "DensimoDlg.h"
 #include "DensimoVersion.h"
+#include "DialogEvents.h"
 #include "DialogUnits.h"
 #include "GravityDlg.h"
 #include "HistoryDlg.h"
+#include "HistoryViewCases.h"
 #include "HydrometerDlg.h"
 #include "Look.h"
 #include "ProcedureCases.h"
@@ -34,6 +36,7 @@
 #include <QHash>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
@@ -583,6 +586,56 @@ private slots:
         QVERIFY(QFileInfo(aside).fileName().startsWith(QStringLiteral("history-")));
         QVERIFY(QFileInfo::exists(aside));
         QCOMPARE(history.RowCount(), 0);
+    }
+
+    // The committed record saves as the committed bytes (tests/HistoryViewCases.h),
+    // as the Win32 window saves it: oldest first, though the list shows newest
+    // first. Print and PDF take the chosen rows, oldest first, else all.
+    void historySavesTheCommittedBytesAndPrintsTheChosenRows()
+    {
+        const QString data = QStringLiteral(DENSIMO_TEST_DATA "/");
+        const QString record =
+            QString::fromStdU16String(dialogs::SessionHistory().Path().u16string());
+        QFile::remove(record);
+        QVERIFY(QFile::copy(data + QLatin1String(history_views::kRecordFile), record));
+        CHistoryDlg history(m_dlg.get());
+        QCOMPARE(history.RowCount(), 3);
+        const QString dir = QDir::tempPath() + QStringLiteral("/densimo-history-saved");
+        QDir(dir).removeRecursively();
+        QDir().mkpath(dir);
+        for (const history_views::SavedCase& c : history_views::kSavedCases) {
+            const QString saved = dir + QLatin1Char('/') + QLatin1String(c.expectedFile);
+            bool ok = false;
+            const auto save = [&] { ok = history.SaveTo(saved, c.cp932); };
+            if (c.lossy) {
+                const Seen seen = ExpectWarning(save);
+                QVERIFY(seen.text.contains(QStringLiteral("UTF-8")));
+            } else {
+                save();
+            }
+            QVERIFY(ok);
+            QFile file(saved);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY(file.readAll().toStdString() ==
+                    history_views::ReadBytes(std::filesystem::path(DENSIMO_TEST_DATA) /
+                                             c.expectedFile));
+        }
+        // A save that cannot be made says why in Japanese.
+        const Seen refused = ExpectWarning(
+            [&] { QVERIFY(!history.SaveTo(dir + QStringLiteral("/no/x.csv"), false)); });
+        QVERIFY(refused.text.contains(QStringLiteral("ファイルまたはフォルダーがありません")));
+
+        QCOMPARE(history.ChosenEntries(true).size(), std::size_t{3});
+        QCOMPARE(history.ChosenEntries(true).front().record.id, std::string("1-1-1"));
+        history.Table()->selectRow(2);  // the oldest, at the bottom
+        history.Table()->selectionModel()->select(
+            history.Table()->model()->index(0, 0),
+            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        const std::vector<densimo::history::Entry> chosen = history.ChosenEntries(true);
+        QCOMPARE(chosen.size(), std::size_t{2});
+        QCOMPARE(chosen[0].record.id, std::string("1-1-1"));
+        QCOMPARE(chosen[1].record.id, std::string("1-1-3"));
+        QVERIFY(QFile::remove(record));
     }
 
     void f1AndTheHelpItemOpenTheManualInBothWindows()

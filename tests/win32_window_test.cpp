@@ -9,6 +9,8 @@
 #include "DensimoApp.h"
 #include "DialogEvents.h"
 #include "Dialogs.h"
+#include "HistoryDlg.h"
+#include "HistoryViewCases.h"
 #include "ProcedureCases.h"
 #include "Shell.h"
 #include "Text.h"
@@ -19,6 +21,7 @@
 #include <imm.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -468,6 +471,48 @@ void CheckHistory(DWORD thread, HWND main)
     Check(WaitGone(history), "the history window closes");
 }
 
+// The history window saves the committed bytes for the committed record,
+// as the Qt window does (tests/HistoryViewCases.h): oldest first, whatever
+// the list shows.
+void CheckSavedBytes()
+{
+    const std::filesystem::path record = SessionHistory().Path();
+    std::filesystem::copy_file(
+        std::filesystem::path(DENSIMO_TEST_DATA) / history_views::kRecordFile, record,
+        std::filesystem::copy_options::overwrite_existing);
+    win32::CHistoryDlg history(nullptr);
+    history.Reload();
+    const std::filesystem::path saved = record.parent_path() / L"保存.csv";
+    for (const history_views::SavedCase& c : history_views::kSavedCases) {
+        // Saved on a thread of its own: a lossy save says so in a box, closed here.
+        std::atomic<DWORD> saver{0};
+        bool ok = false;
+        std::thread save([&] {
+            saver = GetCurrentThreadId();
+            ok = history.SaveTo(saved.wstring(), c.cp932);
+        });
+        while (saver == 0) {
+            Sleep(1);
+        }
+        if (c.lossy) {
+            HWND box = WaitForDialog(saver, "", nullptr);
+            Check(box != nullptr && BoxText(box).find(kCp932Lossy) != std::string::npos,
+                  "a lossy save is said");
+            if (box != nullptr) {
+                PostMessageW(box, WM_COMMAND, IDOK, 0);
+            }
+        }
+        save.join();
+        Check(ok, "the history window saves");
+        Check(
+            history_views::ReadBytes(saved) ==
+                history_views::ReadBytes(std::filesystem::path(DENSIMO_TEST_DATA) / c.expectedFile),
+            std::string("the saved file is ") + c.expectedFile);
+    }
+    std::filesystem::remove(saved);
+    std::filesystem::remove(record);
+}
+
 void Drive(DWORD thread)
 {
     Step("waiting for the main window");
@@ -506,6 +551,8 @@ void Drive(DWORD thread)
     CheckCopy(main);
     Step("CheckHistory");
     CheckHistory(thread, main);
+    Step("CheckSavedBytes");
+    CheckSavedBytes();
     // Escape closes the window and ends the run.
     PostMessageW(list, WM_KEYDOWN, VK_ESCAPE, 0);
     Check(WaitGone(main), "Escape closes the window");

@@ -3,8 +3,10 @@
 #include "DensimoVersion.h"
 #include "DialogEvents.h"
 #include "Dialogs.h"
-#include "HistoryReport.h"
+#include "FileErrors.h"
+#include "ReplacementFile.h"
 #include "Shell.h"
+#include "Views.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -32,7 +34,8 @@
 
 namespace hist = densimo::history;
 
-// The entries, newest first, as a table; 試料名 and 備考 editable.
+// The entries as a table, newest first on screen (kept in the record's order,
+// oldest first); 試料名 and 備考 editable.
 class HistoryModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
@@ -42,14 +45,19 @@ public:
         beginResetModel();
         const hist::Parsed parsed = dialogs::SessionHistory().Load();
         m_entries = hist::Entries(parsed.records);
-        std::reverse(m_entries.begin(), m_entries.end());
         m_state = parsed.state;
         m_leftAlone = parsed.leftAlone.size();
         endResetModel();
     }
     hist::FileState State() const { return m_state; }
     std::size_t LeftAlone() const { return m_leftAlone; }
+    // In the record's order, oldest first.
     const std::vector<hist::Entry>& Entries() const { return m_entries; }
+    // The entry shown in `row`.
+    std::size_t EntryOf(int row) const
+    {
+        return m_entries.size() - 1 - static_cast<std::size_t>(row);
+    }
 
     int rowCount(const QModelIndex& parent) const override
     {
@@ -66,8 +74,7 @@ public:
         }
         const hist::EntryColumn& column =
             hist::EntryColumns()[static_cast<std::size_t>(index.column())];
-        return QString::fromStdString(
-            column.field(m_entries[static_cast<std::size_t>(index.row())]));
+        return QString::fromStdString(column.field(m_entries[EntryOf(index.row())]));
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
@@ -90,7 +97,7 @@ public:
         if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) {
             return false;
         }
-        hist::Entry& entry = m_entries[static_cast<std::size_t>(index.row())];
+        hist::Entry& entry = m_entries[EntryOf(index.row())];
         const std::string text = value.toString().toStdString();
         const bool sample =
             std::string_view(hist::EntryColumns()[static_cast<std::size_t>(index.column())].key) ==
@@ -194,20 +201,28 @@ int CHistoryDlg::RowCount() const
     return m_model->rowCount({});
 }
 
-QString CHistoryDlg::SelectedText() const
+std::vector<hist::Entry> CHistoryDlg::ChosenEntries(bool oldestFirst) const
 {
-    std::set<int> rows;
+    std::set<std::size_t> chosen;
     for (const QModelIndex& index : m_table->selectionModel()->selectedRows()) {
-        rows.insert(index.row());
+        chosen.insert(m_model->EntryOf(index.row()));
     }
-    std::vector<std::vector<std::string>> table{hist::HeadingRow()};
     const std::vector<hist::Entry>& entries = m_model->Entries();
+    std::vector<hist::Entry> rows;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (rows.empty() || rows.count(static_cast<int>(i)) != 0) {
-            table.push_back(hist::FieldRow(entries[i]));
+        if (chosen.empty() || chosen.count(i) != 0) {
+            rows.push_back(entries[i]);
         }
     }
-    return QString::fromStdString(hist::TabSeparated(table));
+    if (!oldestFirst) {
+        std::reverse(rows.begin(), rows.end());
+    }
+    return rows;
+}
+
+QString CHistoryDlg::SelectedText() const
+{
+    return QString::fromStdString(hist::ClipboardText(ChosenEntries(false)));  // as shown
 }
 
 void CHistoryDlg::CopySelected()
@@ -217,16 +232,17 @@ void CHistoryDlg::CopySelected()
 
 bool CHistoryDlg::SaveTo(const QString& path, bool cp932)
 {
-    bool lossy = false;
-    const std::string bytes = densimo::cli::HistorySaveBytes(m_model->Entries(), cp932, &lossy);
+    const hist::SavedCsv saved = hist::SaveBytes(
+        m_model->Entries(), cp932 ? hist::SavedEncoding::Cp932 : hist::SavedEncoding::Utf8Bom);
     const int error =
-        densimo::cli::SaveReplacing(std::filesystem::path(path.toStdU16String()), bytes);
+        densimo::files::SaveReplacing(std::filesystem::path(path.toStdU16String()), saved.bytes);
     if (error != 0) {
         shell::WarningBox(this, QStringLiteral("保存できません: %1\n%2")
-                                    .arg(path, QString::fromLocal8Bit(std::strerror(error))));
+                                    .arg(path, QString::fromStdString(densimo::files::ErrorText(
+                                                   error, densimo::files::Language::Japanese))));
         return false;
     }
-    if (lossy) {
+    if (saved.lossy) {
         shell::WarningBox(this, QString::fromUtf8(dialogs::kCp932Lossy));
     }
     return true;
@@ -239,59 +255,41 @@ void CHistoryDlg::PrintTo(QPrinter& printer) const
     printer.setDocName(QStringLiteral("Densimo 履歴"));
     QPainter painter(&printer);
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-    const QRect area(0, 0, page.width(), page.height());
+    const int width = page.width();
     QFont font(QApplication::font());
     font.setPointSizeF(7.5);
     painter.setFont(font);
     const int line = painter.fontMetrics().height() + painter.fontMetrics().height() / 4;
 
-    const std::vector<hist::PrintedColumn> columns = hist::PrintedColumns();
-    int total = 0;
-    for (const hist::PrintedColumn& c : columns) {
-        total += c.weight;
-    }
-    std::vector<int> x{0};
-    for (const hist::PrintedColumn& c : columns) {
-        x.push_back(x.back() + area.width() * c.weight / total);
-    }
-    const std::vector<hist::Entry>& entries = m_model->Entries();
-    const int headerLines = 3;
-    const int rowsPerPage = std::max(1, area.height() / line - headerLines - 2);
-    const int pages = std::max<int>(
-        1, static_cast<int>((entries.size() + static_cast<std::size_t>(rowsPerPage) - 1) /
-                            static_cast<std::size_t>(rowsPerPage)));
-    const QString header = QString::fromStdString(
-        hist::PrintedHeader(entries, QDate::currentDate().toString(Qt::ISODate).toStdString()));
-    for (int p = 0; p < pages; ++p) {
+    const std::vector<hist::Entry> entries = ChosenEntries(true);
+    const hist::PagePlan plan = hist::PlanPages(
+        entries, QDate::currentDate().toString(Qt::ISODate).toStdString(), page.height(), line);
+    const std::vector<int> x = plan.ColumnEdges(width);
+    const auto cell = [&](int left, int top, int right, const QString& text, int align) {
+        const QRect box(left, top, right - left, plan.lineHeight);
+        painter.drawText(box, align | Qt::AlignVCenter,
+                         painter.fontMetrics().elidedText(text, Qt::ElideRight, box.width()));
+    };
+    for (std::size_t p = 0; p < plan.pages; ++p) {
         if (p > 0) {
             printer.newPage();
         }
-        int y = 0;
-        painter.drawText(QRect(0, y, area.width(), line), Qt::AlignLeft | Qt::AlignVCenter, header);
-        y += line * 2;
-        for (std::size_t c = 0; c < columns.size(); ++c) {
-            painter.drawText(QRect(x[c], y, x[c + 1] - x[c] - 2, line),
-                             Qt::AlignLeft | Qt::AlignVCenter,
-                             QString::fromUtf8(columns[c].column->heading));
+        cell(0, plan.HeaderTop(), width, QString::fromStdString(plan.header), Qt::AlignLeft);
+        for (std::size_t c = 0; c < plan.columns.size(); ++c) {
+            cell(x[c], plan.HeadingTop(), x[c + 1] - 2,
+                 QString::fromUtf8(plan.columns[c].column->heading), Qt::AlignLeft);
         }
-        y += line;
-        painter.drawLine(0, y - 1, area.width(), y - 1);
-        const std::size_t first =
-            static_cast<std::size_t>(p) * static_cast<std::size_t>(rowsPerPage);
-        for (std::size_t r = first;
-             r < std::min(entries.size(), first + static_cast<std::size_t>(rowsPerPage)); ++r) {
-            for (std::size_t c = 0; c < columns.size(); ++c) {
-                QString text = QString::fromStdString(columns[c].column->field(entries[r]));
-                text.replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r'));
-                const QRect cell(x[c], y, x[c + 1] - x[c] - 2, line);
-                painter.drawText(
-                    cell, Qt::AlignLeft | Qt::AlignVCenter,
-                    painter.fontMetrics().elidedText(text, Qt::ElideRight, cell.width()));
+        painter.drawLine(0, plan.RowTop(0) - 1, width, plan.RowTop(0) - 1);
+        const auto [first, last] = plan.PageRows(p);
+        for (std::size_t r = first; r < last; ++r) {
+            for (std::size_t c = 0; c < plan.columns.size(); ++c) {
+                cell(x[c], plan.RowTop(r - first), x[c + 1] - 2,
+                     QString::fromStdString(hist::PrintedCell(entries[r], plan.columns[c])),
+                     Qt::AlignLeft);
             }
-            y += line;
         }
-        painter.drawText(QRect(0, area.height() - line, area.width(), line), Qt::AlignCenter,
-                         QStringLiteral("%1 / %2").arg(p + 1).arg(pages));
+        cell(0, plan.PageNumberTop(), width, QString::fromStdString(plan.PageNumber(p)),
+             Qt::AlignHCenter);
     }
 }
 

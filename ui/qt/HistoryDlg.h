@@ -1,4 +1,4 @@
-// CHistoryDlg: the lab's record (履歴), newest first, from the main window and
+// CHistoryDlg: the lab's record (履歴), newest first on screen, from the main window and
 // the volume window (Ctrl+H). The user may type a sample name (試料名) and
 // remarks (備考) into a row: each is kept at once as an amendment appended to
 // the record, which is never edited. The rows chosen are copied for Excel as
@@ -33,16 +33,18 @@ public:
     int RowCount() const;
     QTableView* Table() const { return m_table; }
 
-    // The chosen rows (all when none is chosen), with the headings, as
-    // tab-separated text.
+    // The chosen rows (all when none is chosen), oldest first or as shown.
+    std::vector<densimo::history::Entry> ChosenEntries(bool oldestFirst) const;
+    // The chosen rows, as shown, with the headings, as tab-separated text.
     QString SelectedText() const;
     void CopySelected();
-    // Writes every row to `path` as CSV: UTF-8 with BOM, or CP932; false
-    // (after a warning box) when it could not be written. A character CP932
-    // has no code for is named in a warning.
+    // Writes every row to `path` as CSV, oldest first (record/Views'
+    // SaveBytes): UTF-8 with BOM, or CP932; false (after a warning box) when
+    // it could not be written. A character CP932 has no code for is named in
+    // a warning.
     bool SaveTo(const QString& path, bool cp932);
-    // A4 landscape pages: a header (program, version, date, tables), the rows,
-    // page numbers.
+    // A4 landscape pages as record/Views' PagePlan lays them out: the chosen
+    // rows (all when none is chosen), oldest first.
     void PrintTo(QPrinter& printer) const;
     // 消去: the file moved aside; its new name, or "" when nothing was moved.
     QString ClearRecord();

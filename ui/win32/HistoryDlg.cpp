@@ -2,9 +2,11 @@
 
 #include "DialogEvents.h"
 #include "Dialogs.h"
-#include "HistoryReport.h"
+#include "FileErrors.h"
+#include "ReplacementFile.h"
 #include "Shell.h"
 #include "Text.h"
+#include "Views.h"
 
 #include <commctrl.h>
 #include <commdlg.h>
@@ -60,7 +62,6 @@ void CHistoryDlg::Reload()
 {
     const hist::Parsed parsed = SessionHistory().Load();
     m_entries = hist::Entries(parsed.records);
-    std::reverse(m_entries.begin(), m_entries.end());
     if (m_hWnd != nullptr) {
         ListView_SetItemCountEx(List(m_hWnd), static_cast<int>(m_entries.size()), 0);
         InvalidateRect(List(m_hWnd), nullptr, TRUE);
@@ -97,8 +98,7 @@ const std::wstring& CHistoryDlg::CellText(int row, int column)
     const auto columns = hist::EntryColumns();
     if (row >= 0 && static_cast<std::size_t>(row) < m_entries.size() && column >= 0 &&
         static_cast<std::size_t>(column) < columns.size()) {
-        std::string text = columns[static_cast<std::size_t>(column)].field(
-            m_entries[static_cast<std::size_t>(row)]);
+        std::string text = columns[static_cast<std::size_t>(column)].field(m_entries[EntryOf(row)]);
         std::replace(text.begin(), text.end(), '\n', ' ');
         std::replace(text.begin(), text.end(), '\r', ' ');
         m_cell = Widen(text);
@@ -106,19 +106,31 @@ const std::wstring& CHistoryDlg::CellText(int row, int column)
     return m_cell;
 }
 
-std::string CHistoryDlg::SelectedText() const
+std::size_t CHistoryDlg::EntryOf(int row) const
 {
-    std::vector<std::vector<std::string>> rows{hist::HeadingRow()};
-    auto add = [&rows](const hist::Entry& entry) { rows.push_back(hist::FieldRow(entry)); };
-    HWND list = List(m_hWnd);
-    int at = ListView_GetNextItem(list, -1, LVNI_SELECTED);
+    return m_entries.size() - 1 - static_cast<std::size_t>(row);
+}
+
+std::vector<hist::Entry> CHistoryDlg::ChosenEntries(bool oldestFirst) const
+{
+    std::vector<hist::Entry> rows;  // as shown: newest first
+    HWND list = m_hWnd != nullptr ? List(m_hWnd) : nullptr;
+    int at = list != nullptr ? ListView_GetNextItem(list, -1, LVNI_SELECTED) : -1;
     if (at < 0) {
-        std::for_each(m_entries.begin(), m_entries.end(), add);
+        rows.assign(m_entries.rbegin(), m_entries.rend());
     }
     for (; at >= 0; at = ListView_GetNextItem(list, at, LVNI_SELECTED)) {
-        add(m_entries[static_cast<std::size_t>(at)]);
+        rows.push_back(m_entries[EntryOf(at)]);
     }
-    return hist::TabSeparated(rows);
+    if (oldestFirst) {
+        std::reverse(rows.begin(), rows.end());
+    }
+    return rows;
+}
+
+std::string CHistoryDlg::SelectedText() const
+{
+    return hist::ClipboardText(ChosenEntries(false));
 }
 
 void CHistoryDlg::OnCopy()
@@ -130,15 +142,16 @@ void CHistoryDlg::OnCopy()
 
 bool CHistoryDlg::SaveTo(const std::wstring& path, bool cp932)
 {
-    std::vector<hist::Entry> oldestFirst(m_entries.rbegin(), m_entries.rend());
-    bool lossy = false;
-    const std::string bytes = densimo::cli::HistorySaveBytes(oldestFirst, cp932, &lossy);
-    const int error = densimo::cli::SaveReplacing(std::filesystem::path(path), bytes);
+    const hist::SavedCsv saved = hist::SaveBytes(
+        m_entries, cp932 ? hist::SavedEncoding::Cp932 : hist::SavedEncoding::Utf8Bom);
+    const int error = densimo::files::SaveReplacing(std::filesystem::path(path), saved.bytes);
     if (error != 0) {
-        WarningBox(m_hWnd, "保存できません: " + Narrow(path) + "\n" + std::strerror(error));
+        WarningBox(m_hWnd,
+                   "保存できません: " + Narrow(path) + "\n" +
+                       densimo::files::ErrorText(error, densimo::files::Language::Japanese));
         return false;
     }
-    if (lossy) {
+    if (saved.lossy) {
         WarningBox(m_hWnd, kCp932Lossy);
     }
     return true;
@@ -174,70 +187,74 @@ void CHistoryDlg::PrintOn(HDC printer) const
     HGDIOBJ old = SelectObject(printer, font);
     TEXTMETRICW metrics{};
     GetTextMetricsW(printer, &metrics);
-    const int line = metrics.tmHeight + metrics.tmHeight / 4;
-    const std::vector<hist::PrintedColumn> columns = hist::PrintedColumns();
-    int total = 0;
-    for (const hist::PrintedColumn& c : columns) {
-        total += c.weight;
-    }
-    std::vector<int> x{0};
-    for (const hist::PrintedColumn& c : columns) {
-        x.push_back(x.back() + width * c.weight / total);
-    }
-    const std::vector<hist::Entry> entries(m_entries.begin(), m_entries.end());
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_s(&local, &now);
-    char date[16] = {};
-    std::strftime(date, sizeof date, "%Y-%m-%d", &local);
-    const std::wstring header = Widen(hist::PrintedHeader(entries, date));
-    const int rowsPerPage = std::max(1, height / line - 5);
-    const int pages =
-        std::max(1, static_cast<int>((entries.size() + static_cast<std::size_t>(rowsPerPage) - 1) /
-                                     static_cast<std::size_t>(rowsPerPage)));
-    auto text = [&](int left, int top, int right, const std::wstring& s, UINT align) {
-        RECT cell{left, top, right, top + line};
-        DrawTextW(printer, s.c_str(), static_cast<int>(s.size()), &cell,
+    const std::vector<hist::Entry> entries = ChosenEntries(true);
+    const hist::PagePlan plan = hist::PlanPages(entries, hist::NowIso8601().substr(0, 10), height,
+                                                metrics.tmHeight + metrics.tmHeight / 4);
+    const std::vector<int> x = plan.ColumnEdges(width);
+    auto text = [&](int left, int top, int right, const std::string& s, UINT align) {
+        const std::wstring wide = Widen(s);
+        RECT cell{left, top, right, top + plan.lineHeight};
+        DrawTextW(printer, wide.c_str(), static_cast<int>(wide.size()), &cell,
                   align | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
     };
-    for (int p = 0; p < pages; ++p) {
+    for (std::size_t p = 0; p < plan.pages; ++p) {
         StartPage(printer);
-        int y = 0;
-        text(0, y, width, header, DT_LEFT);
-        y += line * 2;
-        for (std::size_t c = 0; c < columns.size(); ++c) {
-            text(x[c], y, x[c + 1] - 4, Widen(columns[c].column->heading), DT_LEFT);
+        text(0, plan.HeaderTop(), width, plan.header, DT_LEFT);
+        for (std::size_t c = 0; c < plan.columns.size(); ++c) {
+            text(x[c], plan.HeadingTop(), x[c + 1] - 4, plan.columns[c].column->heading, DT_LEFT);
         }
-        y += line;
-        MoveToEx(printer, 0, y - 2, nullptr);
-        LineTo(printer, width, y - 2);
-        const std::size_t first =
-            static_cast<std::size_t>(p) * static_cast<std::size_t>(rowsPerPage);
-        const std::size_t last =
-            std::min(entries.size(), first + static_cast<std::size_t>(rowsPerPage));
+        MoveToEx(printer, 0, plan.RowTop(0) - 2, nullptr);
+        LineTo(printer, width, plan.RowTop(0) - 2);
+        const auto [first, last] = plan.PageRows(p);
         for (std::size_t r = first; r < last; ++r) {
-            for (std::size_t c = 0; c < columns.size(); ++c) {
-                std::string field = columns[c].column->field(entries[r]);
-                std::replace(field.begin(), field.end(), '\n', ' ');
-                text(x[c], y, x[c + 1] - 4, Widen(field), DT_LEFT);
+            for (std::size_t c = 0; c < plan.columns.size(); ++c) {
+                text(x[c], plan.RowTop(r - first), x[c + 1] - 4,
+                     hist::PrintedCell(entries[r], plan.columns[c]), DT_LEFT);
             }
-            y += line;
         }
-        text(0, height - line, width, std::to_wstring(p + 1) + L" / " + std::to_wstring(pages),
-             DT_CENTER);
+        text(0, plan.PageNumberTop(), width, plan.PageNumber(p), DT_CENTER);
         EndPage(printer);
     }
     SelectObject(printer, old);
     DeleteObject(font);
 }
 
+namespace {
+
+// A printer setting for A4 landscape, as PrintDlgW takes it in hDevMode.
+HGLOBAL A4Landscape()
+{
+    HGLOBAL memory = GlobalAlloc(GHND, sizeof(DEVMODEW));
+    if (memory == nullptr) {
+        return nullptr;
+    }
+    auto* mode = static_cast<DEVMODEW*>(GlobalLock(memory));
+    mode->dmSize = sizeof(DEVMODEW);
+    mode->dmSpecVersion = DM_SPECVERSION;
+    mode->dmFields = DM_PAPERSIZE | DM_ORIENTATION;
+    mode->dmPaperSize = DMPAPER_A4;
+    mode->dmOrientation = DMORIENT_LANDSCAPE;
+    GlobalUnlock(memory);
+    return memory;
+}
+
+}  // namespace
+
 void CHistoryDlg::OnPrint()
 {
     PRINTDLGW dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = m_hWnd;
+    // A4 landscape, as the page plan is laid out for; the user may still change it.
+    dialog.hDevMode = A4Landscape();
     dialog.Flags = PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION | PD_USEDEVMODECOPIESANDCOLLATE;
     if (!PrintDlgW(&dialog) || dialog.hDC == nullptr) {
+        if (dialog.hDevMode != nullptr) {
+            GlobalFree(dialog.hDevMode);
+        }
+        if (dialog.hDevNames != nullptr) {
+            GlobalFree(dialog.hDevNames);
+        }
         return;
     }
     DOCINFOW document{};
@@ -281,7 +298,7 @@ void CHistoryDlg::OnAmend(int row)
     if (row < 0 || static_cast<std::size_t>(row) >= m_entries.size()) {
         return;
     }
-    hist::Entry& entry = m_entries[static_cast<std::size_t>(row)];
+    hist::Entry& entry = m_entries[EntryOf(row)];
     CAmendDlg editor(m_hWnd, entry.sample, entry.remarks);
     if (editor.DoModal() != IDOK ||
         (editor.m_sample == entry.sample && editor.m_remarks == entry.remarks)) {

@@ -21,12 +21,16 @@ class CHistoryDlg : public CDialog {
 public:
     explicit CHistoryDlg(HWND parent);
 
-    // The chosen rows (all when none is chosen) with the headings, as
-    // tab-separated text.
+    // The chosen rows (all when none is chosen), oldest first or as shown.
+    std::vector<densimo::history::Entry> ChosenEntries(bool oldestFirst) const;
+    // The chosen rows, as shown, with the headings, as tab-separated text.
     std::string SelectedText() const;
-    // Writes every row to `path`; false after a warning box.
+    // Writes every row to `path`, oldest first (record/Views' SaveBytes);
+    // false after a warning box.
     bool SaveTo(const std::wstring& path, bool cp932);
-    // Draws the pages on a printer's device context (between StartDoc and EndDoc).
+    // Draws the chosen rows (all when none is chosen), oldest first, on a
+    // printer's device context (between StartDoc and EndDoc) as record/Views'
+    // PagePlan lays them out.
     void PrintOn(HDC printer) const;
     // Reads the record again.
     void Reload();
@@ -42,8 +46,10 @@ private:
     void OnClear();
     void OnAmend(int row);
     const std::wstring& CellText(int row, int column);
+    // The entry shown in list row `row` (the list shows newest first).
+    std::size_t EntryOf(int row) const;
 
-    std::vector<densimo::history::Entry> m_entries;  // newest first
+    std::vector<densimo::history::Entry> m_entries;  // the record's order, oldest first
     std::wstring m_cell;                             // the text a list cell asked for
 };
 

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-namespace densimo::cli {
+namespace densimo::files {
 
 // Longest line kept (longer ones become one malformed row), most fields kept
 // of one line, and the line length at which the input is given up as not
@@ -29,10 +29,20 @@ inline constexpr std::size_t kMaxLineBytes = std::size_t{1} << 20;  // 1 MiB
 inline constexpr std::size_t kMaxFields = 1000;
 inline constexpr std::size_t kGiveUpLineBytes = std::size_t{64} << 20;  // 64 MiB
 
+// What is wrong with a record; the caller says it in its own words.
+enum class CsvProblem {
+    None,
+    UnterminatedQuote,  // a quoted field never closes
+    TextAfterQuote,     // text between a closing quote and the separator
+    QuoteInside,        // a quote inside a field that is not quoted
+    TooManyFields,      // more than kMaxFields
+    LineTooLong,        // longer than kMaxLineBytes
+};
+
 struct CsvRecord {
     std::vector<std::string> fields;  // the first `count` are this record's
     std::size_t count = 0;
-    std::string_view problem;  // empty when the record is well-formed
+    CsvProblem problem = CsvProblem::None;
     std::string_view lineEnd;  // "\n", "\r\n", "\r", or "" at the end of the input
 
     std::string_view Field(std::size_t i) const
@@ -111,6 +121,21 @@ bool EndsInsideQuotes(std::string_view text, char separator, bool inside) noexce
 // Splits `line` into `record`'s fields at `separator`.
 void ParseLine(std::string_view line, char separator, CsvRecord& record);
 
+// The records of a whole text held in memory, strictly: false (with the
+// records before it in `rows`) at the first record that is not well-formed
+// or that has no line end (a file cut short).
+bool SplitRecords(std::string_view content, char separator,
+                  std::vector<std::vector<std::string>>* rows);
+
+// One field appended to `out`, quoted (RFC 4180) only where the separator,
+// a quote or a line break needs it.
+void AppendCsvField(std::string& out, std::string_view field, char separator = ',');
+
+// `text` as a spreadsheet must be given it to show it as text: behind an
+// apostrophe when it would be run as a formula (IsFormulaTrigger: "=...",
+// "-1+HYPERLINK(...)"), otherwise as it is.
+std::string SpreadsheetText(std::string_view text);
+
 // UTF-8 CSV records one at a time (a UTF-8 byte-order mark skipped): for
 // reading our own output back, in tests and fuzz targets.
 class CsvReader {
@@ -141,6 +166,7 @@ public:
     void FlushEveryLine(bool on) { m_flushEveryLine = on; }
 
     void Raw(std::string_view text) { m_buffer.append(text); }
+    std::string& Buffer() { return m_buffer; }
     void Char(char c) { m_buffer.push_back(c); }
     // Ends a line (or record) with `lineEnd`, flushing when enough is buffered.
     void EndLine(std::string_view lineEnd)
@@ -185,4 +211,4 @@ private:
     char m_separator;
 };
 
-}  // namespace densimo::cli
+}  // namespace densimo::files

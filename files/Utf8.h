@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace densimo::cli {
+namespace densimo::files {
 
 // True when `text` is well-formed UTF-8 (no overlong forms, no surrogates,
 // nothing above U+10FFFF) and holds no NUL.
@@ -21,4 +21,4 @@ std::size_t Utf8PrefixLength(std::string_view text) noexcept;
 // every NUL, replaced by U+FFFD.
 std::string CleanText(std::string_view text);
 
-}  // namespace densimo::cli
+}  // namespace densimo::files

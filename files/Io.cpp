@@ -9,7 +9,7 @@
 #include <unistd.h>
 #endif
 
-namespace densimo::cli {
+namespace densimo::files {
 
 #ifdef _WIN32
 int FileNumber(std::FILE* stream) noexcept
@@ -78,4 +78,4 @@ long ReadSome(std::FILE* in, char* buffer, std::size_t size)
     }
 }
 
-}  // namespace densimo::cli
+}  // namespace densimo::files

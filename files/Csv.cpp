@@ -1,14 +1,13 @@
 #include "Csv.h"
 
 #include "Io.h"
-#include "Messages.h"
 #include "NumberText.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
-namespace densimo::cli {
+namespace densimo::files {
 namespace {
 
 constexpr std::size_t kReadSize = 1 << 16;
@@ -178,11 +177,11 @@ bool RecordReader::Next(std::string& record, std::string_view& lineEnd, bool& to
 void ParseLine(std::string_view line, char separator, CsvRecord& record)
 {
     record.count = 0;
-    record.problem = {};
+    record.problem = CsvProblem::None;
     std::string scratch;  // fields beyond the limit are parsed but not kept
     const auto newField = [&]() -> std::string& {
         if (record.count == kMaxFields) {
-            record.problem = English(Msg::RowTooManyFields);
+            record.problem = CsvProblem::TooManyFields;
             scratch.clear();
             return scratch;
         }
@@ -193,8 +192,8 @@ void ParseLine(std::string_view line, char separator, CsvRecord& record)
         field.clear();
         return field;
     };
-    const auto setProblem = [&](std::string_view problem) {
-        if (record.problem.empty()) {
+    const auto setProblem = [&](CsvProblem problem) {
+        if (record.problem == CsvProblem::None) {
             record.problem = problem;
         }
     };
@@ -219,10 +218,10 @@ void ParseLine(std::string_view line, char separator, CsvRecord& record)
                 field.push_back(c);
             }
             if (!closed) {
-                setProblem(English(Msg::RowUnterminatedQuote));
+                setProblem(CsvProblem::UnterminatedQuote);
             }
             if (i < n && line[i] != separator) {
-                setProblem(English(Msg::RowTextAfterQuote));
+                setProblem(CsvProblem::TextAfterQuote);
                 while (i < n && line[i] != separator) {
                     field.push_back(line[i++]);
                 }
@@ -231,7 +230,7 @@ void ParseLine(std::string_view line, char separator, CsvRecord& record)
             const std::size_t end = std::min(line.find(separator, i), n);
             const std::string_view text = line.substr(i, end - i);
             if (text.find('"') != std::string_view::npos) {
-                setProblem(English(Msg::RowQuoteInside));
+                setProblem(CsvProblem::QuoteInside);
             }
             field.append(text);
             i = end;
@@ -266,41 +265,87 @@ bool CsvReader::Next(CsvRecord& record)
     ParseLine(line, m_separator, record);
     record.lineEnd = lineEnd;
     if (tooLong) {
-        record.problem = English(Msg::RowLineTooLong);
+        record.problem = CsvProblem::LineTooLong;
     }
     return true;
 }
 
 void CsvWriter::Field(std::string_view text)
 {
-    // One pass over the text (find_first_of would search the set per character).
-    bool plain = true;
-    for (const char c : text) {
-        plain = plain && c != m_separator && c != '"' && c != '\r' && c != '\n';
-    }
-    if (plain) {
-        Raw(text);
-        return;
-    }
-    Char('"');
-    for (char c : text) {
-        if (c == '"') {
-            Char('"');
-        }
-        Char(c);
-    }
-    Char('"');
+    AppendCsvField(Buffer(), text, m_separator);
 }
 
 void CsvWriter::EchoField(std::string_view text)
 {
     if (IsFormulaTrigger(text)) {
-        std::string guarded = "'";
-        guarded.append(text);
-        Field(guarded);
+        Field(SpreadsheetText(text));
         return;
     }
     Field(text);
+}
+
+void AppendCsvField(std::string& out, std::string_view field, char separator)
+{
+    // One pass over the text (find_first_of would search the set per character).
+    bool plain = true;
+    for (const char c : field) {
+        plain = plain && c != separator && c != '"' && c != '\r' && c != '\n';
+    }
+    if (plain) {
+        out.append(field);
+        return;
+    }
+    out.push_back('"');
+    for (const char c : field) {
+        if (c == '"') {
+            out.push_back('"');
+        }
+        out.push_back(c);
+    }
+    out.push_back('"');
+}
+
+std::string SpreadsheetText(std::string_view text)
+{
+    std::string guarded;
+    guarded.reserve(text.size() + 1);
+    if (IsFormulaTrigger(text)) {
+        guarded.push_back('\'');
+    }
+    guarded.append(text);
+    return guarded;
+}
+
+bool SplitRecords(std::string_view content, char separator,
+                  std::vector<std::vector<std::string>>* rows)
+{
+    CsvRecord record;
+    std::size_t pos = 0;
+    const std::size_t n = content.size();
+    while (pos < n) {
+        // A record runs to the first line end outside quotes.
+        const std::size_t start = pos;
+        bool inside = false;
+        std::size_t end = 0;
+        for (;;) {
+            end = content.find_first_of("\r\n", pos);
+            if (end == std::string_view::npos) {
+                return false;  // no line end: cut short, or a quote never closed
+            }
+            inside = EndsInsideQuotes(content.substr(pos, end - pos), separator, inside);
+            pos = end + (content[end] == '\r' && end + 1 < n && content[end + 1] == '\n' ? 2 : 1);
+            if (!inside) {
+                break;
+            }
+        }
+        ParseLine(content.substr(start, end - start), separator, record);
+        if (record.problem != CsvProblem::None) {
+            return false;
+        }
+        rows->emplace_back(record.fields.begin(),
+                           record.fields.begin() + static_cast<std::ptrdiff_t>(record.count));
+    }
+    return true;
 }
 
 bool OutputBuffer::Flush()
@@ -325,4 +370,4 @@ bool OutputBuffer::Flush()
     return !m_failed;
 }
 
-}  // namespace densimo::cli
+}  // namespace densimo::files

@@ -1,6 +1,6 @@
 #include "Utf8.h"
 
-namespace densimo::cli {
+namespace densimo::files {
 namespace {
 
 // Length of the well-formed, non-NUL sequence at text[i], or 0 when the byte
@@ -81,4 +81,4 @@ std::string CleanText(std::string_view text)
     return clean;
 }
 
-}  // namespace densimo::cli
+}  // namespace densimo::files

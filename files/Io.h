@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdio>
 
-namespace densimo::cli {
+namespace densimo::files {
 
 // The stream's file descriptor, or -1 when it has none.
 int FileNumber(std::FILE* stream) noexcept;
@@ -26,4 +26,4 @@ bool IsRegularFile(std::FILE* stream, struct stat* info) noexcept;
 // stdio). 0 at the end of the input; -1 with errno on an error.
 long ReadSome(std::FILE* in, char* buffer, std::size_t size);
 
-}  // namespace densimo::cli
+}  // namespace densimo::files

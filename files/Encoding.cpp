@@ -1,8 +1,6 @@
 #include "Encoding.h"
 
 #include "Io.h"
-#include "Messages.h"
-#include "Report.h"
 #include "Utf8.h"
 
 #include <algorithm>
@@ -16,7 +14,7 @@
 #include <iconv.h>
 #endif
 
-namespace densimo::cli {
+namespace densimo::files {
 namespace {
 
 bool SameWord(std::string_view a, std::string_view b)
@@ -342,18 +340,6 @@ std::optional<Encoding> EncodingFromName(std::string_view name)
     return std::nullopt;
 }
 
-std::string EncodingChoices(std::string_view join, std::string_view lastJoin)
-{
-    std::vector<std::string_view> names;
-    names.reserve(kEncodings.size());
-    for (const EncodingInfo& info : kEncodings) {
-        if (info.offered) {
-            names.push_back(info.optionNames[0]);
-        }
-    }
-    return JoinWords(names, join, lastJoin);
-}
-
 std::string_view EncodingName(Encoding encoding)
 {
     return InfoOf(encoding).name;
@@ -509,15 +495,6 @@ void AddRest(std::FILE* in, ByteEvidence* evidence)
     SeekTo(fd, at);
 }
 
-// The choice made from the bytes, said when it is unclear.
-std::string UnclearNote(const ByteEvidence& evidence, Encoding chosen)
-{
-    const bool utf8 = chosen == Encoding::Utf8;
-    return Tr(Msg::UnclearEncoding, {EncodingName(chosen), std::to_string(evidence.FirstBadLine()),
-                                     std::to_string(evidence.FirstBadOffset()),
-                                     utf8 ? "CP932" : "UTF-8", utf8 ? "cp932" : "utf-8"});
-}
-
 }  // namespace
 
 bool DetectTextFormat(std::FILE* in, bool regular, std::optional<Encoding> requested,
@@ -554,7 +531,7 @@ bool DetectTextFormat(std::FILE* in, bool regular, std::optional<Encoding> reque
         format = TextFormat{evidence.Choice(), false};
         detected->eucJp = evidence.LooksLikeEucJp();
         if (evidence.Unclear()) {
-            detected->note = UnclearNote(evidence, format.encoding);
+            detected->unclear = UnclearChoice{evidence.FirstBadLine(), evidence.FirstBadOffset()};
         }
     }
     head.erase(0, bomLength);
@@ -587,4 +564,4 @@ std::unique_ptr<Converter> OpenEncoder(Encoding to)
     return OpenConverter(to, false);
 }
 
-}  // namespace densimo::cli
+}  // namespace densimo::files

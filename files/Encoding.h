@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-namespace densimo::cli {
+namespace densimo::files {
 
 enum class Encoding { Utf8, Cp932, Utf16Le, Utf16Be };
 
@@ -49,10 +49,6 @@ const EncodingInfo& InfoOf(Encoding encoding);
 
 // The encoding of a name given on the command line; nothing for anything else.
 std::optional<Encoding> EncodingFromName(std::string_view name);
-
-// The names help shows, joined: "utf-8|cp932|utf-16" with "|", or
-// "utf-8, cp932 or utf-16" with `lastJoin` " or ".
-std::string EncodingChoices(std::string_view join, std::string_view lastJoin);
 
 // Display name: "UTF-8", "CP932", "UTF-16LE", "UTF-16BE".
 std::string_view EncodingName(Encoding encoding);
@@ -131,14 +127,19 @@ std::string_view BomBytes(Encoding encoding);
 // and, when that much was UTF-8, the rest is read too (and the file put back)
 // so that CP932 further on is not taken for UTF-8; from another stream only
 // its first line, up to `sampleBytes`, decides (a live pipe must not wait).
+// Where the bytes first spoke against the choice, when the choice is unclear.
+struct UnclearChoice {
+    long long line = 0;    // 1-based
+    long long offset = 0;  // 0-based, in the file
+};
 struct DetectedInput {
     TextFormat format;
     std::string head;    // the bytes read, after any byte-order mark: they come first
     bool eucJp = false;  // the bytes look like EUC-JP, which is not read
-    std::string note;    // a word on an unclear choice, for standard error
+    std::optional<UnclearChoice> unclear;  // deserves a word to the user
 };
 // False on a read error (errno says which).
 bool DetectTextFormat(std::FILE* in, bool regular, std::optional<Encoding> requested,
                       std::size_t sampleBytes, DetectedInput* detected);
 
-}  // namespace densimo::cli
+}  // namespace densimo::files
