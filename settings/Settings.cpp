@@ -1,6 +1,8 @@
 #include "Settings.h"
 
 #include "Corrections.h"
+#include "FileErrors.h"
+#include "ReplacementFile.h"
 #include "TextFold.h"
 
 #include <algorithm>
@@ -58,12 +60,6 @@ const Key* KnownKey(std::string_view fullName)
         }
     }
     return nullptr;
-}
-
-std::string PathText(const std::filesystem::path& path)
-{
-    const std::u8string name = path.u8string();
-    return {name.begin(), name.end()};
 }
 
 // A folder from the environment, or empty.
@@ -256,15 +252,15 @@ Opened Open(const std::filesystem::path& file, const std::filesystem::path& oldF
     std::string problem;
     if (std::filesystem::exists(file, error)) {
         if (!ReadWhole(file, text)) {
-            opened.message =
-                "設定ファイル " + PathText(file) + " を読めません。既定の設定を使います。";
+            opened.message = "設定ファイル " + files::Utf8FromPath(file) +
+                             " を読めません。既定の設定を使います。";
             opened.damaged = true;
             return opened;
         }
         opened.settings = Parse(text, &problem);
         if (!problem.empty()) {
             opened.damaged = true;
-            opened.message = "設定ファイル " + PathText(file) + " の " + problem +
+            opened.message = "設定ファイル " + files::Utf8FromPath(file) + " の " + problem +
                              " を読めないため、その設定は既定の値を使います。"
                              "ファイルはそのまま残します。";
         }
@@ -294,12 +290,13 @@ bool Save(const std::filesystem::path& file, const Settings& settings, bool dama
     namespace fs = std::filesystem;
     std::error_code error;
     const fs::path folder = file.parent_path();
-    auto fail = [&](const fs::path& path) {
-        *problem = "設定を保存できません（" + PathText(path) + "）: " + error.message();
+    auto fail = [&](const fs::path& path, int number) {
+        *problem = "設定を保存できません（" + files::Utf8FromPath(path) +
+                   "）: " + files::ErrorText(number, files::Language::Japanese);
         return false;
     };
     if (!folder.empty() && !fs::create_directories(folder, error) && error) {
-        return fail(folder);
+        return fail(folder, error.value());
     }
     if (damaged && fs::exists(file, error)) {
         // Kept for whoever wants to see what it held.
@@ -308,29 +305,15 @@ bool Save(const std::filesystem::path& file, const Settings& settings, bool dama
             if (!fs::exists(aside, error)) {
                 fs::rename(file, aside, error);
                 if (error) {
-                    return fail(file);
+                    return fail(file, error.value());
                 }
                 break;
             }
         }
     }
-    const fs::path temporary = folder / "settings.ini.new";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        const std::string text = Format(settings);
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.flush();
-        if (!out) {
-            error = std::make_error_code(std::errc::io_error);
-            fs::remove(temporary, error);
-            return fail(temporary);
-        }
-    }
-    fs::rename(temporary, file, error);
-    if (error) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        return fail(file);
+    // A new file takes the old one's place only once it is whole.
+    if (const int written = files::SaveReplacing(file, Format(settings)); written != 0) {
+        return fail(file, written);
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "Gravity.h"
 #include "NumberText.h"
+#include "ReplacementFile.h"
 #include "TextFold.h"
 
 #include <memory>
@@ -39,12 +40,6 @@ settings::Opened& Opened()
         session.opened = settings::Open(session.settingsFile, session.oldSettingsFile);
     }
     return *session.opened;
-}
-
-std::string PathText(const std::filesystem::path& path)
-{
-    const std::u8string name = path.u8string();
-    return {name.begin(), name.end()};
 }
 
 }  // namespace
@@ -293,7 +288,7 @@ std::string KeepRecord(densimo::history::Record record)
             session.toldLocal = true;
             message += (message.empty() ? "" : "\n") +
                        std::string("記録フォルダーに書けない間は、") +
-                       PathText(session.local->Path()) + " に記録します。";
+                       densimo::files::Utf8FromPath(session.local->Path()) + " に記録します。";
         }
         return message + session.local->TakeMessage();
     }

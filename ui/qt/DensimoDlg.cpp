@@ -53,8 +53,6 @@ CDensimoDlg::CDensimoDlg(QWidget* parent) : CTableDialog(kMainDialog, parent)
     setTabOrder(m_editTemperature, m_buttonConvert);
     setTabOrder(m_buttonConvert, m_buttonExit);
 
-    connect(m_buttonConvert, &QPushButton::clicked, this, &CDensimoDlg::OnConvert);
-    connect(m_buttonExit, &QPushButton::clicked, this, &CDensimoDlg::OnExit);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(shell::PlacedInside(screen->availableGeometry(), size()));
     }
@@ -132,6 +130,15 @@ void CDensimoDlg::OnCtlColor()
     look::ApplyInputColours(m_editTemperature, m_brushInput);
     look::ApplyInputColours(m_comboProduct, m_brushInput);
     look::ApplyResultColours(m_staticResult, m_brushInput);
+}
+
+void CDensimoDlg::OnButtonClicked(int id)
+{
+    if (id == IDC_CONVERT) {
+        OnConvert();
+    } else if (id == IDC_EXIT) {
+        OnExit();
+    }
 }
 
 void CDensimoDlg::OnExit()

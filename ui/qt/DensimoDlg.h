@@ -71,6 +71,7 @@ public:
     QString ResultText() const;
 
 protected:
+    void OnButtonClicked(int id) override;
     void OnMenuCommand(dialogs::Command command) override;
     void OnCtlColor() override;
 

@@ -23,16 +23,21 @@ CGravityDlg::CGravityDlg(int product, const QString& density15, QWidget* parent)
     Child<QLineEdit>(IDC_GRAV_DENSITY15)
         ->setText(QString::fromStdString(std::string(StartingDensity(shown))));
     m_bExchanging = false;
-    connect(Child<QPushButton>(IDC_GRAV_CONVERT), &QPushButton::clicked, this,
-            &CGravityDlg::OnConvert);
-    connect(Child<QPushButton>(IDC_GRAV_FROM_API), &QPushButton::clicked, this,
-            &CGravityDlg::OnFromApi);
     OnCtlColor();
     // With a density already there, the API gravity field is next.
     Control(Text(IDC_GRAV_DENSITY15).empty() ? IDC_GRAV_DENSITY15 : IDC_GRAV_API_IN)->setFocus();
 }
 
 CGravityDlg::~CGravityDlg() = default;
+
+void CGravityDlg::OnButtonClicked(int id)
+{
+    if (id == IDC_GRAV_CONVERT) {
+        OnConvert();
+    } else if (id == IDC_GRAV_FROM_API) {
+        OnFromApi();
+    }
+}
 
 int CGravityDlg::Product() const
 {

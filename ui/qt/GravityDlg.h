@@ -24,6 +24,9 @@ public:
     void OnConvert();
     void OnFromApi();
 
+protected:
+    void OnButtonClicked(int id) override;
+
 private:
     void OnCtlColor() override;
     void Show(const dialogs::GravityReaction& reaction);

@@ -124,13 +124,16 @@ private:
     std::size_t m_leftAlone = 0;
 };
 
-CHistoryDlg::CHistoryDlg(QWidget* parent) : QDialog(parent)
+// The shared table's controls, laid out to grow with the window: the list
+// above, the buttons below in the table's order, 閉じる to the right.
+namespace {
+constexpr int IDCANCEL = 2;  // 閉じる
+}  // namespace
+
+CHistoryDlg::CHistoryDlg(QWidget* parent) : CTableDialog(dialogs::kHistoryDialog, parent, true)
 {
-    setObjectName(QLatin1String(dialogs::kHistoryDialog.name));
-    setWindowTitle(QString::fromUtf8(dialogs::kHistoryDialog.caption));
     m_model = new HistoryModel(this);
-    m_table = new QTableView(this);
-    m_table->setObjectName(QStringLiteral("IDC_HISTORY_TABLE"));
+    m_table = Child<QTableView>(dialogs::IDC_HISTORY_TABLE);
     m_table->setModel(m_model);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -141,35 +144,15 @@ CHistoryDlg::CHistoryDlg(QWidget* parent) : QDialog(parent)
     m_table->setAccessibleName(QString::fromUtf8(dialogs::kHistoryDialog.caption));
     m_table->horizontalHeader()->setStretchLastSection(true);
 
-    // The buttons of the shared description, in its order; 閉じる to the right.
     auto* buttons = new QHBoxLayout;
     for (const dialogs::ControlRow& row : dialogs::kHistoryDialog.controls) {
         if (row.kind != dialogs::ControlKind::Button) {
             continue;
         }
-        auto* button = new QPushButton(QString::fromUtf8(row.text), this);
-        button->setObjectName(QLatin1String(row.name));
+        auto* button = Child<QPushButton>(row.id);
         button->setAutoDefault(false);
-        switch (row.id) {
-            case dialogs::IDC_HISTORY_COPY:
-                connect(button, &QPushButton::clicked, this, &CHistoryDlg::CopySelected);
-                break;
-            case dialogs::IDC_HISTORY_SAVE:
-                connect(button, &QPushButton::clicked, this, &CHistoryDlg::OnSave);
-                break;
-            case dialogs::IDC_HISTORY_PRINT:
-                connect(button, &QPushButton::clicked, this, &CHistoryDlg::OnPrint);
-                break;
-            case dialogs::IDC_HISTORY_PDF:
-                connect(button, &QPushButton::clicked, this, &CHistoryDlg::OnPdf);
-                break;
-            case dialogs::IDC_HISTORY_CLEAR:
-                connect(button, &QPushButton::clicked, this, &CHistoryDlg::OnClear);
-                break;
-            default:
-                buttons->addStretch();
-                connect(button, &QPushButton::clicked, this, &QDialog::reject);
-                break;
+        if (row.id == IDCANCEL) {
+            buttons->addStretch();
         }
         buttons->addWidget(button);
     }
@@ -181,6 +164,29 @@ CHistoryDlg::CHistoryDlg(QWidget* parent) : QDialog(parent)
     layout->addLayout(buttons);
     resize(900, 480);
     Reload();
+}
+
+void CHistoryDlg::OnButtonClicked(int id)
+{
+    switch (id) {
+        case dialogs::IDC_HISTORY_COPY:
+            CopySelected();
+            break;
+        case dialogs::IDC_HISTORY_SAVE:
+            OnSave();
+            break;
+        case dialogs::IDC_HISTORY_PRINT:
+            OnPrint();
+            break;
+        case dialogs::IDC_HISTORY_PDF:
+            OnPdf();
+            break;
+        case dialogs::IDC_HISTORY_CLEAR:
+            OnClear();
+            break;
+        default:
+            break;
+    }
 }
 
 CHistoryDlg::~CHistoryDlg() = default;

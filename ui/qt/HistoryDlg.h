@@ -8,8 +8,8 @@
 #pragma once
 
 #include "History.h"
+#include "TableDialog.h"
 
-#include <QDialog>
 #include <QString>
 
 #include <vector>
@@ -18,14 +18,12 @@ class QPrinter;
 class QTableView;
 class HistoryModel;
 
-class CHistoryDlg : public QDialog {
+class CHistoryDlg : public CTableDialog {
     Q_OBJECT
 
 public:
     explicit CHistoryDlg(QWidget* parent = nullptr);
     ~CHistoryDlg() override;
-
-    int DoModal() { return exec(); }
 
     // Reads the record again (after a conversion or a clearing).
     void Reload();
@@ -48,6 +46,9 @@ public:
     void PrintTo(QPrinter& printer) const;
     // 消去: the file moved aside; its new name, or "" when nothing was moved.
     QString ClearRecord();
+
+protected:
+    void OnButtonClicked(int id) override;
 
 private:
     void OnSave();

@@ -24,7 +24,6 @@ CHydrometerDlg::CHydrometerDlg(QWidget* parent) : CTableDialog(kHydrometerDialog
     m_corrections = CorrectionsFromSettings(SessionSettings());
     EnableMeniscus();
 
-    connect(Child<QPushButton>(IDC_HYD_OK), &QPushButton::clicked, this, &CHydrometerDlg::OnOK);
     const QBrush yellow(look::kInputYellow);
     for (const ControlRow& row : kHydrometerDialog.controls) {
         if (row.kind == ControlKind::List || row.kind == ControlKind::NumberEdit) {
@@ -34,6 +33,13 @@ CHydrometerDlg::CHydrometerDlg(QWidget* parent) : CTableDialog(kHydrometerDialog
 }
 
 CHydrometerDlg::~CHydrometerDlg() = default;
+
+void CHydrometerDlg::OnButtonClicked(int id)
+{
+    if (id == IDC_HYD_OK) {
+        OnOK();
+    }
+}
 
 HydrometerForm CHydrometerDlg::Form() const
 {

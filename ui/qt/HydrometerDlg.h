@@ -25,6 +25,7 @@ public:
     const densimo::HydrometerCorrections& Corrections() const { return m_corrections; }
 
 protected:
+    void OnButtonClicked(int id) override;
     void OnChanged(int id) override;
 
 private:

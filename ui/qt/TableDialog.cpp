@@ -48,7 +48,7 @@ dialogs::Shortcut ShortcutOf(const QKeyEvent* event)
 
 }  // namespace
 
-CTableDialog::CTableDialog(const dialogs::DialogLayout& layout, QWidget* parent)
+CTableDialog::CTableDialog(const dialogs::DialogLayout& layout, QWidget* parent, bool resizable)
     : QDialog(parent), m_layout(layout)
 {
     setObjectName(QLatin1String(layout.name));
@@ -62,12 +62,18 @@ CTableDialog::CTableDialog(const dialogs::DialogLayout& layout, QWidget* parent)
     setWindowFlags(flags);
     m_baseUnits = SetUpDialog(this, layout.fontPoints);
     BuildControls(this, layout.controls, m_baseUnits);
-    setFixedSize(m_baseUnits.ToPixels(layout.width, layout.height));
+    const QSize size = m_baseUnits.ToPixels(layout.width, layout.height);
+    if (resizable) {
+        setMinimumSize(size);
+        resize(size);
+    } else {
+        setFixedSize(size);
+    }
     for (const int id : layout.results) {
         Control(id)->setContextMenuPolicy(Qt::NoContextMenu);  // the window's menu instead
     }
     // OK and cancel buttons end the window as the dialog manager ends one;
-    // every input reports its changes, by id.
+    // the other buttons report a click, every input its changes, by id.
     constexpr int kIdOk = 1;
     constexpr int kIdCancel = 2;
     for (const dialogs::ControlRow& row : layout.controls) {
@@ -76,6 +82,9 @@ CTableDialog::CTableDialog(const dialogs::DialogLayout& layout, QWidget* parent)
             button != nullptr && (row.id == kIdOk || row.id == kIdCancel)) {
             connect(button, &QPushButton::clicked, this,
                     row.id == kIdOk ? &QDialog::accept : &QDialog::reject);
+        } else if (button != nullptr) {
+            connect(button, &QPushButton::clicked, this,
+                    [this, id = row.id] { OnButtonClicked(id); });
         } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
             connect(edit, &QLineEdit::textChanged, this, [this, id = row.id] {
                 if (!m_bExchanging) {

@@ -27,7 +27,10 @@ class CTableDialog : public QDialog {
 
 public:
     // `layout` (caption, size, font, controls, menu) must outlive the dialog.
-    CTableDialog(const dialogs::DialogLayout& layout, QWidget* parent);
+    // A fixed-size window, as the template says, unless `resizable` (the
+    // record's list, which grows with the window: the template's size is
+    // then its smallest).
+    CTableDialog(const dialogs::DialogLayout& layout, QWidget* parent, bool resizable = false);
     ~CTableDialog() override;
 
     int DoModal() { return exec(); }
@@ -47,6 +50,8 @@ public:
     QString ResultsText() const;
 
 protected:
+    // A push button pressed (not OK or cancel, which end the window).
+    virtual void OnButtonClicked(int /*id*/) {}
     // A command of the window's menu, from the menu or its shortcut. The
     // base copies the figures, opens the record, the manual and the About box.
     virtual void OnMenuCommand(dialogs::Command command);

@@ -52,8 +52,6 @@ CVolumeDlg::CVolumeDlg(int product, const QString& density15, QWidget* parent)
     }
     FillList(IDC_VOL_PRODUCT, kProductListTexts, 0);
     FillList(IDC_VOL_UNIT, kVolumeUnitTexts, 0);
-    auto* convert = qobject_cast<QPushButton*>(Control(IDC_VOL_CONVERT));
-    connect(convert, &QPushButton::clicked, this, &CVolumeDlg::OnConvert);
 
     m_nProduct = densimo::FindProduct(product) != nullptr ? product : 0;
     const QByteArray shown = density15.toUtf8();
@@ -65,6 +63,13 @@ CVolumeDlg::CVolumeDlg(int product, const QString& density15, QWidget* parent)
 }
 
 CVolumeDlg::~CVolumeDlg() = default;
+
+void CVolumeDlg::OnButtonClicked(int id)
+{
+    if (id == IDC_VOL_CONVERT) {
+        OnConvert();
+    }
+}
 
 void CVolumeDlg::UpdateData(bool saveAndValidate)
 {

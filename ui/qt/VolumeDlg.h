@@ -38,6 +38,7 @@ public:
     void OnConvert();
 
 protected:
+    void OnButtonClicked(int id) override;
     void OnChanged(int id) override;
 
 private:

@@ -346,29 +346,28 @@ bool CHistoryDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR&
                 return false;
         }
     }
-    if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
-        result = TRUE;
-        switch (LOWORD(wParam)) {
-            case IDC_HISTORY_COPY:
-                OnCopy();
-                return true;
-            case IDC_HISTORY_SAVE:
-                OnSave();
-                return true;
-            case IDC_HISTORY_PRINT:
-            case IDC_HISTORY_PDF:  // a PDF comes from the print dialog's PDF printer
-                OnPrint();
-                return true;
-            case IDC_HISTORY_CLEAR:
-                OnClear();
-                return true;
-            case IDOK:
-                return true;  // no default button: Enter in the list edits the row
-            default:
-                break;
-        }
-    }
     return CDialog::OnMessage(message, wParam, lParam, result);
+}
+
+bool CHistoryDlg::OnButtonClicked(int id)
+{
+    switch (id) {
+        case IDC_HISTORY_COPY:
+            OnCopy();
+            return true;
+        case IDC_HISTORY_SAVE:
+            OnSave();
+            return true;
+        case IDC_HISTORY_PRINT:
+        case IDC_HISTORY_PDF:  // a PDF comes from the print dialog's PDF printer
+            OnPrint();
+            return true;
+        case IDC_HISTORY_CLEAR:
+            OnClear();
+            return true;
+        default:
+            return false;  // IDOK: Enter in the list edits the row (see WM_NOTIFY)
+    }
 }
 
 }  // namespace win32

@@ -38,6 +38,7 @@ public:
 protected:
     BOOL OnInitDialog() override;
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
+    bool OnButtonClicked(int id) override;
 
 private:
     void OnCopy();
