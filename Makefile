@@ -64,10 +64,13 @@ windows-zip: windows-build
 	tools/windows-zip.sh build/windows/ui/Densimo.exe build/windows/cli/densimo-cli.exe \
 	  $(WINDOWS_VERSION) build
 
-# The installer (wixl), reproducible, under build/.
+# The installers (wixl), reproducible, under build/: per user (no
+# administrator's rights), then per machine (-allusers).
 windows-msi: windows-build
-	tools/windows-msi.sh build/windows/ui/Densimo.exe build/windows/cli/densimo-cli.exe \
-	  $(WINDOWS_VERSION) build
+	for scope in perUser perMachine; do \
+	  tools/windows-msi.sh build/windows/ui/Densimo.exe build/windows/cli/densimo-cli.exe \
+	    $(WINDOWS_VERSION) build $$scope || exit 1; \
+	done
 
 # The real Densimo.exe under Wine on Xvfb: main window, warning box, About
 # box and volume window at 96 and 144 dpi, in build/screenshots/windows/.
