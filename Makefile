@@ -113,11 +113,13 @@ tidy: build
 	./tools/install-deps.sh clang-tidy
 	tools/run-tidy.sh build/dev build/release
 
-# A Debian package with computed dependencies, checked.
+# A Debian package with computed dependencies, checked; byte for byte the
+# same from the same sources (every date SOURCE_DATE_EPOCH, default the last
+# commit's time).
 package: build
 	./tools/install-deps.sh lintian
 	rm -f build/dev/densimo_*.deb
-	cd build/dev && cpack -G DEB
+	cd build/dev && SOURCE_DATE_EPOCH=$${SOURCE_DATE_EPOCH:-$$(git log -1 --format=%ct)} cpack -G DEB
 	tools/check-package.sh build/dev/densimo_*.deb
 
 # Pictures of the real program under Xvfb, in build/screenshots/.
