@@ -64,10 +64,13 @@ windows-zip: windows-build
 	tools/windows-zip.sh build/windows/ui/Densimo.exe build/windows/cli/densimo-cli.exe \
 	  $(WINDOWS_VERSION) build
 
-# The installer (wixl), reproducible, under build/.
+# The installers (wixl), reproducible, under build/: per user (no
+# administrator's rights), then per machine (-allusers).
 windows-msi: windows-build
-	tools/windows-msi.sh build/windows/ui/Densimo.exe build/windows/cli/densimo-cli.exe \
-	  $(WINDOWS_VERSION) build
+	for scope in perUser perMachine; do \
+	  tools/windows-msi.sh build/windows/ui/Densimo.exe build/windows/cli/densimo-cli.exe \
+	    $(WINDOWS_VERSION) build $$scope || exit 1; \
+	done
 
 # The real Densimo.exe under Wine on Xvfb: main window, warning box, About
 # box and volume window at 96 and 144 dpi, in build/screenshots/windows/.
@@ -110,11 +113,13 @@ tidy: build
 	./tools/install-deps.sh clang-tidy
 	tools/run-tidy.sh build/dev build/release
 
-# A Debian package with computed dependencies, checked.
+# A Debian package with computed dependencies, checked; byte for byte the
+# same from the same sources (every date SOURCE_DATE_EPOCH, default the last
+# commit's time).
 package: build
 	./tools/install-deps.sh lintian
 	rm -f build/dev/densimo_*.deb
-	cd build/dev && cpack -G DEB
+	cd build/dev && SOURCE_DATE_EPOCH=$${SOURCE_DATE_EPOCH:-$$(git log -1 --format=%ct)} cpack -G DEB
 	tools/check-package.sh build/dev/densimo_*.deb
 
 # Pictures of the real program under Xvfb, in build/screenshots/.

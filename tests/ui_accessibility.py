@@ -1,8 +1,10 @@
 """Reads the running densimo's accessible tree over AT-SPI, as a screen reader
 does: after a conversion the result display must have its label as its name
 and the figure as its text and value; after a refused one the warning box must
-be an alert that carries the warning.
-Usage: ui_accessibility.py figure LABEL FIGURE | alert MESSAGE"""
+be an alert that carries the warning; every list (combo box) of a window must
+be named by its label, never by the item it shows.
+Usage: ui_accessibility.py figure LABEL FIGURE | alert MESSAGE
+       | lists WINDOW COUNT [NAME ...]   (NAMEs among the lists' names)"""
 import sys
 import time
 
@@ -60,6 +62,33 @@ def main():
         if heard != figure or abs(value - float(figure)) > 1e-9:
             sys.exit("the display %s says %r, value %r; expected %s" % (label, heard, value, figure))
         print("heard %s %s (value %s)" % (label, heard, value))
+    elif sys.argv[1] == "lists":
+        title, count, names = sys.argv[2], int(sys.argv[3]), sys.argv[4:]
+
+        def window():
+            for node in app:
+                if node is not None and node.name == title and node.getState().contains(pyatspi.STATE_SHOWING):
+                    return node
+            return None
+
+        found = until(window, "a window named %s (the windows: %s)"
+                      % (title, [(n.name, n.getRoleName()) for n in app if n is not None]))
+        lists = [n for n in nodes(found) if n.getRoleName() == "combo box"]
+        if len(lists) != count:
+            sys.exit("%s: %d lists, expected %d" % (title, len(lists), count))
+        heard = []
+        for node in lists:
+            labels = [r.getTarget(i) for r in node.getRelationSet()
+                      if r.getRelationType() == pyatspi.RELATION_LABELLED_BY
+                      for i in range(r.getNTargets())]
+            if not node.name or [label.name for label in labels] != [node.name]:
+                sys.exit("%s: a list is named %r, its label says %r"
+                         % (title, node.name, [label.name for label in labels]))
+            heard.append(node.name)
+        missing = [name for name in names if name not in heard]
+        if missing:
+            sys.exit("%s: no list named %s (heard %s)" % (title, missing, heard))
+        print("%s: lists named %s" % (title, ", ".join(heard)))
     else:
         message = sys.argv[2]
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The window as a screen reader hears it: the real program on Xvfb with its
-# own accessibility bus, driven from the keyboard; tests/ui_accessibility.py
+# own accessibility bus, driven from the keyboard (the lists of each window it
+# opens, a conversion, a warning); tests/ui_accessibility.py
 # reads the tree over AT-SPI (python3-pyatspi), as Orca would.
 # Usage: ui_accessibility_test.sh DENSIMO TOOLS_DIR   (runs itself under dbus-run-session)
 set -euo pipefail
@@ -26,6 +27,20 @@ main=$(wait_for_window '^Densimo$' 300)
 [ -n "$main" ] || { echo "FAIL: the window did not appear" >&2; exit 1; }
 xdotool windowfocus --sync "$main"
 sleep 1
+# Every list named by its label, in each window the keyboard opens.
+hear lists Densimo 1
+keys ctrl+t
+hear lists 容量換算 2
+keys Escape
+keys ctrl+g
+hear lists 比重・API度 1
+keys Escape
+keys shift+F10 s                 # the context menu's 浮ひょうの設定(&S)
+hear lists 浮ひょうの設定 3 "目盛の間隔(g/cm3)"
+keys Escape
+xdotool windowfocus --sync "$main"
+sleep 0.5
+
 keys Tab                         # from the list to the reading
 xdotool type --delay 60 0.8500
 keys Tab

@@ -9,7 +9,7 @@ packages=(build-essential cmake qt6-base-dev libgtest-dev libbenchmark-dev
           fonts-ipafont-gothic locales desktop-file-utils appstream qt6-translations-l10n
           scdoc fonts-ipaexfont-gothic fonts-vlgothic fonts-takao-gothic
           fonts-droid-fallback fonts-noto-cjk
-          xvfb xauth xdotool at-spi2-core python3-pyatspi "$@")
+          xvfb xauth xdotool at-spi2-core python3 python3-pyatspi "$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Densimo.exe and densimo-cli.exe with the Japanese readme for a clerk
-# (UTF-8 with BOM, CRLF, as Notepad shows it everywhere), the manual, the
-# README and the licence in a zip, byte for byte the same from the same
+# (UTF-8 with BOM, CRLF, as Notepad shows it everywhere; the version and the
+# release date, DENSIMO_RELEASE_DATE in CMakeLists.txt, filled in), the
+# manual, the README and the licence in a zip, byte for byte the same from the same
 # sources: every entry dated SOURCE_DATE_EPOCH (default: the last commit's
 # time), in a fixed order, with no extra attributes, names flagged UTF-8.
 # Usage: windows-zip.sh DENSIMO_EXE DENSIMO_CLI_EXE VERSION OUTPUT_DIR
@@ -14,6 +15,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 epoch=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || echo 0)}
 name=densimo-$version-windows-x86_64
 readme='はじめにお読みください.txt'
+date=$(sed -n 's/^set(DENSIMO_RELEASE_DATE \([0-9-]*\))$/\1/p' "$root/CMakeLists.txt")
+[ -n "$date" ] || { echo "windows-zip.sh: no DENSIMO_RELEASE_DATE in CMakeLists.txt" >&2; exit 1; }
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 mkdir "$stage/$name"
@@ -24,7 +27,8 @@ cp "$root/LICENSE" "$stage/$name/LICENSE.txt"
 cp "$root/doc/manual-ja.html" "$stage/$name/manual-ja.html"  # 取扱説明書
 {
     printf '\xef\xbb\xbf'
-    sed -e "s/@VERSION@/$version/" -e 's/$/\r/' "$root/packaging/windows/$readme"
+    sed -e "s/@VERSION@/$version/g" -e "s/@DATE@/$date/g" -e 's/$/\r/' \
+        "$root/packaging/windows/$readme.in"
 } >"$stage/$name/$readme"
 chmod 0644 "$stage/$name"/*
 chmod 0755 "$stage/$name"

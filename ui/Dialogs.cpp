@@ -66,6 +66,8 @@ constexpr ControlRow kVolumeControls[] = {
     {IDC_VOL_DENSITY15, "IDC_VOL_DENSITY15", ControlKind::NumberEdit, nullptr, 96, 30, 64, 12},
     {IDC_VOL_TEMPERATURE, "IDC_VOL_TEMPERATURE", ControlKind::NumberEdit, nullptr, 96, 50, 64, 12},
     {IDC_VOL_VOLUME, "IDC_VOL_VOLUME", ControlKind::NumberEdit, nullptr, 96, 70, 64, 12},
+    // Above the unit list, which the volume's label does not name.
+    {0, "", ControlKind::Static, "単位", 164, 61, 36, 8, IDC_VOL_UNIT},
     {IDC_VOL_UNIT, "IDC_VOL_UNIT", ControlKind::List, nullptr, 164, 70, 36, 40},
     {IDC_VOL_CONVERT, "IDC_VOL_CONVERT", ControlKind::Button, "換算", 164, 92, 36, 15},
     {0, "", ControlKind::Static, Label(densimo::kQuantityVcf), 10, 114, 80, 9, IDC_VOL_VCF},

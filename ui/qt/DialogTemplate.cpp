@@ -7,6 +7,9 @@
 #include "ResultDisplay.h"
 #include "Shell.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QIcon>
 #include <QLabel>
@@ -21,6 +24,62 @@
 #include <string_view>
 
 namespace {
+
+// Qt on Linux names a list by its current item, so that a screen reader says
+// "0.001, combo box" and never the label. Here the list is named as every
+// other control is (by its label) and the item is its value.
+class CListAccessible : public QAccessibleWidget {
+public:
+    explicit CListAccessible(QComboBox* list) : QAccessibleWidget(list, QAccessible::ComboBox) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value) {
+            return List()->currentText();
+        }
+        return QAccessibleWidget::text(kind);
+    }
+
+    // The open list, as Qt's own interface has it.
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int index) const override
+    {
+        return index == 0 ? QAccessible::queryAccessibleInterface(List()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child != nullptr && child->object() == List()->view() ? 0 : -1;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.expandable = true;
+        state.expanded = List()->view()->isVisible();
+        return state;
+    }
+
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+    void doAction(const QString& action) override
+    {
+        if (action == showMenuAction() || action == pressAction()) {
+            List()->showPopup();
+        }
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QComboBox* List() const { return static_cast<QComboBox*>(object()); }
+};
+
+// Installed after QApplication's own factory, so asked first.
+QAccessibleInterface* ListAccessibleFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("QComboBox") && object->isWidgetType()) {
+        return new CListAccessible(static_cast<QComboBox*>(object));
+    }
+    return nullptr;
+}
 
 QLabel* TextLabel(const QString& text, QWidget* parent)
 {
@@ -129,6 +188,9 @@ void BuildControls(QWidget* dialog, std::span<const ControlRow> rows, const Dial
                 break;
             }
             case ControlKind::List: {
+                static const bool named =
+                    (QAccessible::installFactory(ListAccessibleFactory), true);
+                (void)named;
                 auto* list = new QComboBox(dialog);
                 rect.setHeight(list->sizeHint().height());  // the open list is extra
                 widget = list;

@@ -62,6 +62,11 @@ CTableDialog::CTableDialog(const dialogs::DialogLayout& layout, QWidget* parent,
     setWindowFlags(flags);
     m_baseUnits = SetUpDialog(this, layout.fontPoints);
     BuildControls(this, layout.controls, m_baseUnits);
+    // A list takes Ctrl+letter as a search for an item: the window's
+    // shortcuts come first.
+    for (QComboBox* list : findChildren<QComboBox*>()) {
+        list->installEventFilter(this);
+    }
     const QSize size = m_baseUnits.ToPixels(layout.width, layout.height);
     if (resizable) {
         setMinimumSize(size);
@@ -229,6 +234,19 @@ void CTableDialog::contextMenuEvent(QContextMenuEvent* event)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
     event->accept();
+}
+
+bool CTableDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && qobject_cast<QComboBox*>(watched) != nullptr) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const dialogs::Shortcut shortcut = ShortcutOf(key);
+        if (shortcut.ctrl && dialogs::FindShortcut(m_layout.menu, shortcut) != nullptr) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void CTableDialog::keyPressEvent(QKeyEvent* event)

@@ -72,6 +72,7 @@ protected:
     // The text of field `id` as UTF-8.
     std::string Text(int id) const;
 
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void changeEvent(QEvent* event) override;
