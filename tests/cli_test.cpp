@@ -5,6 +5,7 @@
 #include "Csv.h"
 #include "DensimoVersion.h"
 #include "Encoding.h"
+#include "GravityCases.h"
 #include "History.h"
 #include "NumberText.h"
 #include "ProcedureCases.h"
@@ -1277,6 +1278,27 @@ TEST(CliCorrections, BatchTakesThemAsOptionsAndColumnsAndAddsTheOtherFigures)
                   .out,
               "table,reading,temperature,density15,message,hydrometer_temperature\n"
               "1B,0.8500,30,0.8604,,20\n");
+}
+
+// The other figures window's cases: the same figures, one a line, or the
+// window's warning on standard error.
+TEST(CliCorrections, GravityGivesTheWindowsFigures)
+{
+    for (const densimo::test::GravityCase& c : densimo::test::kGravityCases) {
+        const CliRun run = c.fromApi ? RunWith({"gravity", c.table, "--api", c.typed})
+                                     : RunWith({"gravity", c.table, c.typed});
+        const std::string what = std::string(c.table) + (c.fromApi ? " --api " : " ") + c.typed;
+        if (c.Refused()) {
+            EXPECT_EQ(run.status, 1) << what;
+            EXPECT_EQ(run.err, std::string(c.rd) + "\n") << what;
+            EXPECT_EQ(run.out, "") << what;
+        } else if (c.fromApi) {
+            EXPECT_EQ(run.out, std::string(c.rd) + "\n" + c.density15 + "\n") << what;
+        } else {
+            EXPECT_EQ(run.out, std::string(c.rd) + "\n" + c.api + "\n" + c.density20 + "\n")
+                << what;
+        }
+    }
 }
 
 TEST(CliCorrections, GravityPrintsTheOtherFigures)
