@@ -52,7 +52,7 @@ for dpi in 96 144; do
     keys ctrl+h
     shoot "$out/history-$dpi.png"
     keys Escape
-    keys ctrl+g; typed 0.8500; keys Tab Return
+    keys ctrl+g; typed 35.0; keys Tab Return  # the API gravity: the result is in already
     shoot "$out/gravity-$dpi.png"
     keys Escape
     keys shift+F10; keys s
