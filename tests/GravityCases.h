@@ -1,33 +1,39 @@
-// The other figures as a user asks for them: from a density at 15 degC or
-// back from an API gravity, for a product's list index, and what the window
-// and `densimo-cli gravity` show (the figures, or the warning). Shared by
-// the window tests of both front-ends, the shared events' tests and the
-// command line's, so that all are held to one table; the figures follow the
-// 1980 tables' formulas (core tests hold them against a table computed apart).
+// The other figures window's cases as a user types them: the product's list
+// index and its table's name, which button (換算 from the density at 15 degC,
+// 逆算 from an API gravity), the text typed, and what comes back. From a
+// density: RD 60/60 degF, API gravity, density at 20 degC; from an API
+// gravity: RD and the density at 15 degC it gives (what densimo-cli gravity
+// --api prints). A refused text: its warning in place of the RD. Shared by
+// the command-line and both windows' tests.
 #pragma once
 
 namespace densimo::test {
 
 struct GravityCase {
     int product;
-    const char* density15;  // typed into 15℃密度, or nullptr when from an API gravity
-    const char* api;        // typed into API度 for 逆算, or nullptr
-    // RD 60/60 degF, API gravity, density at 20 degC and, from an API
-    // gravity, the density at 15 degC it gives; or the warning in rd.
-    const char* rd;
-    const char* apiFigure;
-    const char* density20;
-    const char* density15Given;
+    const char* table;  // as densimo-cli takes it
+    bool fromApi;       // 逆算 (--api), else 換算
+    const char* typed;  // UTF-8, as typed
+    const char* rd;     // or the warning
+    const char* api = nullptr;
+    const char* density20 = nullptr;
+    const char* density15 = nullptr;  // from an API gravity
 
-    constexpr bool Refused() const { return apiFigure[0] == '\0'; }
+    // Figures come with a second one; a warning alone ("15℃密度範囲は…"
+    // begins with a digit too).
+    constexpr bool Refused() const { return api == nullptr && density15 == nullptr; }
 };
 
 inline constexpr GravityCase kGravityCases[] = {
-    {1, "0.8500", nullptr, "0.8504", "34.88", "0.8465", ""},
-    {1, "１．０００", nullptr, "1.0006", "9.91", "0.9966", ""},  // full-width, as typed
-    {1, nullptr, "35.0", "0.8498", "35.00", "0.8459", "0.8494"},
-    {1, nullptr, "abc", "API度は数値で入力してください", "", "", ""},
-    {1, "0.5", nullptr, "15℃密度範囲は 0.6210 ～ 1.1585 です", "", "", ""},
+    {1, "1B", false, "0.8500", "0.8504", "34.88", "0.8465"},
+    {0, "1A", false, "0.8500", "0.8504", "34.88", "0.8464"},  // 1A's own 20 degC figure
+    {2, "1D", false, "1.0000", "1.0006", "9.91", "0.9969"},
+    {1, "1B", true, "35.0", "0.8498", nullptr, nullptr, "0.8494"},
+    {1, "1B", true, "３５．０", "0.8498", nullptr, nullptr, "0.8494"},  // full-width figures
+    {0, "1A", true, "10", "1.0000", nullptr, nullptr, "0.9994"},
+    {1, "1B", false, "0.5", "15℃密度範囲は 0.6210 ～ 1.1585 です"},
+    {2, "1D", false, "0.5000", "15℃密度範囲は 0.6000 ～ 1.2000 です"},
+    {1, "1B", true, "abc", "API度は数値で入力してください"},
 };
 
 }  // namespace densimo::test

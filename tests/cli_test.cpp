@@ -1299,6 +1299,27 @@ TEST(CliCorrections, ACorrectionIsANumberAlone)
     }
 }
 
+// The other figures window's cases: the same figures, one a line, or the
+// window's warning on standard error.
+TEST(CliCorrections, GravityGivesTheWindowsFigures)
+{
+    for (const densimo::test::GravityCase& c : densimo::test::kGravityCases) {
+        const CliRun run = c.fromApi ? RunWith({"gravity", c.table, "--api", c.typed})
+                                     : RunWith({"gravity", c.table, c.typed});
+        const std::string what = std::string(c.table) + (c.fromApi ? " --api " : " ") + c.typed;
+        if (c.Refused()) {
+            EXPECT_EQ(run.status, 1) << what;
+            EXPECT_EQ(run.err, std::string(c.rd) + "\n") << what;
+            EXPECT_EQ(run.out, "") << what;
+        } else if (c.fromApi) {
+            EXPECT_EQ(run.out, std::string(c.rd) + "\n" + c.density15 + "\n") << what;
+        } else {
+            EXPECT_EQ(run.out, std::string(c.rd) + "\n" + c.api + "\n" + c.density20 + "\n")
+                << what;
+        }
+    }
+}
+
 TEST(CliCorrections, GravityPrintsTheOtherFigures)
 {
     EXPECT_EQ(RunWith({"gravity", "1B", "0.8500"}).out, "0.8504\n34.88\n0.8465\n");
@@ -1312,21 +1333,6 @@ TEST(CliCorrections, GravityPrintsTheOtherFigures)
     EXPECT_EQ(refused.err, "15℃密度範囲は 0.6210 ～ 1.1585 です\n");
     EXPECT_EQ(RunWith({"gravity", "1B", "--api", "abc"}).err, "API度は数値で入力してください\n");
     EXPECT_EQ(RunWith({"gravity", "1B"}).status, 2);
-    // The windows' cases: the same figures, or the same warning.
-    for (const densimo::test::GravityCase& c : densimo::test::kGravityCases) {
-        const std::string table(densimo::kProducts[static_cast<std::size_t>(c.product)].name);
-        const CliRun run = c.density15 != nullptr
-                               ? RunWith({"gravity", table.c_str(), c.density15})
-                               : RunWith({"gravity", table.c_str(), "--api", c.api});
-        SCOPED_TRACE(run.err);
-        if (c.Refused()) {
-            EXPECT_EQ(run.err, std::string(c.rd) + "\n");
-        } else if (c.density15 != nullptr) {
-            EXPECT_EQ(run.out, std::string(c.rd) + "\n" + c.apiFigure + "\n" + c.density20 + "\n");
-        } else {
-            EXPECT_EQ(run.out, std::string(c.rd) + "\n" + c.density15Given + "\n");
-        }
-    }
     // The table of them, for densities at 15 degC down.
     EXPECT_EQ(
         RunWith({"table", "1B", "--kind", "gravity", "--readings", "0.8500:0.8520:0.002"}).out,

@@ -94,17 +94,23 @@ TEST(DialogEvents, VolumeHelpers)
 TEST(DialogEvents, GravityGivesTheOtherFiguresOrTheWarning)
 {
     for (const densimo::test::GravityCase& c : densimo::test::kGravityCases) {
-        SCOPED_TRACE(c.density15 != nullptr ? c.density15 : c.api);
-        const GravityReaction r = c.density15 != nullptr ? OnGravityConvert(c.product, c.density15)
-                                                         : OnGravityFromApi(c.product, c.api);
+        SCOPED_TRACE(c.typed);
+        const GravityReaction r =
+            c.fromApi ? OnGravityFromApi(c.product, c.typed) : OnGravityConvert(c.product, c.typed);
         if (c.Refused()) {
             EXPECT_EQ(r.reaction.kind, Reaction::Kind::Warn);
             EXPECT_EQ(r.reaction.text, c.rd);
             continue;
         }
         ASSERT_EQ(r.reaction.kind, Reaction::Kind::ShowResult) << r.reaction.text;
-        EXPECT_EQ(r.figures, (std::array<std::string, 3>{c.rd, c.apiFigure, c.density20}));
-        EXPECT_EQ(r.density15, c.density15Given);  // the field keeps what was typed
+        EXPECT_EQ(r.figures[0], c.rd);
+        if (c.fromApi) {
+            EXPECT_EQ(r.density15, c.density15);  // for the density field
+        } else {
+            EXPECT_EQ(r.figures[1], c.api);
+            EXPECT_EQ(r.figures[2], c.density20);
+            EXPECT_EQ(r.density15, "");  // the field keeps what was typed
+        }
         EXPECT_EQ(r.reaction.text, CopiedFigures(r.figures));
     }
 }

@@ -8,6 +8,7 @@
 #include "DensimoVersion.h"
 #include "DialogEvents.h"
 #include "DialogUnits.h"
+#include "GravityCases.h"
 #include "GravityDlg.h"
 #include "HistoryDlg.h"
 #include "HistoryViewCases.h"
@@ -796,6 +797,161 @@ private slots:
         });
         QTest::keyClick(m_dlg.get(), Qt::Key_G, Qt::ControlModifier);
         QVERIFY(opened);
+    }
+
+    // The window of `layout`, as its menu command opens it from the main
+    // window; the main window itself for its own layout.
+    std::unique_ptr<CTableDialog> OpenWindow(const DialogLayout& layout)
+    {
+        if (&layout == &kVolumeDialog) {
+            return std::make_unique<CVolumeDlg>(1, QString(), m_dlg.get());
+        }
+        if (&layout == &kGravityDialog) {
+            return std::make_unique<CGravityDlg>(1, QString(), m_dlg.get());
+        }
+        if (&layout == &kHydrometerDialog) {
+            return std::make_unique<CHydrometerDlg>(m_dlg.get());
+        }
+        return nullptr;
+    }
+
+    // Puts up a figure in a window that shows figures, as a user gets one.
+    void ShowAFigure(CTableDialog* window, const DialogLayout& layout)
+    {
+        if (&layout == &kMainDialog) {
+            Enter(1, QStringLiteral("0.8500"), QStringLiteral("30"));
+            Convert();
+        } else if (&layout == &kVolumeDialog) {
+            window->Child<QLineEdit>(IDC_VOL_DENSITY15)->setText(QStringLiteral("0.8500"));
+            window->Child<QLineEdit>(IDC_VOL_TEMPERATURE)->setText(QStringLiteral("18"));
+            window->Child<QLineEdit>(IDC_VOL_VOLUME)->setText(QStringLiteral("7"));
+            static_cast<CVolumeDlg*>(window)->OnConvert();
+        } else if (&layout == &kGravityDialog) {
+            window->Child<QLineEdit>(IDC_GRAV_DENSITY15)->setText(QStringLiteral("0.8500"));
+            static_cast<CGravityDlg*>(window)->OnConvert();
+        }
+        QVERIFY2(window->HasResult(), layout.name);
+    }
+
+    // Whether `modal` is the window `command` opens (false for commands
+    // that open none).
+    static bool Opens(dialogs::Command command, QWidget* modal)
+    {
+        switch (command) {
+            case Command::Volume:
+                return qobject_cast<CVolumeDlg*>(modal) != nullptr;
+            case Command::Gravity:
+                return qobject_cast<CGravityDlg*>(modal) != nullptr;
+            case Command::Hydrometer:
+                return qobject_cast<CHydrometerDlg*>(modal) != nullptr;
+            case Command::History:
+                return qobject_cast<CHistoryDlg*>(modal) != nullptr;
+            case Command::About:
+                return qobject_cast<CAboutDlg*>(modal) != nullptr;
+            default:
+                return false;
+        }
+    }
+
+    // Every window with a menu: each shortcut of its menu, pressed in it,
+    // does what its item names, and Shift+F10 opens the menu with what the
+    // window offers now.
+    void everyShortcutOfEveryWindowsMenu()
+    {
+        for (const DialogLayout* layout : kAllDialogs) {
+            // The history window is no CTableDialog: it has neither the
+            // menu nor F1 on Linux yet.
+            if (layout->menu.empty() || layout == &kHistoryDialog) {
+                continue;
+            }
+            std::unique_ptr<CTableDialog> own = OpenWindow(*layout);
+            CTableDialog* window = layout == &kMainDialog ? m_dlg.get() : own.get();
+            QVERIFY2(window != nullptr, layout->name);
+            window->show();
+            window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            for (const MenuItem& item : layout->menu) {
+                if (!item.shortcut.Any()) {
+                    continue;
+                }
+                const QByteArray what = QByteArray(layout->name) + " " + item.text;
+                if (item.needsResult) {
+                    ShowAFigure(window, *layout);
+                }
+                const Qt::Key key = item.shortcut.function != 0
+                                        ? Qt::Key(Qt::Key_F1 + item.shortcut.function - 1)
+                                        : Qt::Key(Qt::Key_A + item.shortcut.letter - 'A');
+                const Qt::KeyboardModifiers modifiers =
+                    item.shortcut.ctrl ? Qt::ControlModifier : Qt::NoModifier;
+                if (item.command == Command::CopyResult) {
+                    QGuiApplication::clipboard()->clear();
+                    QTest::keyClick(window, key, modifiers);
+                    QVERIFY2(!window->ResultsText().isEmpty(), what.constData());
+                    QCOMPARE(QGuiApplication::clipboard()->text(), window->ResultsText());
+                } else if (item.command == Command::Help) {
+                    const auto opened = m_browser.opened.size();
+                    QTest::keyClick(window, key, modifiers);
+                    QVERIFY2(m_browser.opened.size() == opened + 1, what.constData());
+                    QVERIFY(m_browser.opened.last().toLocalFile().endsWith(kManualFile));
+                } else {
+                    bool opened = false;
+                    m_watchdog->Expect([&opened, &item](QWidget* modal) {
+                        opened = Opens(item.command, modal);
+                        modal->close();
+                    });
+                    QTest::keyClick(window, key, modifiers);
+                    QVERIFY2(opened, what.constData());
+                }
+            }
+            const bool shown = window->HasResult();
+            int offered = 0;
+            for (const MenuItem& item : layout->menu) {
+                offered += !item.needsResult || shown ? 1 : 0;
+            }
+            QTest::keyClick(window, Qt::Key_F10, Qt::ShiftModifier);
+            auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY2(popup != nullptr, layout->name);
+            int items = 0;
+            for (QAction* action : popup->actions()) {
+                items += action->isSeparator() ? 0 : 1;
+            }
+            QCOMPARE(items, offered);
+            popup->close();
+        }
+    }
+
+    // The other figures window gives what densimo-cli gravity gives.
+    void theGravityWindowGivesTheCommandsFigures()
+    {
+        CGravityDlg gravity(0);
+        const auto text = [&gravity](int id) {
+            if (auto* edit = gravity.Child<QLineEdit>(id)) {
+                return edit->text();
+            }
+            return gravity.Child<QLabel>(id)->text();
+        };
+        for (const densimo::test::GravityCase& c : densimo::test::kGravityCases) {
+            const QByteArray what = QByteArray(c.table) + (c.fromApi ? " API " : " ") + c.typed;
+            gravity.Child<QComboBox>(IDC_GRAV_PRODUCT)->setCurrentIndex(c.product);
+            gravity.Child<QLineEdit>(c.fromApi ? IDC_GRAV_API_IN : IDC_GRAV_DENSITY15)
+                ->setText(QString::fromUtf8(c.typed));
+            if (c.Refused()) {
+                const Seen seen = ExpectWarning(
+                    [&gravity, &c] { c.fromApi ? gravity.OnFromApi() : gravity.OnConvert(); });
+                QVERIFY2(seen.text == QString::fromUtf8(c.rd), what.constData());
+                continue;
+            }
+            c.fromApi ? gravity.OnFromApi() : gravity.OnConvert();
+            QVERIFY2(text(IDC_GRAV_RD) == QString::fromUtf8(c.rd), what.constData());
+            if (c.fromApi) {
+                QVERIFY2(text(IDC_GRAV_DENSITY15) == QString::fromUtf8(c.density15),
+                         what.constData());
+            } else {
+                QVERIFY2(text(IDC_GRAV_API) == QString::fromUtf8(c.api), what.constData());
+                QVERIFY2(text(IDC_GRAV_DENSITY20) == QString::fromUtf8(c.density20),
+                         what.constData());
+            }
+        }
     }
 
     void theResultCanBeSelectedWithTheMouse()

@@ -4,11 +4,14 @@
 // products, sets texts, posts button clicks, finds the warning boxes and the
 // About box as owned windows and closes them. Then the real Densimo.exe is
 // started, refused once and closed, for its warning box's caption and its
-// exit. Usage: win32_window_test DENSIMO_EXE, or --program DENSIMO_EXE for
-// the second part alone (an installed program).
+// exit. The menus' shortcuts are pressed as real keys: each press is written
+// to DENSIMO_TEST_KEYS (a folder), where windows_window_test.sh hands it to
+// xdotool on the X display that Wine's desktop is on. Usage: win32_window_test DENSIMO_EXE, or
+// --program DENSIMO_EXE for the second part alone (an installed program).
 #include "DensimoApp.h"
 #include "DialogEvents.h"
 #include "Dialogs.h"
+#include "GravityCases.h"
 #include "HistoryDlg.h"
 #include "HistoryViewCases.h"
 #include "ProcedureCases.h"
@@ -24,6 +27,8 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -98,6 +103,15 @@ HWND WaitForDialog(DWORD thread, const std::string& caption, HWND owner, int tri
         }
     }
     return search.found;
+}
+
+// Waits up to 10 s for `condition`; true when it came.
+bool WaitUntil(const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 1000 && !condition(); ++i) {
+        Sleep(10);
+    }
+    return condition();
 }
 
 bool WaitGone(HWND hwnd)
@@ -182,9 +196,8 @@ LOGFONTW FontOf(HWND dialog, int id)
     return font;
 }
 
-void CheckFonts(HWND main)
+void CheckFonts(HWND main, int dpi)
 {
-    const int dpi = static_cast<int>(GetDpiForWindow(main));
     struct Expected {
         int id;
         int height;
@@ -201,7 +214,8 @@ void CheckFonts(HWND main)
         const LOGFONTW font = FontOf(main, e.id);
         const std::string name = kMainDialog.Find(e.id)->name;
         CheckEq(Narrow(font.lfFaceName), kDialogFace, name + " face");
-        Check(font.lfHeight == e.height, name + " height " + std::to_string(font.lfHeight));
+        Check(font.lfHeight == e.height, name + " height " + std::to_string(font.lfHeight) +
+                                             " at " + std::to_string(dpi) + " dpi");
         Check(font.lfWeight == e.weight, name + " weight " + std::to_string(font.lfWeight));
     }
     // The dialog font of the fields: the template's 12-point face.
@@ -513,6 +527,363 @@ void CheckSavedBytes()
     std::filesystem::remove(record);
 }
 
+// A key pressed as a user presses it, in xdotool's words ("ctrl+t", "F1"):
+// written as the next numbered request into DENSIMO_TEST_KEYS, which the
+// script passes to xdotool and answers with a .done file.
+bool Press(const std::string& keys)
+{
+    static int count = 0;
+    wchar_t folder[MAX_PATH] = {};
+    if (GetEnvironmentVariableW(L"DENSIMO_TEST_KEYS", folder, MAX_PATH) == 0) {
+        Check(false, "DENSIMO_TEST_KEYS names no folder for the keys");
+        return false;
+    }
+    const std::filesystem::path dir(folder);
+    const std::string n = std::to_string(++count);
+    {
+        std::ofstream(dir / (n + ".part"), std::ios::binary) << keys << "\n";
+    }
+    std::filesystem::rename(dir / (n + ".part"), dir / (n + ".keys"));
+    for (int i = 0; i < 1000; ++i, Sleep(10)) {
+        if (std::filesystem::exists(dir / (n + ".done"))) {
+            Sleep(100);  // X to Wine to the window's queue
+            return true;
+        }
+    }
+    Check(false, "xdotool pressed no " + keys);
+    return false;
+}
+
+std::string KeyName(const Shortcut& key)
+{
+    if (key.function != 0) {
+        std::string name = "F";
+        name += std::to_string(key.function);
+        return name;
+    }
+    std::string name = key.ctrl ? "ctrl+" : "";
+    name.push_back(static_cast<char>(key.letter - 'A' + 'a'));
+    return name;
+}
+
+// A visible window of class `className` of `thread`, or nullptr.
+HWND FindClass(DWORD thread, const char* className, int tries)
+{
+    struct Search {
+        const char* name;
+        HWND found = nullptr;
+    } search{className};
+    for (int i = 0; i < tries && search.found == nullptr; ++i, Sleep(10)) {
+        EnumThreadWindows(
+            thread,
+            [](HWND hwnd, LPARAM data) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(data);
+                if (IsWindowVisible(hwnd) && ClassOf(hwnd) == s->name) {
+                    s->found = hwnd;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+    }
+    return search.found;
+}
+
+// Puts up a figure in a window that shows figures, as a user gets one.
+void ShowAFigure(DWORD thread, HWND dialog, const DialogLayout& layout)
+{
+    if (&layout == &kMainDialog) {
+        Select(dialog, IDC_PRODUCT, 1);
+        SetText(dialog, IDC_READING, "0.8500");
+        SetText(dialog, IDC_TEMPERATURE, "30");
+        Click(dialog, IDC_CONVERT);
+    } else if (&layout == &kVolumeDialog) {
+        SetText(dialog, IDC_VOL_DENSITY15, "0.8500");
+        SetText(dialog, IDC_VOL_TEMPERATURE, "18");
+        SetText(dialog, IDC_VOL_VOLUME, "7");
+        Click(dialog, IDC_VOL_CONVERT);
+    } else if (&layout == &kGravityDialog) {
+        SetText(dialog, IDC_GRAV_DENSITY15, "0.8500");
+        Click(dialog, IDC_GRAV_CONVERT);
+    } else {
+        Check(false, std::string(layout.name) + ": no way to show its figures");
+        return;
+    }
+    bool warned = false;
+    Outcome(thread, dialog, layout.results.front(), &warned);
+    Check(!warned, std::string(layout.name) + " shows a figure");
+}
+
+// No text selected in any field: Ctrl+C in a field with a selection copies
+// that selection, not the figures.
+void Deselect(HWND dialog, const DialogLayout& layout)
+{
+    for (const ControlRow& c : layout.controls) {
+        if (c.kind == ControlKind::NumberEdit || c.kind == ControlKind::NumberEditFixed ||
+            c.kind == ControlKind::TextEdit) {
+            SendDlgItemMessageW(dialog, c.id, EM_SETSEL, static_cast<WPARAM>(-1), 0);
+        }
+    }
+}
+
+// The window a menu command opens, or nullptr for those that open none.
+const DialogLayout* OpenedBy(Command command)
+{
+    switch (command) {
+        case Command::Volume:
+            return &kVolumeDialog;
+        case Command::Gravity:
+            return &kGravityDialog;
+        case Command::Hydrometer:
+            return &kHydrometerDialog;
+        case Command::History:
+            return &kHistoryDialog;
+        case Command::About:
+            return &kAboutDialog;
+        default:
+            return nullptr;
+    }
+}
+
+// Every shortcut of `dialog`'s menu pressed on the keyboard does what its
+// item names; Shift+F10 opens the menu with the items it offers now.
+void CheckShortcuts(DWORD thread, HWND dialog, const DialogLayout& layout)
+{
+    const std::string name = layout.name;
+    for (const MenuItem& item : layout.menu) {
+        if (!item.shortcut.Any()) {
+            continue;
+        }
+        const std::string what = name + " " + KeyName(item.shortcut) + " (" + item.text + ")";
+        if (item.needsResult) {
+            ShowAFigure(thread, dialog, layout);
+        }
+        Deselect(dialog, layout);
+        if (item.command == Command::CopyResult) {
+            std::vector<std::string> figures;
+            for (const int id : layout.results) {
+                figures.push_back(Text(dialog, id));
+            }
+            if (OpenClipboard(nullptr)) {
+                EmptyClipboard();
+                CloseClipboard();
+            }
+            Press(KeyName(item.shortcut));
+            std::string copied;
+            for (int i = 0; i < 200 && copied.empty(); ++i, Sleep(10)) {
+                copied = ClipboardText();
+            }
+            CheckEq(copied, CopiedFigures(figures), what);
+        } else if (item.command == Command::Help) {
+            // Beside the test there is no manual: the program says so, once.
+            Press(KeyName(item.shortcut));
+            Sleep(500);
+            std::vector<HWND> boxes;
+            for (HWND box = WaitForDialog(thread, Narrow(win32::Title()), dialog, 300);
+                 box != nullptr; box = WaitForDialog(thread, Narrow(win32::Title()), dialog, 50)) {
+                boxes.push_back(box);
+                CheckEq(BoxText(box), kManualMissing, what);
+                PostMessageW(box, WM_COMMAND, IDOK, 0);
+                WaitGone(box);
+            }
+            Check(boxes.size() == 1, what + ": " + std::to_string(boxes.size()) +
+                                         " boxes saying the manual cannot be opened");
+        } else if (const DialogLayout* opened = OpenedBy(item.command)) {
+            Press(KeyName(item.shortcut));
+            HWND window = WaitForDialog(thread, opened->caption, dialog, 500);
+            Check(window != nullptr, what + " opens " + opened->caption);
+            if (window != nullptr) {
+                PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+                Check(WaitGone(window), what + ": the window closes");
+            }
+        } else {
+            Check(false, what + ": no check for this command");
+        }
+        Check(IsWindowEnabled(dialog) != FALSE, what + ": the window is back");
+    }
+
+    // Shift+F10: the menu, with every item the window offers now.
+    const bool shown = !layout.results.empty() && !Text(dialog, layout.results.front()).empty();
+    std::size_t offered = 0;
+    for (const MenuItem& item : layout.menu) {
+        offered += !item.needsResult || shown ? 1U : 0U;
+    }
+    Press("shift+F10");
+    HWND popup = FindClass(thread, "#32768", 300);
+    Check(popup != nullptr, name + ": Shift+F10 opens the menu");
+    if (popup != nullptr) {
+        auto menu = reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0));
+        std::size_t items = 0;
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+            items += (GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR) != 0
+                         ? 0U
+                         : 1U;
+        }
+        Check(items == offered, name + ": the menu offers " + std::to_string(items) + " of " +
+                                    std::to_string(offered));
+        Press("Escape");
+        Check(WaitGone(popup), name + ": Escape closes the menu");
+    }
+}
+
+// Every window with a menu, opened from the main window's menu, its keys
+// pressed in it.
+void CheckEveryWindowsShortcuts(DWORD thread, HWND main)
+{
+    SetForegroundWindow(main);
+    CheckShortcuts(thread, main, kMainDialog);
+    for (const DialogLayout* layout : kAllDialogs) {
+        if (layout == &kMainDialog || layout->menu.empty()) {
+            continue;
+        }
+        const MenuItem* opener = nullptr;
+        for (const MenuItem& item : kMainDialog.menu) {
+            opener = OpenedBy(item.command) == layout ? &item : opener;
+        }
+        Check(opener != nullptr, std::string(layout->name) + " opens from the main window");
+        if (opener == nullptr) {
+            continue;
+        }
+        PostMessageW(main, WM_COMMAND, MenuCommand(opener->command), 0);
+        HWND window = WaitForDialog(thread, layout->caption, main);
+        Check(window != nullptr, std::string(layout->name) + " opens");
+        if (window == nullptr) {
+            continue;
+        }
+        CheckShortcuts(thread, window, *layout);
+        PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+        Check(WaitGone(window), std::string(layout->name) + " closes");
+    }
+}
+
+// The other figures window: the figures densimo-cli gravity gives.
+void CheckGravity(DWORD thread, HWND main)
+{
+    PostMessageW(main, WM_COMMAND, MenuCommand(Command::Gravity), 0);
+    HWND gravity = WaitForDialog(thread, kGravityDialog.caption, main);
+    Check(gravity != nullptr, "the other figures window opens");
+    if (gravity == nullptr) {
+        return;
+    }
+    for (const densimo::test::GravityCase& c : densimo::test::kGravityCases) {
+        const std::string what = std::string(c.table) + (c.fromApi ? " API " : " ") + c.typed;
+        Select(gravity, IDC_GRAV_PRODUCT, c.product);
+        SetText(gravity, c.fromApi ? IDC_GRAV_API_IN : IDC_GRAV_DENSITY15, c.typed);
+        CheckEq(Text(gravity, IDC_GRAV_RD), "", what + ": the change empties the figures");
+        Click(gravity, c.fromApi ? IDC_GRAV_FROM_API : IDC_GRAV_CONVERT);
+        bool warned = false;
+        CheckEq(Outcome(thread, gravity, IDC_GRAV_RD, &warned), c.rd, what);
+        Check(warned == c.Refused(), what + ": warning box or figures");
+        if (c.Refused()) {
+            continue;
+        }
+        if (c.fromApi) {
+            CheckEq(Text(gravity, IDC_GRAV_DENSITY15), c.density15, what + " density15");
+        } else {
+            CheckEq(Text(gravity, IDC_GRAV_API), c.api, what + " API");
+            CheckEq(Text(gravity, IDC_GRAV_DENSITY20), c.density20, what + " density20");
+        }
+    }
+    PostMessageW(gravity, WM_COMMAND, IDCANCEL, 0);
+    Check(WaitGone(gravity), "the other figures window closes");
+}
+
+// The hydrometer's settings, changed in their window and put back: the
+// calibration at 20 degC corrects the main window's conversions, says so
+// in the corrections line and goes into the record.
+bool SetCalibration(DWORD thread, HWND main, int calibration)
+{
+    PostMessageW(main, WM_COMMAND, MenuCommand(Command::Hydrometer), 0);
+    HWND settings = WaitForDialog(thread, kHydrometerDialog.caption, main);
+    Check(settings != nullptr, "the hydrometer's settings open");
+    if (settings == nullptr) {
+        return false;
+    }
+    Select(settings, IDC_HYD_CALIBRATION, calibration);
+    Click(settings, IDC_HYD_OK);
+    const bool closed = WaitGone(settings);
+    Check(closed, "設定 closes the hydrometer's settings");
+    return closed;
+}
+
+void CheckHydrometer(DWORD thread, HWND main)
+{
+    PostMessageW(main, WM_COMMAND, MenuCommand(Command::Hydrometer), 0);
+    HWND settings = WaitForDialog(thread, kHydrometerDialog.caption, main);
+    Check(settings != nullptr, "the hydrometer's settings open");
+    if (settings == nullptr) {
+        return;
+    }
+    // A field that is no value: its warning, and the window stays.
+    SetText(settings, IDC_HYD_SCALE, "x");
+    Click(settings, IDC_HYD_OK);
+    HWND box = WaitForDialog(thread, Narrow(win32::Title()), settings);
+    Check(box != nullptr, "a scale correction of x is refused");
+    if (box != nullptr) {
+        CheckEq(BoxText(box), "密度の補正は -0.0100 ～ 0.0100 g/cm3 の数値で入力してください",
+                "the scale correction's warning");
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        WaitGone(box);
+    }
+    Check(IsWindowVisible(settings) != FALSE, "the settings stay open after the warning");
+    PostMessageW(settings, WM_COMMAND, IDCANCEL, 0);
+    WaitGone(settings);
+
+    if (!SetCalibration(thread, main, 1)) {  // a 20 degC hydrometer
+        return;
+    }
+    HWND line = GetDlgItem(main, IDC_CORRECTIONS);
+    Check(WaitUntil([line] { return IsWindowVisible(line) != FALSE; }),
+          "the corrections line shows");
+    CheckEq(Text(main, IDC_CORRECTIONS), "補正: 検定温度 20 ℃", "the corrections line");
+    Select(main, IDC_PRODUCT, 1);
+    SetText(main, IDC_READING, "0.8500");
+    SetText(main, IDC_TEMPERATURE, "30");
+    Click(main, IDC_CONVERT);
+    bool warned = false;
+    CheckEq(Outcome(thread, main, IDC_RESULT, &warned), "0.8604", "1B 0.8500 at 30, 20 degC");
+    const auto entries = densimo::history::Entries(SessionHistory().Load().records);
+    Check(!entries.empty(), "the conversion is kept");
+    if (!entries.empty()) {
+        CheckEq(entries.back().record.corrections, "検定温度 20 ℃", "the record's corrections");
+    }
+
+    SetCalibration(thread, main, 0);  // back to none
+    Check(WaitUntil([line] { return IsWindowVisible(line) == FALSE; }),
+          "no corrections line without corrections");
+    SetText(main, IDC_TEMPERATURE, "30");
+    Click(main, IDC_CONVERT);
+    CheckEq(Outcome(thread, main, IDC_RESULT, &warned), "0.8603", "1B 0.8500 at 30 again");
+}
+
+// A move to a screen of 144 dpi makes the fonts of the program's own again
+// at that size; the way back as well.
+void CheckDpiChange(DWORD thread, HWND main)
+{
+    RECT rect{};
+    GetWindowRect(main, &rect);
+    for (const int dpi : {144, 96}) {
+        SendMessageW(main, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&rect));
+        CheckFonts(main, dpi);
+    }
+    PostMessageW(main, WM_COMMAND, MenuCommand(Command::Volume), 0);
+    HWND volume = WaitForDialog(thread, kVolumeDialog.caption, main);
+    Check(volume != nullptr, "the volume window opens");
+    if (volume == nullptr) {
+        return;
+    }
+    GetWindowRect(volume, &rect);
+    SendMessageW(volume, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&rect));
+    for (const int id : kVolumeResultIds) {
+        const LOGFONTW font = FontOf(volume, id);
+        Check(font.lfHeight == ScaledPixels(kVolumeResultFont.pixels, 144),
+              std::string(kVolumeDialog.Find(id)->name) + " height at 144 dpi " +
+                  std::to_string(font.lfHeight));
+    }
+    PostMessageW(volume, WM_COMMAND, IDCANCEL, 0);
+    Check(WaitGone(volume), "the volume window closes");
+}
+
 void Drive(DWORD thread)
 {
     Step("waiting for the main window");
@@ -536,7 +907,7 @@ void Drive(DWORD thread)
         Check((style & BS_TYPEMASK) == BS_PUSHBUTTON, "no default button");
     }
     Step("CheckFonts");
-    CheckFonts(main);
+    CheckFonts(main, static_cast<int>(GetDpiForWindow(main)));
     Step("CheckInputMethod");
     CheckInputMethod(main);
     Step("CheckConversions");
@@ -551,6 +922,14 @@ void Drive(DWORD thread)
     CheckCopy(main);
     Step("CheckHistory");
     CheckHistory(thread, main);
+    Step("CheckGravity");
+    CheckGravity(thread, main);
+    Step("CheckHydrometer");
+    CheckHydrometer(thread, main);
+    Step("CheckDpiChange");
+    CheckDpiChange(thread, main);
+    Step("CheckEveryWindowsShortcuts");
+    CheckEveryWindowsShortcuts(thread, main);
     Step("CheckSavedBytes");
     CheckSavedBytes();
     // Escape closes the window and ends the run.

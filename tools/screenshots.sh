@@ -4,7 +4,8 @@
 # warning box, of the volume window, of the About box, of the other figures
 # window, of the hydrometer's settings and of the record (履歴), with one
 # printed page of it as PDF and PNG; then the same on a dark desktop (GTK's
-# Adwaita dark through Qt's GTK platform theme), as *-dark.png.
+# Adwaita dark through Qt's GTK platform theme), as *-dark.png, and at
+# 144 dpi (150 %), as *-144.png.
 # Usage: screenshots.sh PROGRAM OUTPUT_DIR
 set -euo pipefail
 program=$(realpath "$1")
@@ -13,6 +14,7 @@ DENSIMO_HISTORY_DIR=$(mktemp -d)  # nor the user's record
 export XDG_CONFIG_HOME DENSIMO_HISTORY_DIR
 out=$2
 mkdir -p "$out"
+export XVFB_SCREEN=${XVFB_SCREEN:-1600x1200x24}  # room for the windows at 150 %
 source "$(dirname "$0")/xvfb.sh"
 start_xvfb
 
@@ -92,6 +94,7 @@ session() {
         keys alt+d
         dialog=$(window 'PDF' 'PDF に保存')
         keys ctrl+a
+        rm -f "$out/history.pdf"  # no question about replacing an earlier run's
         xdotool type --delay 20 "$(realpath -m "$out")/history.pdf"
         keys Return
         sleep 1
@@ -105,3 +108,4 @@ session() {
 
 session ""
 QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark session "-dark"
+QT_SCALE_FACTOR=1.5 session "-144"

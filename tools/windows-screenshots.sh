@@ -2,7 +2,8 @@
 # Pictures of the real Densimo.exe under Wine, in a Wine desktop on Xvfb,
 # driven by the keyboard as a user drives it: the main window with a
 # result, a warning box, the About box (from the system menu) and the volume
-# window (Ctrl+T) and the record (Ctrl+H), at 96 and 144 dpi.
+# window (Ctrl+T), the record (Ctrl+H), the other figures (Ctrl+G) and the
+# hydrometer's settings (the menu's 浮ひょうの設定), at 96 and 144 dpi.
 # Usage: windows-screenshots.sh DENSIMO_EXE OUTPUT_DIR
 set -euo pipefail
 exe=$(realpath "$1")
@@ -13,11 +14,13 @@ source "$tools/xvfb.sh"
 source "$tools/wine-fonts.sh"
 mkdir -p "$out"
 records=$(mktemp -d)  # the pictures show no record of the user's
+settings=$(mktemp -d)  # nor settings
 start_xvfb
-trap 'rm -rf "$records"; kill ${app_pid:-} $xvfb_pid 2>/dev/null || true' EXIT
+trap 'rm -rf "$records" "$settings"; kill ${app_pid:-} $xvfb_pid 2>/dev/null || true' EXIT
 prepare_wine_desktop
 DENSIMO_HISTORY_DIR=$(winepath -w "$records")
-export DENSIMO_HISTORY_DIR
+DENSIMO_SETTINGS_DIR=$(winepath -w "$settings")
+export DENSIMO_HISTORY_DIR DENSIMO_SETTINGS_DIR
 
 shoot() {  # $1 file: the Wine desktop as it is now
     sleep 1
@@ -48,6 +51,12 @@ for dpi in 96 144; do
     keys Escape
     keys ctrl+h
     shoot "$out/history-$dpi.png"
+    keys Escape
+    keys ctrl+g; typed 35.0; keys Tab Return  # the API gravity: the result is in already
+    shoot "$out/gravity-$dpi.png"
+    keys Escape
+    keys shift+F10; keys s
+    shoot "$out/hydrometer-$dpi.png"
     keys Escape; keys Escape
     wineserver -k || true
     wait "$app_pid" 2>/dev/null || true

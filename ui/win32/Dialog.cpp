@@ -91,7 +91,9 @@ void CDialog::EndDialog(int code)
 {
     m_nResult = code;
     m_bEnded = true;
-    ShowWindow(m_hWnd, SW_HIDE);
+    // Not hidden here: hiding the active window while its owner is still
+    // disabled would hand the activation to another program's window, and
+    // the owner would take no more keys. DoModal enables the owner first.
     PostMessageW(m_hWnd, WM_NULL, 0, 0);  // wakes the loop
 }
 
@@ -144,9 +146,18 @@ INT_PTR CDialog::Decode(UINT message, WPARAM wParam, LPARAM lParam)
             }
             ShowMenu(lParam);
             return TRUE;
-        case WM_HELP:
-            OpenManual(m_hWnd);
+        case WM_HELP: {
+            // A warning box of ours passes F1 on to us: the F1 that opened
+            // it, or one pressed on it, must not open a second box.
+            const auto* help = reinterpret_cast<const HELPINFO*>(lParam);
+            const auto from = help != nullptr && help->iContextType == HELPINFO_WINDOW
+                                  ? static_cast<HWND>(help->hItemHandle)
+                                  : m_hWnd;
+            if (from == m_hWnd || IsChild(m_hWnd, from) != FALSE) {
+                OpenManual(m_hWnd);
+            }
             return TRUE;
+        }
         case WM_DPICHANGED:
             OnDpiChanged(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
             return TRUE;
@@ -252,6 +263,9 @@ bool CDialog::PreTranslateMessage(const MSG& msg)
     const dialogs::MenuItem* item = dialogs::FindShortcut(m_layout.menu, key);
     if (item == nullptr || (item->needsResult && !HasResult())) {
         return false;  // a field's own Ctrl+C, Ctrl+V ...
+    }
+    if (item->command == dialogs::Command::Help && key.function == 1) {
+        return false;  // the system makes F1 a WM_HELP as well: opened there, once
     }
     if (item->command == dialogs::Command::CopyResult) {
         // Ctrl+C in a field with a selection copies that selection.
