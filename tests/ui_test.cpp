@@ -812,6 +812,9 @@ private slots:
         if (&layout == &kHydrometerDialog) {
             return std::make_unique<CHydrometerDlg>(m_dlg.get());
         }
+        if (&layout == &kHistoryDialog) {
+            return std::make_unique<CHistoryDlg>(m_dlg.get());
+        }
         return nullptr;
     }
 
@@ -859,9 +862,7 @@ private slots:
     void everyShortcutOfEveryWindowsMenu()
     {
         for (const DialogLayout* layout : kAllDialogs) {
-            // The history window is no CTableDialog: it has neither the
-            // menu nor F1 on Linux yet.
-            if (layout->menu.empty() || layout == &kHistoryDialog) {
+            if (layout->menu.empty()) {
                 continue;
             }
             std::unique_ptr<CTableDialog> own = OpenWindow(*layout);

@@ -151,6 +151,14 @@ void ApplyInputColours(QWidget* input, const QBrush& ground)
     QPalette palette = input->palette();
     palette.setBrush(QPalette::Base, ground);
     palette.setColor(QPalette::Text, text);
+    // A disabled field (the meniscus correction of a transparent sample) is
+    // grey, as Windows draws one, so that it does not look like one to type in.
+    if (qobject_cast<QComboBox*>(input) == nullptr) {
+        palette.setBrush(QPalette::Disabled, QPalette::Base,
+                         system.brush(QPalette::Disabled, QPalette::Window));
+        palette.setColor(QPalette::Disabled, QPalette::Text,
+                         system.color(QPalette::Disabled, QPalette::Text));
+    }
     MakeSelectionReadable(palette);
     MakeDisabledReadable(palette);
     if (auto* list = qobject_cast<QComboBox*>(input)) {
