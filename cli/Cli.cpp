@@ -617,8 +617,7 @@ int RunTableCommand(const Arguments& args, std::FILE* out, std::FILE* err)
 
 std::string HistoryHelp()
 {
-    const std::filesystem::path file = history::OwnFileName(history::DefaultDirectory(), 1);
-    const std::u8string name = file.u8string();
+    const std::u8string name = history::DefaultDirectory().u8string();
     return Tr(Msg::HistoryHelp,
               {std::string_view(reinterpret_cast<const char*>(name.data()), name.size()),
                EncodingChoices(OrJoin(), OrLastJoin())});

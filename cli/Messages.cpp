@@ -346,12 +346,14 @@ constexpr std::array<MessageText, static_cast<std::size_t>(Msg::Count)> kMessage
      "                    default on Windows when the output is a file\n"
      "  --headings en|ja  the CSV header: the column keys (en, the default) or the\n"
      "                    windows' Japanese headings (ja)\n"
-     "The record is every user's file in the folder of {1}\n"
-     "(DENSIMO_HISTORY_DIR names another folder), merged in time order. A missing\n"
+     "The record is every user's file in the folder\n"
+     "{1}\n"
+     "(DENSIMO_HISTORY_DIR names another), merged in time order. A missing\n"
      "record prints the header alone. Rows that cannot be read are named and the\n"
      "status is 1.\n",
-     "使い方: densimo-cli history [--since 日付] [--format csv|html] [--encoding 符号化]\n"
-     "                           [--bom|--no-bom] [--headings en|ja]\n"
+     "使い方: densimo-cli history [--since 日付] [--format csv|html]\n"
+     "                           [--encoding 符号化] [--bom|--no-bom]\n"
+     "                           [--headings en|ja]\n"
      "ウィンドウが表示したすべての換算の記録を、古い順に、履歴ウィンドウで入力した\n"
      "試料名と備考とともに表示します。\n"
      "  --since 日付      その日（YYYY-MM-DD、このコンピューターの時間帯）以降の\n"
@@ -363,7 +365,8 @@ constexpr std::array<MessageText, static_cast<std::size_t>(Msg::Count)> kMessage
      "                    Windows でファイルに出力するときは付けるのが既定\n"
      "  --headings en|ja  CSV の見出し: 列名（en、省略時）またはウィンドウの日本語の\n"
      "                    見出し（ja）\n"
-     "記録: {1} のフォルダーにある利用者ごとのファイルを時刻順にまとめたもの\n"
+     "記録: 次のフォルダーにある利用者ごとのファイルを時刻順にまとめたもの\n"
+     "{1}\n"
      "（DENSIMO_HISTORY_DIR で別のフォルダーを指定できます）。記録がなければ見出し\n"
      "だけを表示します。読めない行があれば、その場所を示し、終了状態は 1 です。\n"},
     {Msg::CorrectionOptionsHelp,
