@@ -1037,7 +1037,7 @@ private:
     std::unique_ptr<files::CsvReader> m_reader;
     files::CsvRecord m_row;
     Record m_record;
-    long long m_key = std::numeric_limits<long long>::min();
+    long long m_key = (std::numeric_limits<long long>::min)();  // windows.h has a min macro
     bool m_ok = false;
     bool m_has = false;
 };
