@@ -1501,9 +1501,15 @@ TEST(CliHistory, PrintsTheRecordOldestFirst)
 #else
     setenv("DENSIMO_HISTORY_DIR", dir.c_str(), 1);
 #endif
-    const CliRun all = RunWith({"history"});
+    const CliRun all = RunWith({"history", "--no-bom"});
     EXPECT_EQ(all.status, 0) << all.err;
     EXPECT_EQ(all.out.substr(0, 17), "time,table,type,d");
+    // Excel on Windows reads a file's UTF-8 by its mark: there it is the default.
+#ifdef _WIN32
+    EXPECT_EQ(RunWith({"history"}).out.substr(0, 3), "\xEF\xBB\xBF");
+#else
+    EXPECT_EQ(RunWith({"history"}).out.substr(0, 5), "time,");
+#endif
     EXPECT_NE(all.out.find(",０．８５００,20,"), std::string::npos) << all.out;
     EXPECT_NE(all.out.find(",\"二回目, \"\"再測定\"\"\","), std::string::npos) << all.out;
     // Excel shows what was typed and runs nothing.
@@ -1541,7 +1547,7 @@ TEST(CliHistory, PrintsTheRecordOldestFirst)
     std::filesystem::create_directories(dir);
     std::filesystem::copy_file(
         std::filesystem::path(DENSIMO_TEST_DATA) / history_views::kRecordFile, dir / "history.csv");
-    EXPECT_EQ(RunWith({"history"}).out,
+    EXPECT_EQ(RunWith({"history", "--no-bom"}).out,
               history_views::ReadBytes(std::filesystem::path(DENSIMO_TEST_DATA) /
                                        history_views::kListedCsvFile));
     std::filesystem::remove_all(dir);
