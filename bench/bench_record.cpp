@@ -12,6 +12,11 @@
 #include <QApplication>
 #include <QTableView>
 
+#include "Cli.h"
+
+#include <sys/resource.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -69,10 +74,10 @@ fs::path MakeRecord(int rows)
 void BM_LoadRecord(benchmark::State& state)
 {
     const fs::path dir = MakeRecord(static_cast<int>(state.range(0)));
-    const hist::History history(dir);
     for (auto _ : state) {
-        const std::vector<hist::Entry> entries = hist::Entries(history.Load().records);
-        benchmark::DoNotOptimize(entries.data());
+        hist::EntryStore entries;
+        hist::LoadEntries(dir, entries);
+        benchmark::DoNotOptimize(entries.size());
     }
 }
 BENCHMARK(BM_LoadRecord)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -89,6 +94,87 @@ void BM_OpenHistoryWindow(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OpenHistoryWindow)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A ten-year record: 1.7 million rows (about 210 MB), an amendment every
+// tenth, the time moving on a row at a time.
+fs::path MakeTenYears()
+{
+    constexpr int kRows = 1'700'000;
+    fs::path dir = fs::current_path() / "bench-record" / "ten-years";
+    const fs::path file = dir / "history.csv";
+    if (fs::exists(file)) {
+        return dir;  // made once: a minute of writing
+    }
+    fs::create_directories(dir);
+    std::ofstream out(file, std::ios::binary);
+    out << "\xEF\xBB\xBF" << hist::HeaderLine();
+    const dialogs::Reaction reaction = dialogs::OnConvert(0, "0.8500", "20");
+    hist::Record r = dialogs::DensityRecord(0, "0.8500", "20", reaction);
+    r.user = "lab";
+    r.version = "1.0.0.1";
+    for (int i = 0; i < kRows; ++i) {
+        const int day = i / 470;
+        const int second = (i % 470) * 60;
+        char time[40] = {};
+        std::snprintf(time, sizeof time, "%04d-%02d-%02dT%02d:%02d:%02d+09:00", 2016 + day / 365,
+                      1 + (day % 365) / 31 % 12, 1 + (day % 365) % 28, 8 + second / 3600,
+                      (second / 60) % 60, 0);
+        r.id = "1480000000000000-4242-" + std::to_string(i);
+        r.time = time;
+        out << hist::FormatLine(r);
+        if (i % 10 == 0) {
+            hist::Record amend;
+            amend.id = r.id + "-a";
+            amend.type = std::string(hist::kAmend);
+            amend.time = r.time;
+            amend.refersTo = r.id;
+            amend.sample = "タンク " + std::to_string(i % 50);
+            out << hist::FormatLine(amend);
+        }
+    }
+    return dir;
+}
+
+long PeakKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// densimo-cli history over the ten-year record, to /dev/null; its peak
+// memory is the process's, so run it alone: --benchmark_filter=Listing.
+void BM_HistoryListing(benchmark::State& state)
+{
+    const fs::path dir = MakeTenYears();
+    setenv("DENSIMO_HISTORY_DIR", dir.c_str(), 1);
+    const long before = PeakKilobytes();
+    for (auto _ : state) {
+        std::FILE* out = std::fopen("/dev/null", "wb");
+        const char* argv[] = {"densimo-cli", "history"};
+        benchmark::DoNotOptimize(densimo::cli::RunCli(2, argv, stdin, out, stderr));
+        std::fclose(out);
+    }
+    state.counters["peak_MB"] = static_cast<double>(PeakKilobytes()) / 1024.0;
+    state.counters["peak_rise_MB"] = static_cast<double>(PeakKilobytes() - before) / 1024.0;
+}
+BENCHMARK(BM_HistoryListing)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+// The first conversion the window keeps, in a fresh session, beside the
+// ten-year record and beside an empty one: the same cost with any record.
+void BM_FirstKeepRecord(benchmark::State& state)
+{
+    const fs::path dir = state.range(0) != 0 ? MakeTenYears() : Folder("empty");
+    const dialogs::Reaction reaction = dialogs::OnConvert(0, "0.8500", "20");
+    for (auto _ : state) {
+        state.PauseTiming();
+        dialogs::UseFolders(dir, dir / "settings.ini");
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(
+            dialogs::KeepRecord(dialogs::DensityRecord(0, "0.8500", "20", reaction)));
+    }
+}
+BENCHMARK(BM_FirstKeepRecord)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -5,7 +5,9 @@
 #include "Batch.h"
 #include "Conversion.h"
 #include "Corrections.h"
+#include "Csv.h"
 #include "DensimoVersion.h"
+#include "FileErrors.h"
 #include "Gravity.h"
 #include "OutputFile.h"
 #include "QuantityNames.h"
@@ -27,6 +29,10 @@
 #include <system_error>
 #include <utility>
 #include <vector>
+
+#ifdef _WIN32
+#include <io.h>
+#endif
 
 namespace densimo::cli {
 namespace {
@@ -611,10 +617,10 @@ int RunTableCommand(const Arguments& args, std::FILE* out, std::FILE* err)
 
 std::string HistoryHelp()
 {
-    const std::filesystem::path file = history::FileName(history::DefaultDirectory(), 1);
-    const std::u8string name = file.u8string();
+    const std::u8string name = history::DefaultDirectory().u8string();
     return Tr(Msg::HistoryHelp,
-              {std::string_view(reinterpret_cast<const char*>(name.data()), name.size())});
+              {std::string_view(reinterpret_cast<const char*>(name.data()), name.size()),
+               EncodingChoices(OrJoin(), OrLastJoin())});
 }
 
 // What a record file's state means, in the terminal's language.
@@ -624,11 +630,33 @@ std::string StateWords(history::FileState state)
                                                     : std::string(history::StateName(state));
 }
 
-// The record the windows keep, oldest first: CSV or an HTML page.
+std::string PathWords(const std::filesystem::path& path)
+{
+    const std::u8string name = path.u8string();
+    return std::string(reinterpret_cast<const char*>(name.data()), name.size());
+}
+
+#ifdef _WIN32
+// True when `out` is a file or a pipe rather than a console.
+bool IsFileOutput(std::FILE* out)
+{
+    return _isatty(_fileno(out)) == 0;
+}
+#endif
+
+// The record the windows keep, oldest first: CSV or an HTML page, written as
+// it is read, so that memory stays flat with any record.
 int RunHistory(const Arguments& args, std::FILE* out, std::FILE* err)
 {
     std::string since;
     bool html = false;
+    bool japanese = false;
+    files::Encoding encoding = files::Encoding::Utf8;
+#ifdef _WIN32
+    bool bom = IsFileOutput(out);  // Excel on Windows reads UTF-8 by its mark
+#else
+    bool bom = false;
+#endif
     for (const auto& [name, value] : args.options) {
         if (name == "--since") {
             if (!history::IsDate(value)) {
@@ -640,33 +668,79 @@ int RunHistory(const Arguments& args, std::FILE* out, std::FILE* err)
                 return UsageError(err, Tr(Msg::UseValues, {name, value, "csv, html"}), "history");
             }
             html = value == "html";
+        } else if (name == "--headings") {
+            if (value != "en" && value != "ja") {
+                return UsageError(err, Tr(Msg::HeadingsValues, {value}), "history");
+            }
+            japanese = value == "ja";
+        } else if (name == "--encoding") {
+            const std::optional<files::Encoding> chosen = files::EncodingFromName(value);
+            if (!chosen) {
+                return UsageError(err,
+                                  Tr(Msg::UseValues, {"--encoding", value,
+                                                      EncodingChoices(OrJoin(), OrLastJoin())}),
+                                  "history");
+            }
+            encoding = *chosen;
+        } else if (name == "--bom" || name == "--no-bom") {
+            bom = name == "--bom";
         }
     }
     if (!args.operands.empty()) {
         return UsageError(err, Tr(Msg::HistoryOperands), "history");
     }
-    const history::History record;
-    const history::Parsed parsed = record.Load();
-    const std::u8string path = parsed.source.u8string();
-    const std::string source(reinterpret_cast<const char*>(path.data()), path.size());
-    // Files the windows left alone are named, so that nothing seems lost.
-    for (const auto& [file, state] : parsed.leftAlone) {
-        const std::u8string name = file.u8string();
+    const std::filesystem::path folder = history::DefaultDirectory();
+    const std::string source = PathWords(folder);
+    auto chosen = [&since](const history::Entry& entry) {
+        return since.empty() || history::IsSince(entry, since);
+    };
+    if (int error = 0; history::RecordFiles(folder, &error), error != 0) {
         Say(err, {"history",
-                  Tr(Msg::HistoryUnusable,
-                     {std::string_view(reinterpret_cast<const char*>(name.data()), name.size()),
-                      StateWords(state)})});
-    }
-    if (parsed.state != history::FileState::Ours && parsed.state != history::FileState::Missing) {
-        Say(err, {"history", Tr(Msg::HistoryUnusable, {source, StateWords(parsed.state)})});
+                  Tr(Msg::HistoryFolder, {source, files::ErrorText(error, TerminalLanguage())})});
         return kExitUsage;
     }
-    std::vector<history::Entry> entries = history::Entries(parsed.records);
-    if (!since.empty()) {
-        entries = history::EntriesSince(std::move(entries), since);
+    files::OutputBuffer output(out);
+    if (encoding != files::Encoding::Utf8) {
+        output.SetEncoder(files::OpenEncoder(encoding));
     }
-    return WriteAll(out, err,
-                    html ? history::ListedHtml(entries, source) : history::ListedCsv(entries));
+    if (!files::BomBytes(encoding).empty() && (bom || encoding != files::Encoding::Utf8)) {
+        output.Raw("\xEF\xBB\xBF");  // U+FEFF, which the encoder writes as its mark
+    }
+    std::size_t count = 0;
+    if (html) {
+        history::ForEachEntry(folder, [&](const history::Entry& entry) { count += chosen(entry); });
+        output.Raw(history::ListedHtmlHead(count, source));
+    } else {
+        output.Raw(history::ListedCsvHeading(japanese));
+    }
+    output.EndLine({});
+    const history::ReadProblems problems =
+        history::ForEachEntry(folder, [&](const history::Entry& entry) {
+            if (chosen(entry) && !output.Failed()) {
+                output.Raw(html ? history::ListedHtmlRow(entry) : history::ListedCsvLine(entry));
+                output.EndLine({});
+            }
+        });
+    if (html) {
+        output.Raw(history::ListedHtmlTail());
+    }
+    if (!output.Flush()) {
+        return WriteFailed(err, "history", {}, output.Error());
+    }
+    // Files and rows left as they are, named, so that nothing seems lost.
+    for (const auto& [file, state] : problems.leftAlone) {
+        Say(err, {"history", Tr(Msg::HistoryUnusable, {PathWords(file), StateWords(state)})});
+    }
+    constexpr std::size_t kNamed = 20;
+    for (std::size_t i = 0; i < problems.badRows.size() && i < kNamed; ++i) {
+        Say(err, {"history", Tr(Msg::HistoryBadRow, {PathWords(problems.badRows[i].file),
+                                                     std::to_string(problems.badRows[i].line)})});
+    }
+    if (problems.badRows.size() > kNamed) {
+        Say(err, {"history",
+                  Tr(Msg::HistoryBadRows, {std::to_string(problems.badRows.size() - kNamed)})});
+    }
+    return problems.Any() ? kExitRefused : kExitOk;
 }
 
 // Every command: its name, options and help, and what runs it.
@@ -701,8 +775,8 @@ const CommandEntry kCommands[] = {
          return RunGravity(a, o, e);
      }},
     {"history",
-     {"--since", "--format"},
-     {},
+     {"--since", "--format", "--encoding", "--headings"},
+     {"--bom", "--no-bom"},
      HistoryHelp,
      [](const Arguments& a, std::FILE*, std::FILE* o, std::FILE* e) {
          return RunHistory(a, o, e);

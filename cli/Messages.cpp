@@ -54,6 +54,11 @@ constexpr std::array<MessageText, static_cast<std::size_t>(Msg::Count)> kMessage
     {Msg::HistoryOperands, "no operands", "引数はありません"},
     {Msg::HistoryUnusable, "{1}: {2}; left as it is, not shown",
      "{1}: {2}。そのままにしてあり、表示しません"},
+    {Msg::HistoryBadRow, "{1}:{2}: a row that cannot be read; left as it is, not shown",
+     "{1}:{2}: 読めない行です。そのままにしてあり、表示しません"},
+    {Msg::HistoryBadRows, "{1} more rows that cannot be read", "ほかに読めない行が {1} 行あります"},
+    {Msg::HistoryFolder, "{1}: the record's folder cannot be read: {2}",
+     "{1}: 記録のフォルダーを読めません: {2}"},
     {Msg::CannotOpen, "cannot open: {1}", "開けません: {1}"},
     {Msg::CannotRead, "cannot read: {1}", "読み込めません: {1}"},
     {Msg::CannotWrite, "cannot write: {1}", "書き込めません: {1}"},
@@ -328,25 +333,42 @@ constexpr std::array<MessageText, static_cast<std::size_t>(Msg::Count)> kMessage
      "--api では API度から比重と15℃の密度を求めます。--csv は見出し行と CSV の\n"
      "1 行で表示します。\n"},
     {Msg::HistoryHelp,
-     "Usage: densimo-cli history [--since DATE] [--format csv|html]\n"
+     "Usage: densimo-cli history [--since DATE] [--format csv|html] [--encoding ENC]\n"
+     "                           [--bom|--no-bom] [--headings en|ja]\n"
      "Prints the record the windows keep of every conversion they showed, oldest\n"
      "first, with the sample names and remarks typed in the history window:\n"
-     "  --since DATE      only conversions made on DATE (YYYY-MM-DD, local time) or\n"
-     "                    later\n"
-     "  --format FORMAT   csv (the default: a header of the column keys, one row\n"
-     "                    per conversion) or html (a page with the window's headings)\n"
-     "The record is {1}\n"
-     "(DENSIMO_HISTORY_DIR names another folder). A missing record prints the\n"
-     "header alone.\n",
+     "  --since DATE      only conversions made on DATE (YYYY-MM-DD, in this\n"
+     "                    computer's time zone) or later\n"
+     "  --format FORMAT   csv (the default: a header row, one row per conversion)\n"
+     "                    or html (a page with the window's headings)\n"
+     "  --encoding ENC    {2} (default utf-8)\n"
+     "  --bom, --no-bom   a byte-order mark before UTF-8, as Excel wants it; the\n"
+     "                    default on Windows when the output is a file\n"
+     "  --headings en|ja  the CSV header: the column keys (en, the default) or the\n"
+     "                    windows' Japanese headings (ja)\n"
+     "The record is every user's file in the folder\n"
+     "{1}\n"
+     "(DENSIMO_HISTORY_DIR names another), merged in time order. A missing\n"
+     "record prints the header alone. Rows that cannot be read are named and the\n"
+     "status is 1.\n",
      "使い方: densimo-cli history [--since 日付] [--format csv|html]\n"
+     "                           [--encoding 符号化] [--bom|--no-bom]\n"
+     "                           [--headings en|ja]\n"
      "ウィンドウが表示したすべての換算の記録を、古い順に、履歴ウィンドウで入力した\n"
      "試料名と備考とともに表示します。\n"
-     "  --since 日付      その日（YYYY-MM-DD、現地時刻）以降の換算だけ\n"
-     "  --format 形式     csv（省略時。列名の見出し行と換算ごとの 1 行）または\n"
+     "  --since 日付      その日（YYYY-MM-DD、このコンピューターの時間帯）以降の\n"
+     "                    換算だけ\n"
+     "  --format 形式     csv（省略時。見出し行と換算ごとの 1 行）または\n"
      "                    html（ウィンドウの見出しの表）\n"
-     "記録のファイル: {1}\n"
+     "  --encoding 符号化 {2}（省略時 utf-8）\n"
+     "  --bom, --no-bom   UTF-8 の前にバイト順マークを付ける（Excel 向け）かどうか。\n"
+     "                    Windows でファイルに出力するときは付けるのが既定\n"
+     "  --headings en|ja  CSV の見出し: 列名（en、省略時）またはウィンドウの日本語の\n"
+     "                    見出し（ja）\n"
+     "記録: 次のフォルダーにある利用者ごとのファイルを時刻順にまとめたもの\n"
+     "{1}\n"
      "（DENSIMO_HISTORY_DIR で別のフォルダーを指定できます）。記録がなければ見出し\n"
-     "だけを表示します。\n"},
+     "だけを表示します。読めない行があれば、その場所を示し、終了状態は 1 です。\n"},
     {Msg::CorrectionOptionsHelp,
      "Corrections before the table (ISO 3675, JIS K 2249-2, ASTM D1298):\n"
      "  --thermometer-correction C  degC from the thermometer's certificate, added\n"

@@ -53,6 +53,9 @@ enum class Msg {
     NotADate,
     HistoryOperands,
     HistoryUnusable,
+    HistoryBadRow,
+    HistoryBadRows,
+    HistoryFolder,
     // Input and output
     CannotOpen,
     CannotRead,

@@ -97,6 +97,8 @@ public:
     bool Next(std::string& record, std::string_view& lineEnd, bool& tooLong);
     // Lines taken from the input so far.
     long long Lines() const { return m_read; }
+    // Lines of the records given so far (lines read ahead not counted).
+    long long LinesGiven() const { return m_read - static_cast<long long>(m_ahead.size()); }
 
 private:
     struct Line {
@@ -144,6 +146,8 @@ public:
     bool Next(CsvRecord& record);
     bool Failed() const { return m_lines.Failed(); }
     int Error() const { return m_lines.Error(); }
+    // Lines of the records read so far: the next record begins on Lines() + 1.
+    long long Lines() const { return m_records.LinesGiven(); }
 
 private:
     LineReader m_lines;

@@ -10,14 +10,20 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -123,23 +129,42 @@ long long SecondsOf(const std::tm& t)
            t.tm_hour * 3600LL + t.tm_min * 60LL + t.tm_sec;
 }
 
-std::string ReadAll(const std::filesystem::path& path, bool* ok)
+// What a header row (and the first row under it, if any) says of a file.
+// Later formats keep "id,format" in front and say their format in every
+// row; a header of ours that is cut short or garbled is damaged, not newer.
+FileState HeaderState(const std::vector<std::string>& header, const std::vector<std::string>* row)
 {
-    std::string content;
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    *ok = in.is_open();
-    if (!*ok) {
-        return content;
+    bool ours = header.size() == kColumnCount;
+    for (std::size_t i = 0; ours && i < kColumnCount; ++i) {
+        ours = header[i] == kColumns[i].key;
     }
-    const std::streamoff size = in.tellg();
-    if (size > 0) {
-        content.resize(static_cast<std::size_t>(size));
-        in.seekg(0);
-        in.read(content.data(), size);
-        content.resize(static_cast<std::size_t>(in.gcount()));
+    if (ours) {
+        return FileState::Ours;
     }
-    *ok = !in.bad();
-    return content;
+    if (header.size() < 2 || header[0] != "id" || header[1] != "format") {
+        return FileState::NotOurs;
+    }
+    if (row != nullptr && row->size() >= 2) {
+        int format = 0;
+        const std::string& text = (*row)[1];
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), format);
+        if (ec == std::errc() && end == text.data() + text.size() && format > kFormat) {
+            return FileState::Newer;
+        }
+    }
+    // More columns after all of ours: a later format that added some.
+    bool extends = header.size() > kColumnCount;
+    for (std::size_t i = 0; extends && i < kColumnCount; ++i) {
+        extends = header[i] == kColumns[i].key;
+    }
+    return extends ? FileState::Newer : FileState::Damaged;
+}
+
+// The fields of a CSV record.
+std::vector<std::string> FieldsOf(const files::CsvRecord& record)
+{
+    return {record.fields.begin(),
+            record.fields.begin() + static_cast<std::ptrdiff_t>(record.count)};
 }
 
 }  // namespace
@@ -259,15 +284,9 @@ Parsed Parse(std::string_view content)
         return parsed;
     }
     const std::vector<std::string>& header = rows.front();
-    bool ours = header.size() == kColumnCount;
-    for (std::size_t i = 0; ours && i < kColumnCount; ++i) {
-        ours = header[i] == kColumns[i].key;
-    }
-    if (!ours) {
-        // Later formats keep "id,format" in front.
-        parsed.state = header.size() >= 2 && header[0] == "id" && header[1] == "format"
-                           ? FileState::Newer
-                           : FileState::NotOurs;
+    if (const FileState state = HeaderState(header, rows.size() > 1 ? &rows[1] : nullptr);
+        state != FileState::Ours) {
+        parsed.state = state;
         return parsed;
     }
     for (std::size_t r = 1; r < rows.size(); ++r) {
@@ -356,16 +375,78 @@ bool IsDate(std::string_view text)
             return false;
         }
     }
+    const int year =
+        (text[0] - '0') * 1000 + (text[1] - '0') * 100 + (text[2] - '0') * 10 + (text[3] - '0');
     const int month = (text[5] - '0') * 10 + (text[6] - '0');
     const int day = (text[8] - '0') * 10 + (text[9] - '0');
-    return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+    if (month < 1 || month > 12 || day < 1) {
+        return false;
+    }
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+std::optional<long long> InstantOf(std::string_view time)
+{
+    // YYYY-MM-DDTHH:MM:SS+HH:MM (or Z)
+    if (time.size() < 20 || !IsDate(time.substr(0, 10)) || time[10] != 'T' || time[13] != ':' ||
+        time[16] != ':') {
+        return std::nullopt;
+    }
+    auto number = [time](std::size_t at, std::size_t length, int* value) {
+        const char* first = time.data() + at;
+        const auto [end, ec] = std::from_chars(first, first + length, *value);
+        return ec == std::errc() && end == first + length;
+    };
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (!number(0, 4, &year) || !number(5, 2, &month) || !number(8, 2, &day) ||
+        !number(11, 2, &hour) || !number(14, 2, &minute) || !number(17, 2, &second)) {
+        return std::nullopt;
+    }
+    long long offset = 0;
+    const std::string_view zone = time.substr(19);
+    if (zone != "Z") {
+        int oh = 0, om = 0;
+        if (zone.size() != 6 || (zone[0] != '+' && zone[0] != '-') || zone[3] != ':' ||
+            !number(20, 2, &oh) || !number(23, 2, &om)) {
+            return std::nullopt;
+        }
+        offset = (oh * 60LL + om) * 60 * (zone[0] == '-' ? -1 : 1);
+    }
+    return DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 +
+           hour * 3600LL + minute * 60LL + second - offset;
+}
+
+std::string LocalDate(std::string_view time)
+{
+    const std::optional<long long> instant = InstantOf(time);
+    if (!instant) {
+        return std::string(time.substr(0, 10));
+    }
+    const auto seconds = static_cast<std::time_t>(*instant);
+    std::tm local{};
+#ifdef _WIN32
+    if (localtime_s(&local, &seconds) != 0) {
+        return std::string(time.substr(0, 10));
+    }
+#else
+    if (localtime_r(&seconds, &local) == nullptr) {
+        return std::string(time.substr(0, 10));
+    }
+#endif
+    return std::to_string(local.tm_year + 1900) + "-" + Two(local.tm_mon + 1) + "-" +
+           Two(local.tm_mday);
+}
+
+bool IsSince(const Entry& entry, std::string_view since)
+{
+    return LocalDate(entry.record.time) >= since;
 }
 
 std::vector<Entry> EntriesSince(std::vector<Entry> entries, std::string_view since)
 {
-    std::erase_if(entries, [since](const Entry& e) {
-        return std::string_view(e.record.time).substr(0, 10) < since;
-    });
+    std::erase_if(entries, [since](const Entry& e) { return !IsSince(e, since); });
     return entries;
 }
 
@@ -452,6 +533,155 @@ std::filesystem::path FileName(const std::filesystem::path& directory, int n)
            (n <= 1 ? std::string("history.csv") : "history-" + std::to_string(n) + ".csv");
 }
 
+std::string ComputerName()
+{
+#ifdef _WIN32
+    wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+    DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+    if (!GetComputerNameW(name, &size)) {
+        return {};
+    }
+    return PathText(std::filesystem::path(name));
+#else
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0) {
+        return {};
+    }
+    return name;
+#endif
+}
+
+std::string SafeNamePart(std::string_view text)
+{
+    std::string safe;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        // Windows refuses these in names; '-' and '@' separate the name's parts.
+        const bool refused = u < 0x20 || u == 0x7F ||
+                             std::string_view("\\/:*?\"<>|-@. ").find(c) != std::string_view::npos;
+        safe += refused ? '_' : c;
+    }
+    return safe.empty() ? std::string("_") : safe;
+}
+
+std::filesystem::path OwnFileName(const std::filesystem::path& directory, int n)
+{
+    const std::string stem =
+        "history-" + SafeNamePart(UserName()) + "@" + SafeNamePart(ComputerName());
+    const std::string name = n <= 1 ? stem + ".csv" : stem + "-" + std::to_string(n) + ".csv";
+    return directory / std::filesystem::path(std::u8string(name.begin(), name.end()));
+}
+
+namespace {
+
+bool AllDigits(std::string_view text, std::size_t most)
+{
+    return !text.empty() && text.size() <= most &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Where a file name stands among the record's files: its group (0 the earlier
+// shared file, 1 a user's), its owner's part and its number; nullopt for any
+// other file, those 消去 moved aside among them (a date and a time after the
+// name).
+struct FileRank {
+    int group = 0;
+    std::string owner;
+    int n = 1;
+    auto operator<=>(const FileRank&) const = default;
+};
+std::optional<FileRank> RankOf(std::string_view name)
+{
+    constexpr std::string_view kSuffix = ".csv";
+    if (name.size() <= kSuffix.size() || name.substr(name.size() - kSuffix.size()) != kSuffix) {
+        return std::nullopt;
+    }
+    std::string_view stem = name.substr(0, name.size() - kSuffix.size());
+    if (stem == "history") {
+        return FileRank{};
+    }
+    if (stem.substr(0, 8) != "history-") {
+        return std::nullopt;
+    }
+    stem.remove_prefix(8);
+    const std::size_t at = stem.find('@');
+    FileRank rank;
+    if (at != std::string_view::npos) {
+        rank.group = 1;
+        const std::size_t dash = stem.find('-', at);
+        rank.owner = std::string(stem.substr(0, dash));
+        if (dash == std::string_view::npos) {
+            return rank;
+        }
+        stem.remove_prefix(dash + 1);
+    }
+    if (!AllDigits(stem, 3)) {
+        return std::nullopt;
+    }
+    rank.n = std::atoi(std::string(stem).c_str());
+    if (rank.n < 2) {
+        return std::nullopt;
+    }
+    return rank;
+}
+
+int ErrnoOfCode(const std::error_code& code)
+{
+#ifdef _WIN32
+    if (code.category() == std::system_category()) {
+        return files::ErrnoFromWindows(static_cast<unsigned long>(code.value()));
+    }
+#endif
+    const std::error_condition condition = code.default_error_condition();
+    return condition.category() == std::generic_category() ? condition.value() : EIO;
+}
+
+std::FILE* OpenRead(const std::filesystem::path& path)
+{
+#ifdef _WIN32
+    return _wfopen(path.c_str(), L"rb");
+#else
+    return std::fopen(path.c_str(), "rb");
+#endif
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> RecordFiles(const std::filesystem::path& directory, int* error)
+{
+    *error = 0;
+    std::vector<std::pair<FileRank, std::filesystem::path>> found;
+    std::error_code code;
+    if (!std::filesystem::exists(directory, code)) {
+        if (code) {
+            *error = ErrnoOfCode(code);
+        }
+        return {};
+    }
+    if (!std::filesystem::is_directory(directory, code)) {
+        *error = ENOTDIR;
+        return {};
+    }
+    std::filesystem::directory_iterator it(directory, code);
+    if (code) {
+        *error = ErrnoOfCode(code);
+        return {};
+    }
+    for (; it != std::filesystem::directory_iterator(); it.increment(code)) {
+        const std::u8string name = it->path().filename().u8string();
+        if (const auto rank =
+                RankOf(std::string_view(reinterpret_cast<const char*>(name.data()), name.size()))) {
+            found.emplace_back(*rank, it->path());
+        }
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<std::filesystem::path> files;
+    for (auto& [rank, path] : found) {
+        files.push_back(std::move(path));
+    }
+    return files;
+}
+
 FileState Check(const std::filesystem::path& path)
 {
     std::error_code error;
@@ -461,16 +691,53 @@ FileState Check(const std::filesystem::path& path)
     if (!std::filesystem::is_regular_file(path, error)) {
         return FileState::Unreadable;
     }
-    bool ok = false;
-    const std::string content = ReadAll(path, &ok);
-    if (!ok) {
+    std::FILE* in = OpenRead(path);
+    if (in == nullptr) {
         return FileState::Unreadable;
     }
-    return Parse(content).state;
+    // The header and the first row, and the last byte: never the whole file,
+    // so that the first append costs the same with any record.
+    std::string head(64 * 1024, '\0');
+    head.resize(std::fread(head.data(), 1, head.size(), in));
+    char last = '\n';
+    const bool read = std::ferror(in) == 0 && std::fseek(in, -1, SEEK_END) == 0 &&
+                      std::fread(&last, 1, 1, in) == 1;
+    std::fclose(in);
+    if (head.empty()) {
+        return FileState::Ours;
+    }
+    if (!read) {
+        return FileState::Unreadable;
+    }
+    std::string_view text = head;
+    if (text.substr(0, kBom.size()) == kBom) {
+        text.remove_prefix(kBom.size());
+    }
+    auto line = [&text](files::CsvRecord& record) {
+        const std::size_t end = text.find('\n');
+        std::string_view one = text.substr(0, end);
+        if (!one.empty() && one.back() == '\r') {
+            one.remove_suffix(1);
+        }
+        files::ParseLine(one, ',', record);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        return end != std::string_view::npos;
+    };
+    files::CsvRecord header;
+    files::CsvRecord first;
+    const bool headerEnds = line(header);
+    const bool firstEnds = headerEnds && !text.empty() && line(first);
+    const std::vector<std::string> headerFields = FieldsOf(header);
+    const std::vector<std::string> firstFields = FieldsOf(first);
+    const FileState state = HeaderState(headerFields, firstEnds ? &firstFields : nullptr);
+    if (state != FileState::Ours) {
+        return state;
+    }
+    return headerEnds && last == '\n' ? FileState::Ours : FileState::Damaged;
 }
 
 History::History(std::filesystem::path directory)
-    : m_directory(std::move(directory)), m_path(FileName(m_directory, 1))
+    : m_directory(std::move(directory)), m_path(OwnFileName(m_directory, 1))
 {
 }
 
@@ -480,7 +747,7 @@ void History::Say(const std::string& message)
         return;  // each message once
     }
     m_said.push_back(message);
-    m_message = message;
+    m_message = m_message.empty() ? message : m_message + "\n" + message;
 }
 
 std::string History::TakeMessage()
@@ -488,22 +755,23 @@ std::string History::TakeMessage()
     return std::exchange(m_message, {});
 }
 
-bool History::ChoosePath()
+bool History::ChoosePath(int from)
 {
     if (m_chosen) {
         return true;
     }
-    for (int n = 1; n < 1000; ++n) {
-        const std::filesystem::path candidate = FileName(m_directory, n);
+    for (int n = from; n < 1000; ++n) {
+        const std::filesystem::path candidate = OwnFileName(m_directory, n);
         const FileState state = Check(candidate);
         if (state == FileState::Ours || state == FileState::Missing) {
             m_path = candidate;
+            m_n = n;
             m_chosen = true;
             return true;
         }
         // Never rewritten: the next name instead, said once per file.
         Say("履歴ファイル " + PathText(candidate) + " は" + StateText(state) +
-            "。そのままにして、" + PathText(FileName(m_directory, n + 1)) + " に記録します。");
+            "。そのままにして、" + PathText(OwnFileName(m_directory, n + 1)) + " に記録します。");
     }
     return false;
 }
@@ -523,21 +791,45 @@ bool History::Append(Record record)
         record.version = DENSIMO_VERSION;
     }
     const std::string line = FormatLine(record);
+    int error = 0;
     std::error_code made;
     std::filesystem::create_directories(m_directory, made);
-    int error = 0;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        if (!ChoosePath()) {
+    if (made) {
+        // The folder's own cause (a read-only home), not the file's "missing".
+        error = ErrnoOfCode(made);
+    }
+    for (int attempt = 0; error == 0 && attempt < 8; ++attempt) {
+        if (!ChoosePath(m_n)) {
             error = EEXIST;
             break;
         }
         bool damaged = false;
 #ifdef _WIN32
-        HANDLE file = CreateFileW(m_path.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        // Another program may hold the file for reading only, as Excel holds
+        // an open workbook: wait a little, then keep the record beside it.
+        HANDLE file = INVALID_HANDLE_VALUE;
+        DWORD opened = ERROR_SUCCESS;
+        for (int wait = 0; wait < 10; ++wait) {
+            file = CreateFileW(m_path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+            opened = file == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+            if (opened != ERROR_SHARING_VIOLATION && opened != ERROR_LOCK_VIOLATION) {
+                break;
+            }
+            Sleep(100);
+        }
         if (file == INVALID_HANDLE_VALUE) {
-            error = ErrnoOf(GetLastError());
+            if (opened == ERROR_SHARING_VIOLATION || opened == ERROR_LOCK_VIOLATION) {
+                const std::filesystem::path held = m_path;
+                m_chosen = false;
+                if (ChoosePath(m_n + 1)) {
+                    Say("履歴ファイル " + PathText(held) + " はほかのプログラム（Excel など）が" +
+                        "開いていて書き込めません。" + PathText(m_path) + " に記録します。");
+                    continue;
+                }
+            }
+            error = ErrnoOf(opened);
             break;
         }
         OVERLAPPED whole{};
@@ -640,44 +932,296 @@ bool History::Append(Record record)
     return true;
 }
 
-Parsed History::Load() const
-{
-    // The file Append writes to: the first that is ours or not there yet;
-    // each is read once.
-    std::vector<std::pair<std::filesystem::path, FileState>> leftAlone;
-    for (int n = 1; n < 1000; ++n) {
-        const std::filesystem::path path = FileName(m_directory, n);
-        std::error_code error;
-        Parsed parsed;
-        if (!std::filesystem::exists(path, error)) {
-            parsed.state = error ? FileState::Unreadable : FileState::Missing;
-        } else if (!std::filesystem::is_regular_file(path, error)) {
-            parsed.state = FileState::Unreadable;
+namespace {
+
+// One record file read row by row, for merging the folder's files.
+class FileCursor {
+public:
+    FileCursor(std::filesystem::path file, ReadProblems& problems)
+        : m_file(std::move(file)), m_problems(problems)
+    {
+        std::error_code code;
+        if (!std::filesystem::is_regular_file(m_file, code)) {
+            m_problems.leftAlone.emplace_back(m_file, FileState::Unreadable);
+            return;
+        }
+        m_in = OpenRead(m_file);
+        if (m_in == nullptr) {
+            m_problems.leftAlone.emplace_back(m_file, FileState::Unreadable);
+            return;
+        }
+        m_reader = std::make_unique<files::CsvReader>(m_in);
+        files::CsvRecord header;
+        if (!m_reader->Next(header)) {
+            return;  // empty
+        }
+        const std::vector<std::string> fields = FieldsOf(header);
+        files::CsvRecord first;
+        const bool hasFirst = m_reader->Next(first);
+        const std::vector<std::string> firstFields = FieldsOf(first);
+        const FileState state = HeaderState(fields, hasFirst ? &firstFields : nullptr);
+        if (state != FileState::Ours || header.lineEnd.empty()) {
+            m_problems.leftAlone.emplace_back(
+                m_file, state != FileState::Ours ? state : FileState::Damaged);
+            return;
+        }
+        m_ok = true;
+        if (hasFirst) {
+            m_row = std::move(first);
+            Take(2);
         } else {
-            bool ok = false;
-            const std::string content = ReadAll(path, &ok);
-            if (ok) {
-                parsed = Parse(content);
-            } else {
-                parsed.state = FileState::Unreadable;
+            m_has = false;
+        }
+    }
+    ~FileCursor()
+    {
+        if (m_in != nullptr) {
+            std::fclose(m_in);
+        }
+    }
+    FileCursor(const FileCursor&) = delete;
+    FileCursor& operator=(const FileCursor&) = delete;
+
+    bool Has() const { return m_ok && m_has; }
+    long long Key() const { return m_key; }
+    Record& Current() { return m_record; }
+
+    // The next whole row of ours; damaged ones are named and passed over.
+    void Advance()
+    {
+        const long long line = m_reader->Lines() + 1;
+        if (!m_reader->Next(m_row)) {
+            m_has = false;
+            if (m_reader->Failed()) {
+                m_problems.badRows.push_back({m_file, line});
+            }
+            return;
+        }
+        Take(line);
+    }
+
+private:
+    // m_row (beginning on `line`) as the current record, or the next one.
+    void Take(long long line)
+    {
+        for (;;) {
+            const bool blank = m_row.count == 1 && m_row.fields[0].empty();
+            if (!blank) {
+                if (m_row.problem == files::CsvProblem::None && m_row.count == kColumnCount &&
+                    !m_row.lineEnd.empty() && m_row.fields[1] == "1") {
+                    for (std::size_t i = 0; i < kColumnCount; ++i) {
+                        if (kColumns[i].field != nullptr) {
+                            m_record.*kColumns[i].field = Unstored(std::move(m_row.fields[i]));
+                        }
+                    }
+                    // A time that cannot be read keeps the row where the file has it.
+                    if (const auto instant = InstantOf(m_record.time)) {
+                        m_key = *instant;
+                    }
+                    m_has = true;
+                    return;
+                }
+                m_problems.badRows.push_back({m_file, line});
+            }
+            line = m_reader->Lines() + 1;
+            if (!m_reader->Next(m_row)) {
+                m_has = false;
+                return;
             }
         }
-        if (parsed.state == FileState::Ours || parsed.state == FileState::Missing) {
-            parsed.leftAlone = std::move(leftAlone);
-            parsed.source = path;
-            return parsed;
-        }
-        leftAlone.emplace_back(path, parsed.state);
     }
-    Parsed none;
-    none.state = FileState::Unreadable;
-    none.leftAlone = std::move(leftAlone);
-    return none;
+
+    std::filesystem::path m_file;
+    ReadProblems& m_problems;
+    std::FILE* m_in = nullptr;
+    std::unique_ptr<files::CsvReader> m_reader;
+    files::CsvRecord m_row;
+    Record m_record;
+    long long m_key = (std::numeric_limits<long long>::min)();  // windows.h has a min macro
+    bool m_ok = false;
+    bool m_has = false;
+};
+
+// Every record of the folder's files, oldest first, ties in file order.
+ReadProblems ForEachRecord(const std::filesystem::path& directory,
+                           const std::function<void(Record&)>& each)
+{
+    ReadProblems problems;
+    const std::vector<std::filesystem::path> files = RecordFiles(directory, &problems.folderError);
+    std::vector<std::unique_ptr<FileCursor>> cursors;
+    for (const std::filesystem::path& file : files) {
+        cursors.push_back(std::make_unique<FileCursor>(file, problems));
+    }
+    for (;;) {
+        FileCursor* next = nullptr;
+        for (const auto& cursor : cursors) {
+            if (cursor->Has() && (next == nullptr || cursor->Key() < next->Key())) {
+                next = cursor.get();
+            }
+        }
+        if (next == nullptr) {
+            break;
+        }
+        each(next->Current());
+        next->Advance();
+    }
+    return problems;
+}
+
+void PutField(std::string& out, std::string_view field)
+{
+    std::size_t size = field.size();
+    do {
+        const auto low = static_cast<unsigned char>(size & 0x7F);
+        size >>= 7;
+        out.push_back(static_cast<char>(size != 0 ? (low | 0x80) : low));
+    } while (size != 0);
+    out.append(field);
+}
+
+std::string_view GetField(std::string_view& in)
+{
+    std::size_t size = 0;
+    int shift = 0;
+    for (;;) {
+        const auto byte = static_cast<unsigned char>(in.front());
+        in.remove_prefix(1);
+        size |= static_cast<std::size_t>(byte & 0x7F) << shift;
+        shift += 7;
+        if ((byte & 0x80) == 0) {
+            break;
+        }
+    }
+    const std::string_view field = in.substr(0, size);
+    in.remove_prefix(size);
+    return field;
+}
+
+}  // namespace
+
+ReadProblems ForEachEntry(const std::filesystem::path& directory,
+                          const std::function<void(const Entry&)>& each)
+{
+    // The amendments first (few), then the determinations with them.
+    std::unordered_map<std::string, std::pair<std::string, std::string>> notes;
+    ForEachRecord(directory, [&notes](Record& record) {
+        if (record.type == kAmend) {
+            notes[record.refersTo] = {std::move(record.sample), std::move(record.remarks)};
+        }
+    });
+    Entry entry;
+    return ForEachRecord(directory, [&](Record& record) {
+        if (record.type == kAmend) {
+            return;
+        }
+        entry.record = std::move(record);
+        const auto found = notes.find(entry.record.id);
+        if (found != notes.end()) {
+            entry.sample = found->second.first;
+            entry.remarks = found->second.second;
+        } else {
+            entry.sample.clear();
+            entry.remarks.clear();
+        }
+        each(entry);
+    });
+}
+
+void EntryStore::Add(const Entry& entry)
+{
+    m_starts.push_back(m_bytes.size());
+    for (const Column& column : kColumns) {
+        if (column.field != nullptr) {
+            PutField(m_bytes, entry.record.*column.field);
+        }
+    }
+    PutField(m_bytes, entry.sample);
+    PutField(m_bytes, entry.remarks);
+}
+
+Entry EntryStore::At(std::size_t i) const
+{
+    const std::size_t end = i + 1 < m_starts.size() ? m_starts[i + 1] : m_bytes.size();
+    std::string_view in = std::string_view(m_bytes).substr(m_starts[i], end - m_starts[i]);
+    Entry entry;
+    for (const Column& column : kColumns) {
+        if (column.field != nullptr) {
+            entry.record.*column.field = std::string(GetField(in));
+        }
+    }
+    entry.sample = std::string(GetField(in));
+    entry.remarks = std::string(GetField(in));
+    if (const auto found = m_notes.find(i); found != m_notes.end()) {
+        entry.sample = found->second.first;
+        entry.remarks = found->second.second;
+    }
+    return entry;
+}
+
+void EntryStore::SetNotes(std::size_t i, std::string sample, std::string remarks)
+{
+    m_notes[i] = {std::move(sample), std::move(remarks)};
+}
+
+void EntryStore::clear()
+{
+    m_bytes.clear();
+    m_bytes.shrink_to_fit();
+    m_starts.clear();
+    m_starts.shrink_to_fit();
+    m_notes.clear();
+}
+
+ReadProblems LoadEntries(const std::filesystem::path& directory, EntryStore& store)
+{
+    store.clear();
+    return ForEachEntry(directory, [&store](const Entry& entry) { store.Add(entry); });
+}
+
+std::string ProblemsText(const ReadProblems& problems)
+{
+    std::string text;
+    auto line = [&text](const std::string& more) { text += (text.empty() ? "" : "\n") + more; };
+    if (problems.folderError != 0) {
+        line("履歴のフォルダーを読めません: " + ErrorText(problems.folderError));
+    }
+    for (const auto& [file, state] : problems.leftAlone) {
+        line("履歴ファイル " + PathText(file) + " は" + StateText(state) +
+             "。そのままにして、表示していません。");
+    }
+    constexpr std::size_t kNamed = 10;
+    for (std::size_t i = 0; i < problems.badRows.size() && i < kNamed; ++i) {
+        const BadRow& bad = problems.badRows[i];
+        line("読めない行: " + PathText(bad.file) + " の " + std::to_string(bad.line) + " 行目");
+    }
+    if (problems.badRows.size() > kNamed) {
+        line("ほかに読めない行が " + std::to_string(problems.badRows.size() - kNamed) +
+             " 行あります。");
+    }
+    if (!problems.badRows.empty()) {
+        line("読めない行は表示していません（ファイルはそのままです）。");
+    }
+    return text;
+}
+
+Parsed History::Load() const
+{
+    Parsed parsed;
+    const ReadProblems problems =
+        ForEachRecord(m_directory, [&parsed](Record& record) { parsed.records.push_back(record); });
+    parsed.leftAlone = problems.leftAlone;
+    parsed.badRows = problems.badRows;
+    parsed.folderError = problems.folderError;
+    parsed.source = m_directory;
+    if (problems.folderError != 0) {
+        parsed.state = FileState::Unreadable;
+    }
+    return parsed;
 }
 
 std::optional<std::filesystem::path> History::MoveAside()
 {
-    ChoosePath();
+    ChoosePath(m_n);
     const std::time_t now = std::time(nullptr);
     std::tm local{};
 #ifdef _WIN32
@@ -688,10 +1232,12 @@ std::optional<std::filesystem::path> History::MoveAside()
     const std::string stamp = std::to_string(local.tm_year + 1900) + Two(local.tm_mon + 1) +
                               Two(local.tm_mday) + "-" + Two(local.tm_hour) + Two(local.tm_min) +
                               Two(local.tm_sec);
+    std::u8string stem = m_path.stem().u8string();
     for (int n = 1; n < 100; ++n) {
+        const std::string suffix =
+            "-" + stamp + (n == 1 ? std::string() : "-" + std::to_string(n)) + ".csv";
         const std::filesystem::path aside =
-            m_directory /
-            ("history-" + stamp + (n == 1 ? std::string() : "-" + std::to_string(n)) + ".csv");
+            m_directory / (stem + std::u8string(suffix.begin(), suffix.end()));
         std::error_code error;
         if (std::filesystem::exists(aside, error)) {
             continue;  // never over another file
@@ -712,6 +1258,7 @@ std::optional<std::filesystem::path> History::MoveAside()
         unlink(m_path.c_str());
 #endif
         m_chosen = false;
+        m_n = 1;
         return aside;
     }
     return std::nullopt;

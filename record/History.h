@@ -10,12 +10,19 @@
 // edited: a sample name or a remark is a later "amend" row naming the
 // record it belongs to. A file that is unreadable, damaged (a last row cut
 // short), from a newer version or not ours is never rewritten: the record
-// goes to a new file beside it (history-2.csv, history-3.csv ...).
+// goes to a new file beside it.
+//
+// In a folder each user on each computer appends to a file of their own
+// (history-USER@COMPUTER.csv), so that nobody needs to write another's file
+// on a lab's share; readers merge every record file of the folder, the
+// earlier shared history.csv among them, in time order.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -72,13 +79,22 @@ enum class FileState {
     Unreadable,
 };
 
+// A row that could not be read: its file and the line it begins on.
+struct BadRow {
+    std::filesystem::path file;
+    long long line = 0;
+    bool operator==(const BadRow&) const = default;
+};
+
 struct Parsed {
     FileState state = FileState::Ours;
     std::vector<Record> records;  // in file order
     // Load only: files before this one that are left as they are (damaged,
     // newer, not ours, unreadable), the record having gone on after them.
     std::vector<std::pair<std::filesystem::path, FileState>> leftAlone;
-    std::filesystem::path source;  // Load only: the file read
+    std::filesystem::path source;  // Load only: the folder read
+    std::vector<BadRow> badRows;   // Load only: rows that could not be read
+    int folderError = 0;           // Load only: see ReadProblems
 };
 
 // What a state means, in Japanese and in English ("damaged").
@@ -87,6 +103,14 @@ std::string_view StateName(FileState state);
 
 // Reads a whole file's contents.
 Parsed Parse(std::string_view content);
+
+// What reading a folder's record could not show.
+struct ReadProblems {
+    std::vector<std::pair<std::filesystem::path, FileState>> leftAlone;  // files not read
+    std::vector<BadRow> badRows;
+    int folderError = 0;  // errno when the folder itself cannot be read (ENOTDIR: a file)
+    bool Any() const { return !leftAlone.empty() || !badRows.empty() || folderError != 0; }
+};
 
 // A record with what its amendments say: the latest sample name and remarks.
 struct Entry {
@@ -110,12 +134,52 @@ struct EntryColumn {
 };
 std::span<const EntryColumn> EntryColumns();
 
-// Entries whose local date (the time's first ten characters) is `since`
-// (YYYY-MM-DD) or later.
+// Entries whose date in the reader's time zone (from the time and its
+// offset) is `since` (YYYY-MM-DD) or later.
 std::vector<Entry> EntriesSince(std::vector<Entry> entries, std::string_view since);
+bool IsSince(const Entry& entry, std::string_view since);
 
-// True for a date written YYYY-MM-DD.
+// The date of an ISO 8601 time with offset in the reader's time zone; the
+// time's own date when it cannot be read.
+std::string LocalDate(std::string_view time);
+
+// Seconds since 1970 (UTC) of an ISO 8601 time with its offset, or nullopt.
+std::optional<long long> InstantOf(std::string_view time);
+
+// True for a date written YYYY-MM-DD that is on the calendar.
 bool IsDate(std::string_view text);
+
+// Every determination of the record files in `directory`, oldest first (by
+// each row's time with its offset; ties in file order), each with its
+// amendments from any file, given to `each` one at a time: only the
+// amendments are held, so memory stays flat with any record.
+ReadProblems ForEachEntry(const std::filesystem::path& directory,
+                          const std::function<void(const Entry&)>& each);
+
+// The entries compactly, for a window holding a large record: each one's
+// fields in one buffer (about the file's size), unpacked on demand; the
+// notes typed in (試料名, 備考) kept beside.
+class EntryStore {
+public:
+    void Add(const Entry& entry);
+    std::size_t size() const { return m_starts.size(); }
+    bool empty() const { return m_starts.empty(); }
+    Entry At(std::size_t i) const;
+    void SetNotes(std::size_t i, std::string sample, std::string remarks);
+    void clear();
+
+private:
+    std::string m_bytes;
+    std::vector<std::uint64_t> m_starts;
+    std::map<std::size_t, std::pair<std::string, std::string>> m_notes;  // typed in since
+};
+
+// Every entry of `directory` into `store`.
+ReadProblems LoadEntries(const std::filesystem::path& directory, EntryStore& store);
+
+// What could not be read, in Japanese for a window: the files left alone
+// and where the rows are that could not be read ("" when nothing).
+std::string ProblemsText(const ReadProblems& problems);
 
 // Now as local time with its offset from UTC, ISO 8601, to the second.
 std::string NowIso8601();
@@ -132,8 +196,24 @@ std::string NewId();
 // QStandardPaths::AppDataLocation for this program.
 std::filesystem::path DefaultDirectory();
 
-// The record file in `directory`, and the files tried after it.
+// The shared record file of earlier versions in `directory`, and the files
+// tried after it; still read, no longer written.
 std::filesystem::path FileName(const std::filesystem::path& directory, int n);  // n >= 1
+
+// The computer's name, or "" when it cannot be had.
+std::string ComputerName();
+
+// `text` safe in a file name on Windows and Linux, with no '-' or '@' (the
+// name's separators): other characters become '_'.
+std::string SafeNamePart(std::string_view text);
+
+// This user's own record file on this computer in `directory`, and the files
+// tried after it (history-USER@COMPUTER-2.csv ...).
+std::filesystem::path OwnFileName(const std::filesystem::path& directory, int n);  // n >= 1
+
+// The record files of `directory`, in reading order (by name), without the
+// files 消去 moved aside; `error` the errno when the folder cannot be listed.
+std::vector<std::filesystem::path> RecordFiles(const std::filesystem::path& directory, int* error);
 
 // One program's access to the record.
 class History {
@@ -141,7 +221,7 @@ public:
     explicit History(std::filesystem::path directory = DefaultDirectory());
 
     // Appends `record` (its id, time, user and version filled in when empty)
-    // and syncs it to disk. False when it could not be kept; Problem() then
+    // and syncs it to disk. False when it could not be kept; TakeMessage() then
     // says why. A file that may not be appended to is left as it is and the
     // next free name is used; Notice() says so.
     bool Append(Record record);
@@ -154,11 +234,14 @@ public:
     // Empty when there is nothing new to say; each message is given once.
     std::string TakeMessage();
 
-    // Every record of the current file.
+    // Every record of the folder's files, merged in time order.
     Parsed Load() const;
 
-    // 消去: moves the file aside as history-YYYYMMDD-HHMMSS.csv (never deleted);
-    // the name it now has, or nullopt (Problem() says why).
+    const std::filesystem::path& Directory() const { return m_directory; }
+
+    // 消去: moves this user's own file aside as history-USER@COMPUTER-
+    // YYYYMMDD-HHMMSS.csv (never deleted); other users' files are left as
+    // they are. The name it now has, or nullopt (TakeMessage says why).
     std::optional<std::filesystem::path> MoveAside();
 
     // The system's write, replaceable by tests (a full disk, a read-only
@@ -167,18 +250,20 @@ public:
     void SetWriteFunction(WriteFunction write) { m_write = std::move(write); }
 
 private:
-    bool ChoosePath();
+    bool ChoosePath(int from = 1);
     void Say(const std::string& message);
 
     std::filesystem::path m_directory;
     std::filesystem::path m_path;
+    int m_n = 1;  // the number of the own file appended to
     bool m_chosen = false;
     std::string m_message;
     std::vector<std::string> m_said;
     WriteFunction m_write;
 };
 
-// The state of the file at `path`.
+// The state of the file at `path` for appending to it: its header and first
+// row, and whether its last row ends (the rows between are not read).
 FileState Check(const std::filesystem::path& path);
 
 }  // namespace densimo::history

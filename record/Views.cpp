@@ -12,22 +12,24 @@ namespace {
 
 // Rows of CSV, CRLF as Excel writes them, every field behind an apostrophe
 // where a spreadsheet would run it as a formula.
+std::string CsvLine(const std::vector<std::string>& row, char separator)
+{
+    std::string out;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        if (i > 0) {
+            out += separator;
+        }
+        files::AppendCsvField(out, files::SpreadsheetText(row[i]), separator);
+    }
+    return out + "\r\n";
+}
+
 std::string CsvRows(const std::vector<std::string>& header, const std::vector<Entry>& entries,
                     char separator)
 {
-    std::string out;
-    auto line = [&out, separator](const std::vector<std::string>& row) {
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            if (i > 0) {
-                out += separator;
-            }
-            files::AppendCsvField(out, files::SpreadsheetText(row[i]), separator);
-        }
-        out += "\r\n";
-    };
-    line(header);
+    std::string out = CsvLine(header, separator);
     for (const Entry& entry : entries) {
-        line(FieldRow(entry));
+        out += CsvLine(FieldRow(entry), separator);
     }
     return out;
 }
@@ -162,16 +164,30 @@ std::string ClipboardText(const std::vector<Entry>& entries)
     return CsvRows(HeadingRow(), entries, '\t');
 }
 
-std::string ListedCsv(const std::vector<Entry>& entries)
+std::string ListedCsvHeading(bool japanese)
 {
     std::vector<std::string> keys;
     for (const EntryColumn& column : EntryColumns()) {
-        keys.emplace_back(column.key);
+        keys.emplace_back(japanese ? column.heading : column.key);
     }
-    return CsvRows(keys, entries, ',');
+    return CsvRows(keys, {}, ',');
 }
 
-std::string ListedHtml(const std::vector<Entry>& entries, std::string_view source)
+std::string ListedCsvLine(const Entry& entry)
+{
+    return CsvLine(FieldRow(entry), ',');
+}
+
+std::string ListedCsv(const std::vector<Entry>& entries)
+{
+    std::string out = ListedCsvHeading(false);
+    for (const Entry& entry : entries) {
+        out += ListedCsvLine(entry);
+    }
+    return out;
+}
+
+std::string ListedHtmlHead(std::size_t count, std::string_view source)
 {
     std::string out =
         "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n"
@@ -179,8 +195,8 @@ std::string ListedHtml(const std::vector<Entry>& entries, std::string_view sourc
         "table { border-collapse: collapse; font-size: 9pt; }\n"
         "th, td { border: 1px solid #666; padding: 2px 4px; }\n"
         "td.n { text-align: right; }\n</style>\n</head>\n<body>\n<h1>Densimo 履歴</h1>\n<p>";
-    AppendHtml(out, "Densimo " DENSIMO_VERSION " / " + std::string(source) + " / " +
-                        Number(entries.size()) + " 件");
+    AppendHtml(out, "Densimo " DENSIMO_VERSION " / " + std::string(source) + " / " + Number(count) +
+                        " 件");
     out += "</p>\n<table>\n<thead><tr>";
     for (const EntryColumn& column : EntryColumns()) {
         out += "<th>";
@@ -188,17 +204,33 @@ std::string ListedHtml(const std::vector<Entry>& entries, std::string_view sourc
         out += "</th>";
     }
     out += "</tr></thead>\n<tbody>\n";
-    for (const Entry& entry : entries) {
-        out += "<tr>";
-        for (const EntryColumn& column : EntryColumns()) {
-            out += "<td>";
-            AppendHtml(out, column.field(entry));
-            out += "</td>";
-        }
-        out += "</tr>\n";
-    }
-    out += "</tbody>\n</table>\n</body>\n</html>\n";
     return out;
+}
+
+std::string ListedHtmlRow(const Entry& entry)
+{
+    std::string out = "<tr>";
+    for (const EntryColumn& column : EntryColumns()) {
+        out += "<td>";
+        AppendHtml(out, column.field(entry));
+        out += "</td>";
+    }
+    out += "</tr>\n";
+    return out;
+}
+
+std::string ListedHtmlTail()
+{
+    return "</tbody>\n</table>\n</body>\n</html>\n";
+}
+
+std::string ListedHtml(const std::vector<Entry>& entries, std::string_view source)
+{
+    std::string out = ListedHtmlHead(entries.size(), source);
+    for (const Entry& entry : entries) {
+        out += ListedHtmlRow(entry);
+    }
+    return out + ListedHtmlTail();
 }
 
 PagePlan PlanPages(const std::vector<Entry>& entries, std::string_view date, int pageHeight,

@@ -37,6 +37,15 @@ std::string ClipboardText(const std::vector<Entry>& entries);
 std::string ListedCsv(const std::vector<Entry>& entries);
 std::string ListedHtml(const std::vector<Entry>& entries, std::string_view source);
 
+// The same, a piece at a time, for a record of any size: the heading line
+// (the keys, or the windows' Japanese headings) and one entry's line; the
+// page's head (with the count), one entry's row and its end.
+std::string ListedCsvHeading(bool japanese);
+std::string ListedCsvLine(const Entry& entry);
+std::string ListedHtmlHead(std::size_t count, std::string_view source);
+std::string ListedHtmlRow(const Entry& entry);
+std::string ListedHtmlTail();
+
 // The headings (the windows' Japanese ones) and an entry's fields, in
 // EntryColumns' order.
 std::vector<std::string> HeadingRow();

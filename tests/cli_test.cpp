@@ -1507,9 +1507,15 @@ TEST(CliHistory, PrintsTheRecordOldestFirst)
 #else
     setenv("DENSIMO_HISTORY_DIR", dir.c_str(), 1);
 #endif
-    const CliRun all = RunWith({"history"});
+    const CliRun all = RunWith({"history", "--no-bom"});
     EXPECT_EQ(all.status, 0) << all.err;
     EXPECT_EQ(all.out.substr(0, 17), "time,table,type,d");
+    // Excel on Windows reads a file's UTF-8 by its mark: there it is the default.
+#ifdef _WIN32
+    EXPECT_EQ(RunWith({"history"}).out.substr(0, 3), "\xEF\xBB\xBF");
+#else
+    EXPECT_EQ(RunWith({"history"}).out.substr(0, 5), "time,");
+#endif
     EXPECT_NE(all.out.find(",０．８５００,20,"), std::string::npos) << all.out;
     EXPECT_NE(all.out.find(",\"二回目, \"\"再測定\"\"\","), std::string::npos) << all.out;
     // Excel shows what was typed and runs nothing.
@@ -1522,17 +1528,32 @@ TEST(CliHistory, PrintsTheRecordOldestFirst)
     EXPECT_NE(html.out.find("&quot;再測定&quot;"), std::string::npos);
     EXPECT_EQ(RunWith({"history", "--since", "12/11/2026"}).status, 2);
     EXPECT_EQ(RunWith({"history", "--format", "pdf"}).status, 2);
-    // A record the windows left alone is named, not passed over in silence.
-    std::ofstream(dir / "history.csv", std::ios::app) << "cut short";
-    const CliRun damaged = RunWith({"history"});
-    EXPECT_EQ(damaged.status, 0);
-    EXPECT_NE(damaged.err.find("history.csv: damaged"), std::string::npos) << damaged.err;
+    // Excel on a Japanese Windows: the windows' headings, CP932 or UTF-8 with its mark.
+    const CliRun ja = RunWith({"history", "--headings", "ja", "--encoding", "cp932"});
+    EXPECT_EQ(ja.out.substr(0, 7), "\x93\xFA\x8E\x9E,\x95\x5C");  // 日時,表
+    EXPECT_EQ(RunWith({"history", "--bom"}).out.substr(0, 8), "\xEF\xBB\xBFtime,");
+    EXPECT_EQ(RunWith({"history", "--no-bom"}).out.substr(0, 5), "time,");
+    EXPECT_EQ(RunWith({"history", "--encoding", "latin1"}).status, 2);
+    EXPECT_EQ(RunWith({"history", "--headings", "de"}).status, 2);
+    // Another user's file in the same folder is merged in time order, and
+    // a row cut short in it costs that row alone, named by file and line.
+    densimo::history::Record other = first;
+    other.id = "other-1";
+    other.time = "2026-12-11T00:30:00+00:00";  // 09:30 in Tokyo, between the two
+    other.result = "0.8700";
+    std::ofstream(dir / "history-sato@lab2.csv", std::ios::binary)
+        << densimo::history::HeaderLine() << densimo::history::FormatLine(other) << "cut short";
+    const CliRun merged = RunWith({"history"});
+    EXPECT_EQ(merged.status, 1);
+    EXPECT_LT(merged.out.find("0.8535"), merged.out.find("0.8700"));
+    EXPECT_LT(merged.out.find("0.8700"), merged.out.find("0.8600"));
+    EXPECT_NE(merged.err.find("history-sato@lab2.csv:3:"), std::string::npos) << merged.err;
     // The committed record lists as the committed CSV (tests/HistoryViewCases.h).
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::filesystem::copy_file(
         std::filesystem::path(DENSIMO_TEST_DATA) / history_views::kRecordFile, dir / "history.csv");
-    EXPECT_EQ(RunWith({"history"}).out,
+    EXPECT_EQ(RunWith({"history", "--no-bom"}).out,
               history_views::ReadBytes(std::filesystem::path(DENSIMO_TEST_DATA) /
                                        history_views::kListedCsvFile));
     std::filesystem::remove_all(dir);

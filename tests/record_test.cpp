@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
 #ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
@@ -194,6 +197,7 @@ TEST_F(RecordTest, FileStates)
         {"id,format,type,colour\r\n1,2,density,red\r\n", FileState::Newer},
         {header + std::string(row).replace(row.find(",1,"), 3, ",2,"), FileState::Newer},
         {"sample,density\r\nA,0.85\r\n", FileState::NotOurs},
+        {"id,format,type,tim\r\n" + row, FileState::Damaged},  // a header cut, not newer
         {"\x89PNG\r\n\x1a\n", FileState::NotOurs},
     };
     for (const Case& c : cases) {
@@ -213,7 +217,7 @@ TEST_F(RecordTest, AppendKeepsEveryRecordOnDisk)
     amend.sample = "タンク 3";
     ASSERT_TRUE(history.Append(amend));
     EXPECT_EQ(history.TakeMessage(), "");
-    EXPECT_EQ(history.Path(), m_dir / "history.csv");
+    EXPECT_EQ(history.Path(), OwnFileName(m_dir, 1));
 
     const std::string content = Slurp(history.Path());
     EXPECT_EQ(content.substr(0, 3), "\xEF\xBB\xBF");  // Excel reads it as UTF-8
@@ -244,31 +248,34 @@ TEST_F(RecordTest, AFileThatIsNotOursToAppendToIsLeftAsItIs)
     const std::string row = FormatLine(kRecords[0]);
     const std::string contents[] = {
         header + row.substr(0, row.size() - 5),          // damaged
+        "id,format,type,tim\r\n" + row,                  // damaged header
         "id,format,type,colour\r\n1,2,density,red\r\n",  // newer
         "sample,density\r\nA,0.85\r\n",                  // not ours
     };
     for (const std::string& content : contents) {
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
-        Spit(m_dir / "history.csv", content);
+        Spit(OwnFileName(m_dir, 1), content);
         History history(m_dir);
         ASSERT_TRUE(history.Append(Density("0.8500")));
-        EXPECT_EQ(Slurp(m_dir / "history.csv"), content);  // not a byte changed
-        EXPECT_EQ(history.Path(), m_dir / "history-2.csv");
+        EXPECT_EQ(Slurp(OwnFileName(m_dir, 1)), content);  // not a byte changed
+        EXPECT_EQ(history.Path(), OwnFileName(m_dir, 2));
         const std::string message = history.TakeMessage();
-        EXPECT_NE(message.find("history.csv"), std::string::npos) << message;
-        EXPECT_NE(message.find("history-2.csv"), std::string::npos) << message;
+        EXPECT_NE(message.find(OwnFileName(m_dir, 1).filename().string()), std::string::npos)
+            << message;
+        EXPECT_NE(message.find(OwnFileName(m_dir, 2).filename().string()), std::string::npos)
+            << message;
         ASSERT_TRUE(history.Append(Density("0.8600")));
         EXPECT_EQ(history.TakeMessage(), "");  // said once
         EXPECT_EQ(History(m_dir).Load().records.size(), 2U);
     }
     // Unreadable: a folder where the file should be.
     fs::remove_all(m_dir);
-    fs::create_directories(m_dir / "history.csv");
+    fs::create_directories(OwnFileName(m_dir, 1));
     History history(m_dir);
     ASSERT_TRUE(history.Append(Density("0.8500")));
-    EXPECT_EQ(history.Path(), m_dir / "history-2.csv");
-    EXPECT_TRUE(fs::is_directory(m_dir / "history.csv"));
+    EXPECT_EQ(history.Path(), OwnFileName(m_dir, 2));
+    EXPECT_TRUE(fs::is_directory(OwnFileName(m_dir, 1)));
 }
 
 TEST_F(RecordTest, WriteFailuresAreSaidOnceAndLeaveNoRowCutShort)
@@ -304,7 +311,8 @@ TEST_F(RecordTest, WriteFailuresAreSaidOnceAndLeaveNoRowCutShort)
     Spit(m_dir / "file", "x");
     History nowhere(m_dir / "file" / "densimo");
     EXPECT_FALSE(nowhere.Append(Density("0.8500")));
-    EXPECT_FALSE(nowhere.TakeMessage().empty());
+    const std::string message = nowhere.TakeMessage();
+    EXPECT_EQ(message.find("ファイルまたはフォルダーがありません"), std::string::npos) << message;
 }
 
 // Two writers at once in one program: each History has its own handle, so
@@ -335,8 +343,8 @@ TEST_F(RecordTest, TwoWritersAppendingAtOnceLoseNothing)
     const Parsed parsed = History(m_dir).Load();
     EXPECT_EQ(parsed.state, FileState::Ours);
     EXPECT_EQ(parsed.records.size(), 2U * kPerWriter + 2);
-    EXPECT_EQ(histories[0].Path(), m_dir / "history.csv");
-    EXPECT_EQ(histories[1].Path(), m_dir / "history.csv");
+    EXPECT_EQ(histories[0].Path(), OwnFileName(m_dir, 1));
+    EXPECT_EQ(histories[1].Path(), OwnFileName(m_dir, 1));
 }
 
 #ifndef _WIN32
@@ -377,13 +385,13 @@ TEST_F(RecordTest, ClearingMovesTheFileAsideAndBeginsANewOne)
     const std::string kept = Slurp(history.Path());
     const auto aside = history.MoveAside();
     ASSERT_TRUE(aside.has_value());
-    EXPECT_TRUE(
-        std::regex_match(aside->filename().string(), std::regex(R"(history-\d{8}-\d{6}\.csv)")));
+    EXPECT_TRUE(std::regex_match(aside->filename().string(),
+                                 std::regex(R"(history-[^-]+@[^-]+-\d{8}-\d{6}\.csv)")));
     EXPECT_EQ(Slurp(*aside), kept);
-    EXPECT_FALSE(fs::exists(m_dir / "history.csv"));
+    EXPECT_FALSE(fs::exists(OwnFileName(m_dir, 1)));
     EXPECT_TRUE(History(m_dir).Load().records.empty());
     ASSERT_TRUE(history.Append(Density("0.8600")));
-    EXPECT_EQ(history.Path(), m_dir / "history.csv");
+    EXPECT_EQ(history.Path(), OwnFileName(m_dir, 1));
     EXPECT_EQ(History(m_dir).Load().records.size(), 1U);
     // A second clearing in the same second does not replace the first.
     const auto again = history.MoveAside();
@@ -432,6 +440,110 @@ TEST_F(RecordTest, WhereTheRecordLives)
     EXPECT_EQ(DefaultDirectory(), fs::path("/home/u/.local/share/densimo"));
 }
 
+#endif
+
+// A lab's share: each user appends to a file of their own; every reader
+// merges the folder's files (the earlier shared history.csv among them) in
+// time order, amendments naming their record across files; a row that
+// cannot be read costs that row alone and is named; 消去 moves only the
+// user's own file.
+TEST_F(RecordTest, ASharedFolderKeepsEveryUsersRowsInTimeOrder)
+{
+    Record old = kRecords[0];  // 2026-12-12T09:30:05+09:00
+    old.id = "old-1";
+    Record west = kRecords[2];  // 09:32 at -05:00: the latest
+    west.id = "west-1";
+    Record amend = kRecords[5];
+    amend.refersTo = "old-1";
+    Spit(FileName(m_dir, 1), "\xEF\xBB\xBF" + HeaderLine() + FormatLine(old));
+    Spit(m_dir / "history-sato@lab2.csv", HeaderLine() + "1-1-9,1,density,cut\r\n" +
+                                              FormatLine(west) + FormatLine(amend) + "cut short");
+    Spit(m_dir / "history-sato@lab2-20261212-120000.csv", HeaderLine() + FormatLine(west));
+    History history(m_dir);
+    Record mine = kRecords[1];  // 09:31 at +09:00: between the two
+    mine.id = "mine-1";
+    ASSERT_TRUE(history.Append(mine));
+    EXPECT_EQ(history.Path(), OwnFileName(m_dir, 1));
+
+    std::vector<std::string> ids;
+    const ReadProblems problems =
+        ForEachEntry(m_dir, [&ids](const Entry& e) { ids.push_back(e.record.id); });
+    EXPECT_EQ(ids, (std::vector<std::string>{"old-1", "mine-1", "west-1"}));
+    const std::vector<BadRow> bad{{m_dir / "history-sato@lab2.csv", 2},
+                                  {m_dir / "history-sato@lab2.csv", 5}};
+    EXPECT_EQ(problems.badRows, bad);
+    const std::string said = ProblemsText(problems);
+    EXPECT_NE(said.find("history-sato@lab2.csv の 5 行目"), std::string::npos) << said;
+
+    EntryStore store;
+    LoadEntries(m_dir, store);
+    ASSERT_EQ(store.size(), 3U);
+    EXPECT_EQ(store.At(0).sample, "試料 B");  // amended from another user's file
+    EXPECT_EQ(store.At(2).record, west);
+    store.SetNotes(2, "タンク", "再");
+    EXPECT_EQ(store.At(2).remarks, "再");
+    EXPECT_EQ(store.At(2).record, west);
+
+    ASSERT_TRUE(history.MoveAside().has_value());
+    ids.clear();
+    ForEachEntry(m_dir, [&ids](const Entry& e) { ids.push_back(e.record.id); });
+    EXPECT_EQ(ids, (std::vector<std::string>{"old-1", "west-1"}));  // the others' left alone
+}
+
+// Appending looks at the header and the last byte only: a damaged row in
+// the middle of a long record neither moves the record to a new file nor
+// hides the rows around it.
+TEST_F(RecordTest, ADamagedRowInsideTheRecordCostsThatRowAlone)
+{
+    Record first = kRecords[0];
+    Spit(OwnFileName(m_dir, 1), HeaderLine() + FormatLine(first) + "\"unclosed,1\r\n");
+    History history(m_dir);
+    ASSERT_TRUE(history.Append(Density("0.8600")));
+    EXPECT_EQ(history.Path(), OwnFileName(m_dir, 1));
+    const Parsed parsed = History(m_dir).Load();
+    EXPECT_EQ(parsed.records.size(), 2U);
+    EXPECT_EQ(parsed.badRows, (std::vector<BadRow>{{OwnFileName(m_dir, 1), 3}}));
+}
+
+TEST_F(RecordTest, DatesAndTimesAsTheReaderReadsThem)
+{
+    struct Case {
+        const char* text;
+        bool date;
+    };
+    for (const Case& c :
+         {Case{"2026-02-28", true}, Case{"2024-02-29", true}, Case{"2026-02-29", false},
+          Case{"2026-02-30", false}, Case{"2026-04-31", false}, Case{"2026-12-31", true},
+          Case{"2000-02-29", true}, Case{"2100-02-29", false}, Case{"2026-13-01", false},
+          Case{"2026-1-01", false}}) {
+        EXPECT_EQ(IsDate(c.text), c.date) << c.text;
+    }
+    EXPECT_EQ(InstantOf("2026-12-12T09:00:00+09:00"), InstantOf("2026-12-12T00:00:00+00:00"));
+    EXPECT_EQ(InstantOf("2026-12-11T19:00:00-05:00"), InstantOf("2026-12-12T00:00:00Z"));
+    EXPECT_EQ(InstantOf("2026-12-12 09:00"), std::nullopt);
+}
+
+#ifdef _WIN32
+// Excel holds an open workbook for reading only: the conversion waits a
+// little, then is kept beside it, and the message names the cause.
+TEST_F(RecordTest, ARecordHeldByAnotherProgramIsKeptBesideIt)
+{
+    History history(m_dir);
+    ASSERT_TRUE(history.Append(Density("0.8500")));
+    HANDLE held = CreateFileW(OwnFileName(m_dir, 1).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const bool kept = History(m_dir).Append(Density("0.8600"));
+    History again(m_dir);
+    const bool keptAgain = again.Append(Density("0.8700"));
+    const std::string message = again.TakeMessage();
+    CloseHandle(held);
+    EXPECT_TRUE(kept);
+    EXPECT_TRUE(keptAgain);
+    EXPECT_EQ(again.Path(), OwnFileName(m_dir, 2));
+    EXPECT_NE(message.find("ほかのプログラム"), std::string::npos) << message;
+    EXPECT_EQ(History(m_dir).Load().records.size(), 3U);
+}
 #endif
 
 std::vector<Entry> ViewEntries()

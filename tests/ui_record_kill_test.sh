@@ -44,6 +44,6 @@ rows=$(printf '%s\n' "$out" | grep -c ',15℃密度,')
 printf '%s\n' "$out" | grep -q ',0.8500,20,.*,0.8535,' || fail "the first record: $out"
 printf '%s\n' "$out" | grep -q ',0.9000,40,' || fail "the second record: $out"
 # The file ends with a whole row: nothing cut short by the kills.
-[ "$(tail -c 1 "$DENSIMO_HISTORY_DIR/history.csv" | od -An -c | tr -d ' ')" = '\n' ] ||
+[ "$(tail -c 1 "$DENSIMO_HISTORY_DIR"/history-*@*.csv | od -An -c | tr -d ' ')" = '\n' ] ||
     fail "the record ends in a row cut short"
 echo "both records were on disk before the window was killed"

@@ -160,7 +160,9 @@ extern const std::span<const DialogLayout* const> kAllDialogs;
 
 // The history window's texts.
 inline constexpr const char* kClearQuestion =
-    "履歴を消去しますか？\n今の記録は history-日付-時刻.csv として残り、削除はされません。";
+    "あなたの履歴を消去しますか？\nあなたの記録は history-利用者@コンピューター-日付-時刻.csv "
+    "として残り、"
+    "削除はされません。\n同じフォルダーのほかの利用者の記録はそのままです。";
 inline constexpr const char* kClearedTo = "これまでの記録は次のファイルに移しました:\n";
 inline constexpr const char* kCp932Lossy =
     "CP932 で表せない文字は「?」で保存しました。すべての文字を残すには UTF-8 で保存してください。";

@@ -43,16 +43,12 @@ public:
     void Load()
     {
         beginResetModel();
-        const hist::Parsed parsed = dialogs::SessionHistory().Load();
-        m_entries = hist::Entries(parsed.records);
-        m_state = parsed.state;
-        m_leftAlone = parsed.leftAlone.size();
+        m_problems = hist::LoadEntries(dialogs::SessionHistory().Directory(), m_entries);
         endResetModel();
     }
-    hist::FileState State() const { return m_state; }
-    std::size_t LeftAlone() const { return m_leftAlone; }
-    // In the record's order, oldest first.
-    const std::vector<hist::Entry>& Entries() const { return m_entries; }
+    const hist::ReadProblems& Problems() const { return m_problems; }
+    // In the record's order, oldest first, held compactly.
+    const hist::EntryStore& Entries() const { return m_entries; }
     // The entry shown in `row`.
     std::size_t EntryOf(int row) const
     {
@@ -74,7 +70,7 @@ public:
         }
         const hist::EntryColumn& column =
             hist::EntryColumns()[static_cast<std::size_t>(index.column())];
-        return QString::fromStdString(column.field(m_entries[EntryOf(index.row())]));
+        return QString::fromStdString(column.field(m_entries.At(EntryOf(index.row()))));
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
@@ -97,7 +93,8 @@ public:
         if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) {
             return false;
         }
-        hist::Entry& entry = m_entries[EntryOf(index.row())];
+        const std::size_t at = EntryOf(index.row());
+        hist::Entry entry = m_entries.At(at);
         const std::string text = value.toString().toStdString();
         const bool sample =
             std::string_view(hist::EntryColumns()[static_cast<std::size_t>(index.column())].key) ==
@@ -114,14 +111,14 @@ public:
         if (!kept) {
             return false;  // not kept: the cell keeps what the record says
         }
+        m_entries.SetNotes(at, entry.sample, entry.remarks);
         emit dataChanged(index, index);
         return true;
     }
 
 private:
-    std::vector<hist::Entry> m_entries;
-    hist::FileState m_state = hist::FileState::Missing;
-    std::size_t m_leftAlone = 0;
+    hist::EntryStore m_entries;
+    hist::ReadProblems m_problems;
 };
 
 // The shared table's controls, laid out to grow with the window: the list
@@ -195,10 +192,8 @@ void CHistoryDlg::Reload()
 {
     m_model->Load();
     m_table->resizeColumnsToContents();
-    const hist::FileState state = m_model->State();
-    if (state != hist::FileState::Ours && state != hist::FileState::Missing) {
-        shell::WarningBox(this, QStringLiteral("履歴を読めません: ") +
-                                    QString::fromStdString(hist::StateText(state)));
+    if (const std::string problems = hist::ProblemsText(m_model->Problems()); !problems.empty()) {
+        shell::WarningBox(this, QString::fromStdString(problems));
     }
 }
 
@@ -213,11 +208,11 @@ std::vector<hist::Entry> CHistoryDlg::ChosenEntries(bool oldestFirst) const
     for (const QModelIndex& index : m_table->selectionModel()->selectedRows()) {
         chosen.insert(m_model->EntryOf(index.row()));
     }
-    const std::vector<hist::Entry>& entries = m_model->Entries();
+    const hist::EntryStore& entries = m_model->Entries();
     std::vector<hist::Entry> rows;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (chosen.empty() || chosen.count(i) != 0) {
-            rows.push_back(entries[i]);
+            rows.push_back(entries.At(i));
         }
     }
     if (!oldestFirst) {
@@ -238,8 +233,13 @@ void CHistoryDlg::CopySelected()
 
 bool CHistoryDlg::SaveTo(const QString& path, bool cp932)
 {
-    const hist::SavedCsv saved = hist::SaveBytes(
-        m_model->Entries(), cp932 ? hist::SavedEncoding::Cp932 : hist::SavedEncoding::Utf8Bom);
+    std::vector<hist::Entry> all;
+    all.reserve(m_model->Entries().size());
+    for (std::size_t i = 0; i < m_model->Entries().size(); ++i) {
+        all.push_back(m_model->Entries().At(i));
+    }
+    const hist::SavedCsv saved =
+        hist::SaveBytes(all, cp932 ? hist::SavedEncoding::Cp932 : hist::SavedEncoding::Utf8Bom);
     const int error =
         densimo::files::SaveReplacing(std::filesystem::path(path.toStdU16String()), saved.bytes);
     if (error != 0) {

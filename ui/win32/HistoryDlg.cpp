@@ -60,14 +60,13 @@ CHistoryDlg::CHistoryDlg(HWND parent) : CDialog(kHistoryDialog, parent) {}
 
 void CHistoryDlg::Reload()
 {
-    const hist::Parsed parsed = SessionHistory().Load();
-    m_entries = hist::Entries(parsed.records);
+    const hist::ReadProblems problems = hist::LoadEntries(SessionHistory().Directory(), m_entries);
     if (m_hWnd != nullptr) {
         ListView_SetItemCountEx(List(m_hWnd), static_cast<int>(m_entries.size()), 0);
         InvalidateRect(List(m_hWnd), nullptr, TRUE);
     }
-    if (parsed.state != hist::FileState::Ours && parsed.state != hist::FileState::Missing) {
-        WarningBox(m_hWnd, "履歴を読めません: " + hist::StateText(parsed.state));
+    if (const std::string text = hist::ProblemsText(problems); !text.empty()) {
+        WarningBox(m_hWnd, text);
     }
 }
 
@@ -98,7 +97,8 @@ const std::wstring& CHistoryDlg::CellText(int row, int column)
     const auto columns = hist::EntryColumns();
     if (row >= 0 && static_cast<std::size_t>(row) < m_entries.size() && column >= 0 &&
         static_cast<std::size_t>(column) < columns.size()) {
-        std::string text = columns[static_cast<std::size_t>(column)].field(m_entries[EntryOf(row)]);
+        std::string text =
+            columns[static_cast<std::size_t>(column)].field(m_entries.At(EntryOf(row)));
         std::replace(text.begin(), text.end(), '\n', ' ');
         std::replace(text.begin(), text.end(), '\r', ' ');
         m_cell = Widen(text);
@@ -117,10 +117,12 @@ std::vector<hist::Entry> CHistoryDlg::ChosenEntries(bool oldestFirst) const
     HWND list = m_hWnd != nullptr ? List(m_hWnd) : nullptr;
     int at = list != nullptr ? ListView_GetNextItem(list, -1, LVNI_SELECTED) : -1;
     if (at < 0) {
-        rows.assign(m_entries.rbegin(), m_entries.rend());
+        for (std::size_t i = m_entries.size(); i-- > 0;) {
+            rows.push_back(m_entries.At(i));
+        }
     }
     for (; at >= 0; at = ListView_GetNextItem(list, at, LVNI_SELECTED)) {
-        rows.push_back(m_entries[EntryOf(at)]);
+        rows.push_back(m_entries.At(EntryOf(at)));
     }
     if (oldestFirst) {
         std::reverse(rows.begin(), rows.end());
@@ -142,8 +144,13 @@ void CHistoryDlg::OnCopy()
 
 bool CHistoryDlg::SaveTo(const std::wstring& path, bool cp932)
 {
-    const hist::SavedCsv saved = hist::SaveBytes(
-        m_entries, cp932 ? hist::SavedEncoding::Cp932 : hist::SavedEncoding::Utf8Bom);
+    std::vector<hist::Entry> all;
+    all.reserve(m_entries.size());
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        all.push_back(m_entries.At(i));
+    }
+    const hist::SavedCsv saved =
+        hist::SaveBytes(all, cp932 ? hist::SavedEncoding::Cp932 : hist::SavedEncoding::Utf8Bom);
     const int error = densimo::files::SaveReplacing(std::filesystem::path(path), saved.bytes);
     if (error != 0) {
         WarningBox(m_hWnd,
@@ -298,7 +305,8 @@ void CHistoryDlg::OnAmend(int row)
     if (row < 0 || static_cast<std::size_t>(row) >= m_entries.size()) {
         return;
     }
-    hist::Entry& entry = m_entries[EntryOf(row)];
+    const std::size_t at = EntryOf(row);
+    hist::Entry entry = m_entries.At(at);
     CAmendDlg editor(m_hWnd, entry.sample, entry.remarks);
     if (editor.DoModal() != IDOK ||
         (editor.m_sample == entry.sample && editor.m_remarks == entry.remarks)) {
@@ -310,6 +318,7 @@ void CHistoryDlg::OnAmend(int row)
         WarningBox(m_hWnd, message);
     }
     if (kept) {
+        m_entries.SetNotes(at, entry.sample, entry.remarks);
         ListView_RedrawItems(List(m_hWnd), row, row);
     }
 }

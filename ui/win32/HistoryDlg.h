@@ -50,8 +50,8 @@ private:
     // The entry shown in list row `row` (the list shows newest first).
     std::size_t EntryOf(int row) const;
 
-    std::vector<densimo::history::Entry> m_entries;  // the record's order, oldest first
-    std::wstring m_cell;                             // the text a list cell asked for
+    densimo::history::EntryStore m_entries;  // the record's order, oldest first, compactly
+    std::wstring m_cell;                     // the text a list cell asked for
 };
 
 }  // namespace win32
