@@ -29,6 +29,16 @@ CorrectionText ParseCorrection(std::string_view typed, double limit, std::string
 
 }  // namespace
 
+std::string AppliedText(double value, int decimals)
+{
+    // 0.004 degC is applied as 0.004, not shown as the 0.00 it rounds to.
+    std::string text = FixedDecimals(value, decimals);
+    for (int more = decimals + 1; more <= 9 && ParseDecimal(text) != value; ++more) {
+        text = FixedDecimals(value, more);
+    }
+    return text;
+}
+
 std::optional<double> MeniscusForInterval(std::string_view interval)
 {
     std::string storage;
@@ -61,8 +71,10 @@ CorrectionText ParseDensityCorrection(std::string_view text)
                            "密度の補正は -0.0100 ～ 0.0100 g/cm3 の数値で入力してください");
 }
 
-std::optional<int> ParseCalibrationTemperature(std::string_view text)
+std::optional<int> ParseCalibrationTemperature(std::string_view typed)
 {
+    std::string storage;
+    const std::string_view text = TrimBlanks(FoldNumberText(typed, storage));
     if (text == "15" || text == "20") {
         return text == "15" ? 15 : 20;
     }
@@ -81,7 +93,7 @@ std::string CorrectionSummary(const HydrometerCorrections& c, bool japanese)
         if (value > 0) {
             text.append("+");
         }
-        text.append(FixedDecimals(value, decimals)).append(" ").append(unit);
+        text.append(AppliedText(value, decimals)).append(" ").append(unit);
     };
     if (c.thermometer != 0.0) {
         add(japanese ? "温度計" : "thermometer", c.thermometer, 2, japanese ? "℃" : "degC");

@@ -58,6 +58,10 @@ inline constexpr std::string_view kCalibrationMessage = "浮ひょうの検定�
 // (or in English); empty when none is set.
 std::string CorrectionSummary(const HydrometerCorrections& c, bool japanese);
 
+// A correction as it was applied: at least `decimals` places, more where the
+// value has them (0.5 -> "0.50", 0.004 -> "0.004").
+std::string AppliedText(double value, int decimals);
+
 // The corrected reading (g/cm3, four decimals, referred to 15 degC for a
 // 20 degC hydrometer) and the corrected temperature (degC).
 double CorrectedReading(double reading, const HydrometerCorrections& c) noexcept;

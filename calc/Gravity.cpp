@@ -61,8 +61,12 @@ GravityOutcome ConvertApiTexts(int product, std::string_view api)
     std::string storage;
     const std::string_view text = FoldNumberText(api, storage);
     const double degrees = ParseDecimal(text);
-    if (!StartsWithDecimal(text) || !std::isfinite(degrees) || !(degrees > -131.5)) {
+    if (!StartsWithDecimal(text) || !std::isfinite(degrees)) {
         g.message = kApiMessage;
+        return g;
+    }
+    if (!(degrees > -131.5)) {
+        g.message = kApiRangeMessage;
         return g;
     }
     const double rho60 = 141.5 / (degrees + 131.5) * kWater60F;  // kg/m3

@@ -42,5 +42,8 @@ GravityOutcome ConvertGravityTexts(int product, std::string_view density15);
 // density falls outside the product's limits.
 GravityOutcome ConvertApiTexts(int product, std::string_view api);
 inline constexpr std::string_view kApiMessage = "API度は数値で入力してください";
+// API = 141.5 / RD - 131.5: a relative density exists only above -131.5.
+inline constexpr std::string_view kApiRangeMessage =
+    "API度は -131.5 より大きい値で入力してください";
 
 }  // namespace densimo

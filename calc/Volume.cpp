@@ -212,7 +212,8 @@ VolumeOutcome ConvertVolumeTexts(int product, std::string_view density15,
         FigureText(volume15 * (density - kAirBuoyancyUnits), observed->exponent - 8, decimals),
     };
     if (!texts[0] || !texts[1] || !texts[2]) {
-        return outcome;  // a figure too long for any field
+        outcome.message = kFigureTooLongMessage;
+        return outcome;
     }
     outcome.texts.volume15 = *texts[0];
     outcome.texts.massVacuum = *texts[1];

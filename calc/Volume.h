@@ -32,6 +32,10 @@ namespace densimo {
 // Refusal of a volume that is not a plain non-negative decimal number, or
 // whose figures would not fit a field (more than kMaxFigureDigits digits).
 inline constexpr std::string_view kVolumeMessage = "油量は 0 以上の数値で入力してください";
+// A good volume whose figures at the decimals asked for need more digits
+// than a figure may have.
+inline constexpr std::string_view kFigureTooLongMessage =
+    "換算結果が 15 桁を超えます。油量の桁数か小数点以下の桁数を減らしてください";
 inline constexpr int kMaxFigureDigits = 15;  // significant digits a shown figure may have
 
 // Air-buoyancy allowance of the weight in air: the customary 1.1 kg/m3, in

@@ -177,23 +177,33 @@ std::string NeededColumns()
               {RequiredColumns(), alternative, japanese ? reading.japanese : reading.key});
 }
 
-// The column a heading names: one the user named with --columns, its
+// The column a heading names: one the user named with --columns, else its
 // English key, its Japanese name, the windows' labels or the other headings
-// lab sheets use.
+// lab sheets use, unless the user named another heading for that key (the
+// user's choice wins over the built-in names).
 std::optional<Column> ColumnOf(std::string_view heading, const BatchOptions& options)
 {
     const std::string name = NormalName(heading);
+    const auto columnOfKey = [](std::string_view key) -> std::optional<Column> {
+        for (std::size_t c = 0; c < kColumnCount; ++c) {
+            if (kQuantityNames[c].key == key) {
+                return static_cast<Column>(c);
+            }
+        }
+        return std::nullopt;
+    };
     for (const auto& [key, named] : options.columns) {
         if (name == NormalName(named)) {
-            for (std::size_t c = 0; c < kColumnCount; ++c) {
-                if (kQuantityNames[c].key == key) {
-                    return static_cast<Column>(c);
-                }
-            }
+            return columnOfKey(key);
         }
     }
     for (std::size_t c = 0; c < kColumnCount; ++c) {
         const QuantityName& q = kQuantityNames[c];
+        const bool renamed = std::any_of(options.columns.begin(), options.columns.end(),
+                                         [&q](const auto& named) { return named.first == q.key; });
+        if (renamed) {
+            continue;
+        }
         for (std::string_view known :
              {q.key, q.japanese, q.mainLabel, q.label, q.also[0], q.also[1]}) {
             if (!known.empty() && name == NormalName(known)) {
@@ -202,6 +212,27 @@ std::optional<Column> ColumnOf(std::string_view heading, const BatchOptions& opt
         }
     }
     return std::nullopt;
+}
+
+// "3 columns found: 日付, 試料, 値": the headings as the separator splits them.
+std::string HeadingsFound(const CsvRecord& record, std::size_t count)
+{
+    const bool japanese = TerminalLanguage() == Language::Japanese;
+    std::string seen = Tr(Msg::ColumnsFound, {std::to_string(count) + (japanese     ? ""
+                                                                       : count == 1 ? " column"
+                                                                                    : " columns")});
+    for (std::size_t i = 0; i < count && i < 10; ++i) {
+        std::string name = CleanText(record.Field(i));
+        if (name.size() > 40) {
+            name.resize(40);
+            name = CleanText(name) + "...";
+        }
+        seen.append(i == 0 ? ": " : ", ").append(name);
+    }
+    if (count > 10) {
+        seen.append(", ...");
+    }
+    return seen;
 }
 
 // What the CSV parser found wrong with a row (Csv.h), in `language`.
@@ -299,6 +330,22 @@ Layout FindLayout(std::string_view header, const BatchOptions& options)
             const std::string problem = RowText(TerminalLanguage(), record.problem);
             layout.problem = Tr(Msg::InTheHeader, {problem.substr(problem.find(": ") + 2)});
         }
+        // Every heading the user named must be there: converting a built-in
+        // column in its place would be a silent wrong answer.
+        for (const auto& [key, named] : options.columns) {
+            if (!layout.problem.empty()) {
+                break;
+            }
+            const std::string wanted = NormalName(named);
+            bool present = false;
+            for (std::size_t i = 0; i < count && !present; ++i) {
+                present = NormalName(record.Field(i)) == wanted;
+            }
+            if (!present) {
+                layout.problem =
+                    Tr(Msg::ColumnNotFound, {key, named}) + "; " + HeadingsFound(record, count);
+            }
+        }
         if (layout.problem.empty() && found[kReading] && found[kDensity15]) {
             layout.problem = Tr(Msg::ReadingAndDensity15);
         }
@@ -319,23 +366,7 @@ Layout FindLayout(std::string_view header, const BatchOptions& options)
         }
         if (layout.problem.empty()) {
             // Say what was there, as the separator that splits it most sees it.
-            const bool japanese = TerminalLanguage() == Language::Japanese;
-            std::string seen =
-                Tr(Msg::ColumnsFound, {std::to_string(count) + (japanese     ? ""
-                                                                : count == 1 ? " column"
-                                                                             : " columns")});
-            for (std::size_t i = 0; i < count && i < 10; ++i) {
-                std::string name = CleanText(record.Field(i));
-                if (name.size() > 40) {
-                    name.resize(40);
-                    name = CleanText(name) + "...";
-                }
-                seen.append(i == 0 ? ": " : ", ").append(name);
-            }
-            if (count > 10) {
-                seen.append(", ...");
-            }
-            layout.problem = seen + "; " + NeededColumns();
+            layout.problem = HeadingsFound(record, count) + "; " + NeededColumns();
         }
         if (best.problem.empty() || count > bestCount) {
             best = layout;
@@ -397,7 +428,6 @@ constexpr std::array<std::string_view, 3> kTemperatureUnits{"℃", "°C", "degC"
 // The texts batch writes into rows, in the file's language, made once.
 struct RowProblems {
     std::string fewer;
-    std::string more;
     std::string notText;
     std::string unknownTable;
     std::string secondMark;
@@ -405,7 +435,6 @@ struct RowProblems {
 
     RowProblems(const Layout& layout, Encoding encoding)
         : fewer(Text(layout.language, Msg::RowFewerFields, {std::to_string(layout.columns)})),
-          more(Text(layout.language, Msg::RowMoreFields, {std::to_string(layout.columns)})),
           notText(Text(layout.language, Msg::RowNotText, {EncodingName(encoding)})),
           unknownTable(Text(layout.language, Msg::RowUnknownTable,
                             {TableNames(layout.language, " or ", false)})),
@@ -489,10 +518,14 @@ void ConvertRow(const ProductInfo& product, const CsvRecord& record, const Layou
         row->Refuse(problem);
         return;
     }
-    row->added[kAddThermometer] = FixedDecimals(corrections.thermometer, 2);
-    row->added[kAddMeniscus] = FixedDecimals(corrections.meniscus, 4);
-    row->added[kAddScale] = FixedDecimals(corrections.scale, 4);
-    row->added[kAddHydrometerTemperature] = std::to_string(corrections.calibration);
+    // Each correction as applied; those of the reading only on rows that
+    // have one (a given density at 15 degC takes none of them).
+    row->added[kAddThermometer] = AppliedText(corrections.thermometer, 2);
+    if (layout.found[kReading]) {
+        row->added[kAddMeniscus] = AppliedText(corrections.meniscus, 4);
+        row->added[kAddScale] = AppliedText(corrections.scale, 4);
+        row->added[kAddHydrometerTemperature] = std::to_string(corrections.calibration);
+    }
     std::string_view temperature =
         NumberAlone(record.Field(layout.index[kTemperature]), kTemperatureUnits);
     std::string_view density15 = NumberAlone(record.Field(layout.index[kDensity15]), kDensityUnits);
@@ -619,7 +652,10 @@ bool WriteRow(CsvWriter& writer, CsvRecord& record, const Layout& layout,
     } else if (!clean) {
         row.Refuse(problems.notText);
     } else if (record.count != layout.columns) {
-        row.Refuse(record.count < layout.columns ? problems.fewer : problems.more);
+        row.Refuse(record.count < layout.columns
+                       ? problems.fewer
+                       : Text(layout.language, Msg::RowMoreFields,
+                              {std::to_string(layout.columns), std::to_string(record.count)}));
     } else if (product == nullptr) {
         row.Refuse(problems.unknownTable);
     } else {
@@ -630,6 +666,13 @@ bool WriteRow(CsvWriter& writer, CsvRecord& record, const Layout& layout,
             writer.Separator();
         }
         writer.Field(row.added[layout.added[i]]);
+    }
+    // Fields beyond the header's (an unquoted comma in 10,000) follow the
+    // added columns, so that nothing of the input is lost.
+    for (std::size_t i = layout.columns;
+         record.problem == files::CsvProblem::None && i < record.count; ++i) {
+        writer.Separator();
+        writer.EchoField(clean ? record.Field(i) : std::string_view(CleanText(record.Field(i))));
     }
     writer.EndLine(lineEnd);
     return !row.Refused();
@@ -673,6 +716,22 @@ bool IsColumnKey(std::string_view key)
         }
     }
     return false;
+}
+
+std::string ColumnsProblem(const std::vector<std::pair<std::string, std::string>>& columns)
+{
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (columns[i].first == columns[j].first) {
+                return Tr(Msg::ColumnsKeyTwice, {columns[i].first});
+            }
+            if (NormalName(columns[i].second) == NormalName(columns[j].second)) {
+                return Tr(Msg::ColumnsHeadingTwice,
+                          {columns[i].second, columns[j].first, columns[i].first});
+            }
+        }
+    }
+    return {};
 }
 
 std::string ColumnKeys(std::string_view join, std::string_view lastJoin)

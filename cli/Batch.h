@@ -38,6 +38,9 @@ struct BatchOptions {
 // The keys --columns takes, "table, reading, temperature, density15 or volume".
 bool IsColumnKey(std::string_view key);
 std::string ColumnKeys(std::string_view join, std::string_view lastJoin);
+// Why the --columns pairs cannot be obeyed (a key or a heading given twice);
+// empty when they can.
+std::string ColumnsProblem(const std::vector<std::pair<std::string, std::string>>& columns);
 
 // Reads CSV from `in`, writes CSV to `out` and errors to `err`; `inputName`
 // names the input in error messages. Returns one of the exit statuses.

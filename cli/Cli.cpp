@@ -9,10 +9,12 @@
 #include "DensimoVersion.h"
 #include "FileErrors.h"
 #include "Gravity.h"
+#include "NumberText.h"
 #include "OutputFile.h"
 #include "QuantityNames.h"
 #include "Report.h"
 #include "Table.h"
+#include "TextFold.h"
 #include "Views.h"
 #include "Volume.h"
 
@@ -22,6 +24,7 @@
 #include <cstring>
 #include <exception>
 #include <initializer_list>
+#include <list>
 #include <new>
 #include <optional>
 #include <string>
@@ -175,8 +178,8 @@ std::string TableHelp()
 int UsageError(std::FILE* err, std::string_view text, std::string_view command)
 {
     Say(err, {text});
-    const std::string hint =
-        Tr(Msg::TryHelp, {command.empty() ? std::string() : std::string(command) + " "}) + "\n";
+    const std::string hint = ForTerminal(
+        Tr(Msg::TryHelp, {command.empty() ? std::string() : std::string(command) + " "}) + "\n");
     std::fwrite(hint.data(), 1, hint.size(), err);
     return kExitUsage;
 }
@@ -184,8 +187,8 @@ int UsageError(std::FILE* err, std::string_view text, std::string_view command)
 // A refused value: its warning alone on standard error, exit status 1.
 int Refused(std::FILE* err, std::string_view message)
 {
-    std::fwrite(message.data(), 1, message.size(), err);
-    std::fputc('\n', err);
+    const std::string shown = ForTerminal(std::string(message) + "\n");
+    std::fwrite(shown.data(), 1, shown.size(), err);
     return kExitRefused;
 }
 
@@ -194,6 +197,7 @@ int Refused(std::FILE* err, std::string_view message)
 // itself ends them, and an option of `valueOptions` takes its value as
 // "--name=VALUE" or as the next word (which may start with '-').
 struct Arguments {
+    std::list<std::string> folded;  // option values as read (the views below point here)
     std::vector<std::string_view> operands;
     std::vector<std::pair<std::string_view, std::string_view>> options;  // name, value
     bool help = false;
@@ -252,9 +256,31 @@ Arguments ParseArguments(int argc, const char* const* argv, int first,
             }
             value = argv[++i];
         }
+        // Values as labs type them: full-width figures and letters are the
+        // ASCII ones, as in the fields. A file name or a heading stays as given.
+        if (arg != "--output" && arg != "--columns") {
+            std::string storage;
+            const std::string ascii = FoldFullWidth(value);
+            value = parsed.folded.emplace_back(FoldNumberText(ascii, storage));
+        }
         parsed.options.emplace_back(arg, value);
     }
     return parsed;
+}
+
+// An operand of the commands that came after convert (gravity, vcf, volume)
+// as a batch cell is read: the number alone, blanks around it allowed.
+// "35,5" or "0.85x" is no number (the procedure refuses it with its own
+// warning), never its leading 35 or 0.85.
+std::string_view NumberAlone(std::string_view text)
+{
+    std::string storage;
+    const std::string_view folded = FoldNumberText(text, storage);
+    const NumberScan scan = ScanNumber(folded, kFieldRules);
+    if (!scan.found) {
+        return text;
+    }
+    return TrimBlanks(folded.substr(scan.end)).empty() ? text : std::string_view();
 }
 
 std::string UnknownTable(std::string_view name)
@@ -347,7 +373,13 @@ int RunConvert(const Arguments& args, std::FILE* out, std::FILE* err)
     if (!outcome.converted) {
         return Refused(err, outcome.message);
     }
-    return WriteAll(out, err, std::string(outcome.Text()) + "\n");
+    status = WriteAll(out, err, std::string(outcome.Text()) + "\n");
+    if (status == kExitOk && outcome.result.unconverted) {
+        // The figure the window shows, but not a density at 15 degC.
+        Say(err, {"convert", Tr(Msg::ConvertUnconverted)});
+        return kExitRefused;
+    }
+    return status;
 }
 
 // gravity TABLE DENSITY15 | gravity TABLE --api API: the other figures, one
@@ -370,8 +402,9 @@ int RunGravity(const Arguments& args, std::FILE* out, std::FILE* err)
     if (product == nullptr) {
         return UsageError(err, UnknownTable(args.operands[0]), "gravity");
     }
-    const GravityOutcome g = api ? ConvertApiTexts(product->type, *api)
-                                 : ConvertGravityTexts(product->type, args.operands[1]);
+    const GravityOutcome g =
+        api ? ConvertApiTexts(product->type, NumberAlone(*api))
+            : ConvertGravityTexts(product->type, NumberAlone(args.operands[1]));
     if (!g.converted) {
         return Refused(err, g.message);
     }
@@ -401,8 +434,8 @@ int RunVcf(const Arguments& args, std::FILE* out, std::FILE* err)
     if (product == nullptr) {
         return status;
     }
-    const VolumeOutcome outcome =
-        ConvertVcfTexts(product->type, args.operands[1], args.operands[2]);
+    const VolumeOutcome outcome = ConvertVcfTexts(product->type, NumberAlone(args.operands[1]),
+                                                  NumberAlone(args.operands[2]));
     if (!outcome.converted) {
         return Refused(err, outcome.message);
     }
@@ -470,9 +503,9 @@ int RunVolume(const Arguments& args, std::FILE* out, std::FILE* err)
             csv = true;
         }
     }
-    const VolumeOutcome outcome =
-        ConvertVolumeTexts(product->type, args.operands[1], args.operands[2], args.operands[3],
-                           decimals.value_or(unit->decimals));
+    const VolumeOutcome outcome = ConvertVolumeTexts(
+        product->type, NumberAlone(args.operands[1]), NumberAlone(args.operands[2]),
+        args.operands[3], decimals.value_or(unit->decimals));
     if (!outcome.converted) {
         return Refused(err, outcome.message);
     }
@@ -533,6 +566,9 @@ int RunBatchCommand(const Arguments& args, std::FILE* in, std::FILE* out, std::F
                                   "batch");
             }
         }
+    }
+    if (const std::string problem = ColumnsProblem(options.columns); !problem.empty()) {
+        return UsageError(err, problem, "batch");
     }
     if (const std::string problem = CorrectionOptions(args, &options.corrections);
         !problem.empty()) {
@@ -600,6 +636,12 @@ int RunTableCommand(const Arguments& args, std::FILE* out, std::FILE* err)
         return UsageError(err, UnknownTable(args.operands[0]), "table");
     }
     request.product = product->type;
+    const bool temperatures =
+        std::any_of(args.options.begin(), args.options.end(),
+                    [](const auto& option) { return option.first == "--temperatures"; });
+    if (request.kind == TableKind::Gravity && temperatures) {
+        return UsageError(err, Tr(Msg::GravityTemperatures), "table");
+    }
     const std::string problem = CheckTableRequest(request);
     if (!problem.empty()) {
         return UsageError(err, problem, "table");
@@ -807,7 +849,7 @@ int RunCommand(int argc, const char* const* argv, std::FILE* in, std::FILE* out,
     }
     const std::string_view command = argv[1];
     if (command == "--help" || command == "-h") {
-        return WriteAll(out, err, MainHelp());
+        return WriteAll(out, err, ForTerminal(MainHelp()));
     }
     if (command == "--version") {
         return WriteAll(out, err, "densimo-cli " DENSIMO_VERSION "\n");
@@ -818,7 +860,7 @@ int RunCommand(int argc, const char* const* argv, std::FILE* in, std::FILE* out,
         }
         const Arguments args = ParseArguments(argc, argv, 2, row.valueOptions, row.flags);
         if (args.help) {
-            return WriteAll(out, err, row.help());
+            return WriteAll(out, err, ForTerminal(row.help()));
         }
         if (!args.error.empty()) {
             return UsageError(err, args.error, command);

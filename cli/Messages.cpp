@@ -2,11 +2,15 @@
 
 #include "Products.h"
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdlib>
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <iconv.h>
 #endif
 
 namespace densimo::cli {
@@ -30,7 +34,7 @@ constexpr std::array<MessageText, static_cast<std::size_t>(Msg::Count)> kMessage
     {Msg::ConvertOperands, "TABLE READING TEMPERATURE", "表 読み値 温度"},
     {Msg::VcfOperands, "TABLE DENSITY15 TEMPERATURE", "表 15℃密度 温度"},
     {Msg::VolumeOperands, "TABLE DENSITY15 TEMPERATURE VOLUME", "表 15℃密度 温度 油量"},
-    {Msg::UseValues, "{1} {2}: use {3}", "{1} {2}: {3} を指定してください"},
+    {Msg::UseValues, "{1} {2}: no such value; use {3}", "{1} {2}: その値はありません。{3} のいずれかを指定してください"},
     {Msg::UseDigits, "{1} {2}: use 0 to 9", "{1} {2}: 0 から 9 を指定してください"},
     {Msg::ColumnsSyntax, "--columns {1}: use KEY=HEADING[,KEY=HEADING...] with KEY one of {2}",
      "--columns {1}: キー=見出し[,キー=見出し...] の形で、キーは {2} のいずれかです"},
@@ -49,6 +53,9 @@ constexpr std::array<MessageText, static_cast<std::size_t>(Msg::Count)> kMessage
     {Msg::MeniscusTwice, "give --meniscus or --meniscus-interval, not both",
      "--meniscus と --meniscus-interval はどちらか一方にしてください"},
     {Msg::CorrectionsUsed, "corrections: {1}", "補正: {1}"},
+    {Msg::ConvertUnconverted,
+     "not converted: the glass-corrected reading is outside the conversion range 0.6000 to 1.2000 g/cm3; the figure is that corrected reading, not a density at 15 degC",
+     "換算していません: ガラス補正後の読み値が換算範囲 0.6000～1.2000 g/cm3 の外にあるため、表示は補正後の読み値そのもので、15℃密度ではありません"},
     {Msg::GravityOperands, "TABLE DENSITY15, or TABLE --api API", "表 15℃密度、または 表 --api API度"},
     {Msg::NotADate, "{1} {2}: give a date as YYYY-MM-DD", "{1} {2}: 日付は YYYY-MM-DD で指定してください"},
     {Msg::HistoryOperands, "no operands", "引数はありません"},
@@ -75,6 +82,8 @@ constexpr std::array<MessageText, static_cast<std::size_t>(Msg::Count)> kMessage
      "belongs to another user in a folder whose sticky bit lets only its owner replace it; not replaced",
      "ほかのユーザーのファイルで、フォルダーのスティッキービットにより所有者しか置き換えられません。置き換えません"},
     {Msg::StandardInput, "standard input", "標準入力"},
+    {Msg::OutputIsInput, "this is standard input, open here for reading only: give --output another file",
+     "標準入力として読み取り専用で開かれているファイルです。--output には別のファイルを指定してください"},
     {Msg::StandardOutput, "standard output", "標準出力"},
     {Msg::InputIsOutput, "input file is output file", "入力ファイルと出力ファイルが同じです"},
     {Msg::EucJp,
@@ -95,6 +104,10 @@ constexpr std::array<MessageText, static_cast<std::size_t>(Msg::Count)> kMessage
      "{1} として読みました。ただし {2} 行目（{3} バイト目）から UTF-8 でないバイトがあります。{4} のファイルなら --encoding {5} を指定してください"},
     {Msg::ColumnsFound, "{1} found", "{1} 列あります"},
     {Msg::NeedColumns, "need {1}, or {2} in place of {3}", "{1} が必要です（{3} の代わりに {2} も使えます）"},
+    {Msg::ColumnNotFound, "--columns {1}={2}: no column {2} in the header", "--columns {1}={2}: 見出しに {2} の列がありません"},
+    {Msg::ColumnsKeyTwice, "--columns: {1} is given twice", "--columns: {1} が二度指定されています"},
+    {Msg::ColumnsHeadingTwice, "--columns: the heading {1} is given for both {2} and {3}",
+     "--columns: 見出し {1} が {2} と {3} の両方に指定されています"},
     {Msg::ColumnTwice, "the column {1} is named twice (columns {2} and {3})",
      "列 {1} が二度あります（{2} 列目と {3} 列目）"},
     {Msg::ReadingAndDensity15,
@@ -107,7 +120,9 @@ constexpr std::array<MessageText, static_cast<std::size_t>(Msg::Count)> kMessage
     {Msg::RowSecondMark, "malformed row: a second byte-order mark at its start (two files joined together?)",
      "不正な行: 行頭に二つ目のバイト順マークがあります（ファイルをつなげましたか）"},
     {Msg::RowFewerFields, "malformed row: fewer than {1} fields", "不正な行: 列が {1} より少ない"},
-    {Msg::RowMoreFields, "malformed row: more than {1} fields", "不正な行: 列が {1} より多い"},
+    {Msg::RowMoreFields,
+     "malformed row: {2} fields where the header has {1} (an unquoted comma, as in 10,000?); the fields beyond {1} follow the added columns",
+     "不正な行: 見出しは {1} 列ですが {2} 列あります（引用符のないカンマ、例えば 10,000 ではありませんか）。{1} 列を超えた分は追加した列の後ろにあります"},
     {Msg::RowNotText, "malformed row: not {1} text (bad bytes shown as U+FFFD)",
      "不正な行: {1} の文字ではないバイトがあります（U+FFFD で示します）"},
     {Msg::RowUnknownTable, "unknown table: expected {1}", "表が不明です: {1} のいずれかを指定してください"},
@@ -130,6 +145,8 @@ constexpr std::array<MessageText, static_cast<std::size_t>(Msg::Count)> kMessage
     {Msg::TemperaturesLeaveTable, "temperatures {1} to {2} leave table {3}'s range {4} to {5} degC",
      "温度 {1}～{2} は表{3}の範囲 {4}～{5} ℃ を外れています"},
     {Msg::TooManyCells, "the table would have more than 5,000,000 cells", "表が 5,000,000 セルを超えます"},
+    {Msg::GravityTemperatures, "--temperatures: a gravity table has no temperatures (its rows are the densities at 15 degC of --readings)",
+     "--temperatures: 比重・API度の表に温度はありません（行は --readings の 15℃密度です）"},
     {Msg::SourceDateEpoch,
      "SOURCE_DATE_EPOCH={1}: need a whole number of seconds since 1970 for a date in the years 0000 to 9999",
      "SOURCE_DATE_EPOCH={1}: 0000 年から 9999 年までの日付を 1970 年からの秒数（整数）で指定してください"},
@@ -429,6 +446,70 @@ Language UserLanguage()
         }
     }
     return Language::English;
+#endif
+}
+
+std::string ForTerminal(std::string_view utf8)
+{
+#ifdef _WIN32
+    return std::string(utf8);
+#else
+    const char* locale = nullptr;
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        locale = std::getenv(name);
+        if (locale != nullptr && *locale != '\0') {
+            break;
+        }
+    }
+    std::string charset;
+    if (locale != nullptr) {
+        const std::string_view value(locale);
+        const std::size_t dot = value.find('.');
+        const std::string_view named =
+            dot == std::string_view::npos ? std::string_view() : value.substr(dot + 1);
+        for (const char c : named.substr(0, named.find('@'))) {
+            if (c != '-' && c != '_') {
+                charset.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
+            }
+        }
+    }
+    // Shift_JIS terminals show what Windows writes (CP932 has ～ as U+FF5E).
+    const char* target = charset == "sjis" || charset == "shiftjis" || charset == "cp932" ||
+                                 charset == "pck" || charset == "windows31j"
+                             ? "CP932"
+                         : charset == "eucjp" || charset == "ujis" ? "EUC-JP"
+                                                                   : nullptr;
+    const bool ascii = std::all_of(utf8.begin(), utf8.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (target == nullptr || ascii) {
+        return std::string(utf8);
+    }
+    iconv_t cd = iconv_open(target, "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr)
+        return std::string(utf8);
+    }
+    std::string out;
+    char* from = const_cast<char*>(utf8.data());
+    std::size_t fromLeft = utf8.size();
+    char buffer[256];
+    while (fromLeft > 0) {
+        char* to = buffer;
+        std::size_t toLeft = sizeof buffer;
+        const std::size_t done = iconv(cd, &from, &fromLeft, &to, &toLeft);
+        out.append(buffer, static_cast<std::size_t>(to - buffer));
+        if (done == static_cast<std::size_t>(-1) && errno != E2BIG) {
+            // A character the terminal cannot show: '?' for the whole of it.
+            out.push_back('?');
+            std::size_t skip = 1;
+            while (skip < fromLeft && (static_cast<unsigned char>(from[skip]) & 0xC0) == 0x80) {
+                ++skip;
+            }
+            from += skip;
+            fromLeft -= skip;
+        }
+    }
+    iconv_close(cd);
+    return out;
 #endif
 }
 

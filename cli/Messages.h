@@ -19,6 +19,13 @@ using files::Language;
 // user's interface language is Japanese), English otherwise.
 Language UserLanguage();
 
+// `utf8` in the terminal's character set: on Linux a Shift_JIS or EUC-JP
+// locale (the first of LC_ALL, LC_CTYPE and LANG that is set, e.g.
+// ja_JP.SJIS, ja_JP.eucJP) gets CP932 or EUC-JP bytes, a character it cannot
+// hold as '?'; every other locale, and Windows (whose console is switched to
+// UTF-8), gets the UTF-8 text as it is.
+std::string ForTerminal(std::string_view utf8);
+
 // The language of this run's terminal messages (set by RunCli).
 Language TerminalLanguage();
 void SetTerminalLanguage(Language language);
@@ -49,6 +56,7 @@ enum class Msg {
     CalibrationValues,
     MeniscusTwice,
     CorrectionsUsed,
+    ConvertUnconverted,
     GravityOperands,
     NotADate,
     HistoryOperands,
@@ -68,6 +76,7 @@ enum class Msg {
     FolderNotWritable,
     StickyFolder,
     StandardInput,
+    OutputIsInput,
     StandardOutput,
     // Batch: the run
     InputIsOutput,
@@ -81,6 +90,9 @@ enum class Msg {
     UnclearEncoding,
     ColumnsFound,
     NeedColumns,
+    ColumnNotFound,
+    ColumnsKeyTwice,
+    ColumnsHeadingTwice,
     ColumnTwice,
     ReadingAndDensity15,
     InTheHeader,
@@ -107,6 +119,7 @@ enum class Msg {
     DensitiesLeaveTable,
     TemperaturesLeaveTable,
     TooManyCells,
+    GravityTemperatures,
     SourceDateEpoch,
     // Help
     MainHelp,

@@ -53,6 +53,11 @@ int WriteStream(std::FILE* stream, const std::function<int(std::FILE*)>& write)
     return error;
 }
 
+// What OpenDescriptorNamed says of a descriptor open only for reading (the
+// file is standard input): no errno, whose "Bad file descriptor" names no
+// cause a user could see.
+constexpr int kReadOnlyDescriptor = -1;
+
 #ifdef _WIN32
 // Why an existing file cannot be replaced, or nothing when it can.
 std::optional<Msg> CannotReplace(const struct stat& info, const fs::path& /*target*/)
@@ -183,7 +188,7 @@ std::FILE* OpenDescriptorNamed(const std::string& path, std::FILE* standardOutpu
     // table, and its file is not to be replaced either: an error to say.
     const int mode = fcntl(fd, F_GETFL);
     if (mode < 0 || (mode & O_ACCMODE) == O_RDONLY) {
-        *error = EBADF;
+        *error = kReadOnlyDescriptor;
         return nullptr;
     }
     const int copy = dup(fd);
@@ -271,6 +276,10 @@ int WriteToPath(const std::string& path, const std::function<int(std::FILE*)>& w
             error = errno;
         }
         return error == 0 ? kExitOk : WriteFailed(err, command, path, error);
+    }
+    if (opening == kReadOnlyDescriptor) {
+        Say(err, {command, path, Tr(Msg::OutputIsInput)});
+        return kExitUsage;
     }
     if (opening != 0) {
         return WriteFailed(err, command, path, opening);

@@ -18,7 +18,8 @@ void Say(std::FILE* err, std::initializer_list<std::string_view> parts)
         }
     }
     line.push_back('\n');
-    std::fwrite(line.data(), 1, line.size(), err);
+    const std::string shown = ForTerminal(line);
+    std::fwrite(shown.data(), 1, shown.size(), err);
 }
 
 int WriteFailed(std::FILE* err, std::string_view command, std::string_view where, int error)

@@ -184,6 +184,9 @@ void WriteCsv(const TableRequest& r, OutputBuffer& out)
             out.Char(',');
             bool unconverted = false;
             out.Raw(CellOf(r, reading, temperature, &unconverted));
+            if (unconverted) {
+                out.Char('*');  // the corrected reading, as the HTML marks it
+            }
         }
         out.EndLine("\n");
     }

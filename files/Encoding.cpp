@@ -38,7 +38,7 @@ std::size_t Utf8Length(unsigned char lead)
 }
 
 // CP932 lead and trail byte ranges (Microsoft's code page 932 table).
-[[maybe_unused]] bool IsCp932LeadByte(unsigned char b)
+bool IsCp932LeadByte(unsigned char b)
 {
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
@@ -195,7 +195,15 @@ private:
                 // A lead byte takes the next byte only when that is a trail
                 // byte: before a line end, a comma or a quote it is one bad
                 // character, as iconv counts it, and the row after it stays.
-                const bool lead = IsDBCSLeadByteEx(932, b) != 0;
+                // 0x80, 0xA0 and 0xFD-0xFF are no characters of Shift_JIS:
+                // the system maps them to U+0080 and private-use characters,
+                // iconv refuses them; both builds refuse them alike.
+                const bool lead = IsCp932LeadByte(b);
+                if (!lead && (b < 0xA1 || b > 0xDF)) {
+                    out.push_back('\xFF');
+                    ++i;
+                    continue;
+                }
                 if (lead && i + 1 == bytes.size() && !last) {
                     break;
                 }
@@ -440,6 +448,22 @@ std::optional<Encoding> GuessUtf16(std::string_view sample)
         return Encoding::Utf16Le;
     }
     if (pairs >= 2 && 4 * be >= 3 * pairs) {
+        return Encoding::Utf16Be;
+    }
+    // Japanese text has no NUL byte in most pairs, but its commas, figures
+    // and line ends do: CP932 and UTF-8 text never hold NUL, so NULs on one
+    // side of at least one pair in eight, and seldom on the other (一 is
+    // U+4E00), are UTF-16.
+    std::size_t nulFirst = 0;
+    std::size_t nulSecond = 0;
+    for (std::size_t k = 0; k < pairs; ++k) {
+        nulFirst += sample[2 * k] == '\0' ? 1U : 0U;
+        nulSecond += sample[2 * k + 1] == '\0' ? 1U : 0U;
+    }
+    if (pairs >= 2 && 4 * nulFirst <= nulSecond && 8 * nulSecond >= pairs) {
+        return Encoding::Utf16Le;
+    }
+    if (pairs >= 2 && 4 * nulSecond <= nulFirst && 8 * nulFirst >= pairs) {
         return Encoding::Utf16Be;
     }
     return std::nullopt;

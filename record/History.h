@@ -39,10 +39,13 @@ inline constexpr int kFormat = 1;
 inline constexpr std::string_view kDensity = "density";  // the main window
 inline constexpr std::string_view kVolume = "volume";    // the volume window
 inline constexpr std::string_view kAmend = "amend";      // a sample name or remark
+// The main window's figure that is the glass-corrected reading, unconverted
+// (1D below the calculator's 0.6 g/cm3): no density at 15 degC.
+inline constexpr std::string_view kUnconverted = "unconverted";
 
 struct Record {
     std::string id;           // unique: time, process and a counter
-    std::string type;         // kDensity, kVolume or kAmend
+    std::string type;         // kDensity, kUnconverted, kVolume or kAmend
     std::string time;         // local time with offset, ISO 8601 ("2026-12-12T09:30:05+09:00")
     std::string user;         // the operating system's user name
     std::string version;      // the program's version

@@ -13,6 +13,9 @@ struct ProcedureCase {
     const char* reading;      // UTF-8, as typed
     const char* temperature;  // UTF-8, as typed
     const char* expected;     // the result text, or the warning message
+    // The figure is the glass-corrected reading, unconverted (1D below the
+    // calculator's 0.6 g/cm3): every front-end marks it.
+    bool unconverted = false;
 
     // A warning rather than a figure: figures begin with a digit.
     constexpr bool Refused() const { return expected[0] < '0' || expected[0] > '9'; }
@@ -27,14 +30,15 @@ inline constexpr const char* kTemperature1D = "温度範囲は -20 ～ 150 で�
 inline constexpr ProcedureCase kProcedureCases[] = {
     {0, "0.8500", "20", "0.8535"},  // corrected reading 0.84990
     {1, "0.8500", "30", "0.8603"},
-    {2, "0.9000", "40", "0.9152"},   // corrected reading 0.89947
-    {1, "0.7800", "25", "0.7874"},   // fuel-oil transition band
-    {1, "0.7000", "5", "0.6908"},    // below 15 degC the glass factor exceeds 1
-    {0, "0.8500", "15", "0.8500"},   // factor exactly 1
-    {0, "0.8500", "150", "0.9375"},  // the upper temperature bound is accepted
-    {2, "0.5000", "20", "0.4999"},   // corrected 0.49994 comes back unconverted
-    {2, "0.2080", "25", "0.2080"},   // corrected 0.20795 rounds up
-    {2, "0.2080", "120", "0.2075"},
+    {2, "0.9000", "40", "0.9152"},        // corrected reading 0.89947
+    {1, "0.7800", "25", "0.7874"},        // fuel-oil transition band
+    {1, "0.7000", "5", "0.6908"},         // below 15 degC the glass factor exceeds 1
+    {0, "0.8500", "15", "0.8500"},        // factor exactly 1
+    {0, "0.8500", "150", "0.9375"},       // the upper temperature bound is accepted
+    {2, "0.5000", "20", "0.4999", true},  // corrected 0.49994 comes back unconverted
+    {2, "0.6000", "20", "0.5999", true},  // corrected 0.59993: just below the range
+    {2, "0.2080", "25", "0.2080", true},  // corrected 0.20795 rounds up
+    {2, "0.2080", "120", "0.2075", true},
     {0, "0.85abc", " 20x", "0.8535"},  // the longest leading number counts
     {0, "8.5d-1", "20", "0.8535"},     // Fortran-style exponent
     {1, "0.6530", "145.1", "0.7702"},  // solver fallback region

@@ -27,7 +27,8 @@ expect() {
 
 expect "1A example" 0 "0.8535" "" -- convert 1A 0.8500 20
 expect "1B transition" 0 "0.7874" "" -- convert 1B 0.7800 25
-expect "1D unconverted" 0 "0.2080" "" -- convert 1D 0.2080 25
+# The figure the window shows, said to be no density at 15 degC, exit 1.
+expect "1D unconverted" 1 "0.2080" "densimo-cli: convert: not converted: the glass-corrected reading is outside the conversion range 0.6000 to 1.2000 g/cm3; the figure is that corrected reading, not a density at 15 degC" -- convert 1D 0.2080 25
 expect "negative temperature" 0 "0.8795" "" -- convert 1D 0.9000 -19
 expect "refused density" 1 "" "密度範囲は 0.6120 ～ 1.0740 です" -- convert 1A 0.611 20
 expect "refused temperature" 1 "" "温度範囲は -18.00 ～ 150.00 です" -- convert 1B 0.8500 150.01
@@ -68,7 +69,7 @@ tail -n +2 "$data/examples.expected.csv" | while IFS= read -r row; do
     # A batch cell holds the number alone; convert reads the leading number.
     case "$reading$temperature" in *[abcx]*) continue ;; esac
     if [ -n "$density" ]; then
-        got=$("$cli" convert "$table" "$reading" "$temperature" 2>&1)
+        got=$("$cli" convert "$table" "$reading" "$temperature" 2>/dev/null)
         [ "$got" == "$density" ] || fail "convert $table $reading $temperature: $got, batch $density"
     else
         got=$("$cli" convert "$table" "$reading" "$temperature" 2>&1)

@@ -119,10 +119,15 @@ TEST(CliConvert, PrintsTheResultOrTheWarning)
         const std::string table(densimo::kProducts[static_cast<std::size_t>(c.product)].name);
         const CliRun run = RunWith({"convert", table.c_str(), c.reading, c.temperature});
         const std::string shown = std::string(c.expected) + "\n";
-        EXPECT_EQ(run.status, c.Refused() ? 1 : 0)
+        EXPECT_EQ(run.status, c.Refused() || c.unconverted ? 1 : 0)
             << table << " [" << c.reading << "] [" << c.temperature << "]";
         EXPECT_EQ(run.out, c.Refused() ? "" : shown);
-        EXPECT_EQ(run.err, c.Refused() ? shown : "");
+        EXPECT_EQ(run.err, c.Refused()     ? shown
+                           : c.unconverted ? "densimo-cli: convert: not converted: the "
+                                             "glass-corrected reading is outside the conversion "
+                                             "range 0.6000 to 1.2000 g/cm3; the figure is that "
+                                             "corrected reading, not a density at 15 degC\n"
+                                           : "");
     }
 }
 
@@ -173,6 +178,9 @@ TEST(Cli, UsageErrorsExitWith2AndSaySo)
         {"convert", "--fast", "1A", "0.85", "20"},
         {"batch", "a.csv", "b.csv"},
         {"batch", "/nonexistent/densimo/input.csv"},
+        {"batch", "--columns", "reading=値,density15=値"},
+        {"batch", "--columns", "reading=値,reading=値2"},
+        {"table", "1B", "--kind", "gravity", "--temperatures", "15:20:5"},
     };
     for (const auto& args : cases) {
         const CliRun run = RunWith(args);
@@ -180,6 +188,69 @@ TEST(Cli, UsageErrorsExitWith2AndSaySo)
         EXPECT_TRUE(run.out.empty());
         EXPECT_EQ(run.err.rfind("densimo-cli: ", 0), 0U) << run.err;
     }
+}
+
+// Each refusal names its real cause, with the value given and what is allowed.
+TEST(Cli, MessagesNameTheCause)
+{
+    struct Case {
+        std::initializer_list<const char*> args;
+        int status;
+        const char* err;
+    };
+    const Case cases[] = {
+        {{"gravity", "1B", "--api", "-131.5"},
+         1,
+         "API度は -131.5 より大きい値で入力してください\n"},
+        {{"table", "1B", "--format", "xml"},
+         2,
+         "densimo-cli: --format xml: no such value; use csv or html\n"},
+        {{"table", "1B", "--kind", "gravity", "--temperatures", "15:20:5"},
+         2,
+         "densimo-cli: --temperatures: a gravity table has no temperatures"},
+        {{"batch", "--columns", "reading=値,density15=値"},
+         2,
+         "densimo-cli: --columns: the heading 値 is given for both reading and density15\n"},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = RunWith(c.args);
+        SCOPED_TRACE(run.err);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err.rfind(c.err, 0), 0U);
+    }
+#ifndef _WIN32
+    // The table read from the file it would replace: named as such, the file kept.
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / "densimo-output-is-input.csv";
+    std::FILE* file = std::fopen(path.string().c_str(), "wb");
+    std::fputs("keep\n", file);
+    std::fclose(file);
+    std::FILE* input = std::fopen(path.string().c_str(), "rb");
+    const std::string output = path.string();
+    const char* argv[] = {"densimo-cli", "table", "1B", "--output", output.c_str()};
+    TempFile out, err;
+    const int saved = dup(STDIN_FILENO);
+    dup2(fileno(input), STDIN_FILENO);
+    const int status = densimo::cli::RunCli(5, argv, input, out.file, err.file);
+    dup2(saved, STDIN_FILENO);
+    close(saved);
+    std::fclose(input);
+    EXPECT_EQ(status, 2);
+    EXPECT_NE(err.Contents().find("standard input, open here for reading only"), std::string::npos)
+        << err.Contents();
+    EXPECT_EQ(ReadFile(path.string()), "keep\n");
+    std::filesystem::remove(path);
+    // Under a Shift_JIS or EUC-JP locale, in that locale's bytes.
+    for (const auto& [locale, bytes] :
+         {std::pair<const char*, const char*>{"ja_JP.SJIS", "\x96\xA7\x93\x78"},
+          {"ja_JP.eucJP", "\xCC\xA9\xC5\xD9"},
+          {"ja_JP.UTF-8", "密度"}}) {
+        SetEnvironment("LC_ALL", locale);
+        const CliRun refused = RunWith({"convert", "1A", "0.611", "20"});
+        SetEnvironment("LC_ALL", nullptr);
+        EXPECT_EQ(refused.err.rfind(bytes, 0), 0U) << locale << ": " << refused.err;
+    }
+#endif
 }
 
 TEST(Cli, HelpAndVersion)
@@ -243,10 +314,15 @@ TEST(CliBatch, AnUnconvertedReadingKeepsItsFigureButIsNotCountedAsConverted)
               "1D,0.5000,20,0.4999,not converted: the glass-corrected reading is outside the "
               "conversion range 0.6000 to 1.2000 g/cm3; density15 shows the corrected reading "
               "itself\n");
-    // convert shows what the window shows, and succeeds.
+    // convert shows what the window shows, says that it is no density at
+    // 15 degC, and fails; the CSV table marks the cell as the HTML does.
     const CliRun one = RunWith({"convert", "1D", "0.5000", "20"});
-    EXPECT_EQ(one.status, 0);
+    EXPECT_EQ(one.status, 1);
     EXPECT_EQ(one.out, "0.4999\n");
+    EXPECT_EQ(
+        RunWith({"table", "1D", "--readings", "0.5000:0.6030:0.1030", "--temperatures", "20:20:1"})
+            .out,
+        "temperature,0.5000,0.6030\n20,0.4999*,0.6061\n");
 }
 
 TEST(CliBatch, ConvertsRowByRowAndReportsEveryProblemInPlace)
@@ -281,7 +357,8 @@ TEST(CliBatch, ConvertsRowByRowAndReportsEveryProblemInPlace)
               "1A,0.8500, 20x,,温度範囲は -18.00 ～ 150.00 です\n"
               "1C,0.8500,20,,\"unknown table: expected 1A, 1B or 1D\"\n"
               "1A,0.8500,,,malformed row: fewer than 3 fields\n"
-              "1A,0.8500,20,,malformed row: more than 3 fields\n"
+              "1A,0.8500,20,,\"malformed row: 4 fields where the header has 3 (an unquoted comma, "
+              "as in 10,000?); the fields beyond 3 follow the added columns\",extra\n"
               ",,,,malformed row: fewer than 3 fields\n"
               "1A,\"0.85\"\"00\",20,,malformed row: quote inside an unquoted field\n"
               "1A,0.8500,20,,malformed row: text after a closing quote\n"
@@ -347,7 +424,9 @@ TEST(CliBatch, QuotedLineBreaksStayInTheirCellAndALoneQuoteSpoilsOnlyItsLine)
                                 "1A,0.8500,20\n");
     EXPECT_EQ(late.out,
               "table,reading,temperature,density15,message\n"
-              "1A,\"0.8500,20\n1B,0.7800,25\n\",1A,,malformed row: more than 3 fields\n"
+              "1A,\"0.8500,20\n1B,0.7800,25\n\",1A,,\"malformed row: 5 fields where the header "
+              "has 3 (an unquoted comma, as in 10,000?); the fields beyond 3 follow the added "
+              "columns\",0.8500,20\n"
               "1A,0.8500,20,0.8535,\n");
 }
 
@@ -422,7 +501,9 @@ TEST(CliBatch, FindsItsColumnsByNameAndKeepsTheOthers)
          "a,table,reading,temperature\nx,1A,0.8500\nx,1A,0.8500,20,y\n",
          "a,table,reading,temperature,density15,message\n"
          "x,1A,0.8500,,,malformed row: fewer than 4 fields\n"
-         "x,1A,0.8500,20,,malformed row: more than 4 fields\n"},
+         "x,1A,0.8500,20,,\"malformed row: 5 fields where the header has 4 (an unquoted comma, as "
+         "in "
+         "10,000?); the fields beyond 4 follow the added columns\",y\n"},
     };
     for (const Case& c : cases) {
         const CliRun run = RunWith({"batch"}, c.input);
@@ -570,16 +651,25 @@ TEST(CliBatch, TellsTheEncodingFromTheBytes)
         << unclear.err;
     EXPECT_NE(unclear.err.find("--encoding utf-8"), std::string::npos) << unclear.err;
 
-    // UTF-16 without a mark, the header in Japanese from its first character.
-    const std::string text = "油種,reading,temperature\r\n1A,0.8500,20\r\n";
-    std::string utf16;
-    densimo::files::OpenEncoder(densimo::files::Encoding::Utf16Le)->Convert(text, utf16, true);
-    const CliRun wide = RunWith({"batch"}, utf16);
-    EXPECT_EQ(wide.status, 0) << wide.err;
-    std::string decoded;
-    densimo::files::OpenDecoder(densimo::files::Encoding::Utf16Le)
-        ->Convert(wide.out, decoded, true);
-    EXPECT_EQ(decoded, "油種,reading,temperature,15℃密度,備考\r\n1A,0.8500,20,0.8535,\r\n");
+    // UTF-16 without a mark, the header in Japanese from its first character;
+    // Japanese throughout (most pairs without a NUL), in either byte order.
+    for (const auto& [text, result] :
+         {std::pair<std::string, std::string>{"油種,reading,temperature\r\n1A,0.8500,20\r\n",
+                                              "油種,reading,temperature,15℃密度,備考\r\n"
+                                              "1A,0.8500,20,0.8535,\r\n"},
+          {"油種,読み値,温度,試料名\r\n1A,0.8500,20,第一タンク上層\r\n",
+           "油種,読み値,温度,試料名,15℃密度,備考\r\n1A,0.8500,20,第一タンク上層,0.8535,\r\n"}}) {
+        for (const auto encoding :
+             {densimo::files::Encoding::Utf16Le, densimo::files::Encoding::Utf16Be}) {
+            std::string utf16;
+            densimo::files::OpenEncoder(encoding)->Convert(text, utf16, true);
+            const CliRun wide = RunWith({"batch"}, utf16);
+            EXPECT_EQ(wide.status, 0) << wide.err;
+            std::string decoded;
+            densimo::files::OpenDecoder(encoding)->Convert(wide.out, decoded, true);
+            EXPECT_EQ(decoded, result);
+        }
+    }
 
     // EUC-JP (油種 and 備考 in its bytes): named and refused.
     const CliRun euc = RunWith(
@@ -598,6 +688,59 @@ TEST(CliBatch, TellsTheEncodingFromTheBytes)
     EXPECT_NE(RunWith({"batch"}, "\xEF\xBB\xBF\xEF\xBB\xBFtable,reading,temperature\n")
                   .err.find("second byte-order mark"),
               std::string::npos);
+}
+
+// A row with more fields than the header (an unquoted comma in 10,000) is
+// refused and loses nothing: the surplus follows the added columns.
+TEST(CliBatch, ARowWithMoreFieldsKeepsThemAll)
+{
+    const CliRun run = RunWith({"batch"},
+                               "油種,読み値,温度,油量,備考\n"
+                               "1B,0.7800,25,10,000,タンク3\n"
+                               "1B,0.7800,25,10000,タンク4\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out,
+              "油種,読み値,温度,油量,備考,15℃密度,備考_結果,容量換算係数,15℃油量,真空中質量,"
+              "空気中重量\n"
+              "1B,0.7800,25,10,000,,\"不正な行: 見出しは 5 列ですが 6 列あります（引用符のない"
+              "カンマ、例えば 10,000 ではありませんか）。5 列を超えた分は追加した列の後ろにあります"
+              "\",,,,,タンク3\n"
+              "1B,0.7800,25,10000,タンク4,0.7874,,0.9904,9904.000,7798.410,7787.515\n");
+}
+
+// --columns is obeyed or refused: every heading named must be in the file,
+// and the user's heading wins over a built-in one for the same key.
+TEST(CliBatch, ColumnsNamedByTheUserAreFoundOrRefused)
+{
+    const std::string sheet = "油種,読み値,補正後読み値,温度\n1A,0.8535,0.8549,20\n";
+    struct Case {
+        const char* columns;
+        int status;
+        const char* out;  // its second line, or the beginning of the error
+    };
+    const Case cases[] = {
+        {"reading=補正後読み値", 0, "1A,0.8535,0.8549,20,0.8584,\n"},
+        {"reading=補正後読み値（g/cm3）", 0, "1A,0.8535,0.8549,20,0.8584,\n"},
+        {"reading=読み値", 0, "1A,0.8535,0.8549,20,0.8570,\n"},
+        {"reading=補正読み値", 2,
+         "densimo-cli: batch: standard input: cannot read the header: --columns "
+         "reading=補正読み値: "
+         "no column 補正読み値 in the header; 4 columns found: 油種, 読み値, 補正後読み値, 温度"},
+        {"temperature=試験温度", 2,
+         "densimo-cli: batch: standard input: cannot read the header: "
+         "--columns temperature=試験温度: no column"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.columns);
+        const CliRun run = RunWith({"batch", "--columns", c.columns}, sheet);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        if (c.status == 0) {
+            EXPECT_EQ(run.out.substr(run.out.find('\n') + 1), c.out);
+        } else {
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(run.err.rfind(c.out, 0), 0U) << run.err;
+        }
+    }
 }
 
 // Lab sheets as they are: their own headings through --columns, the built-in
@@ -791,7 +934,13 @@ TEST(CliBatch, WritesOneWellFormedRowPerInputRowWhateverComesIn)
                                                    "message"}));
     for (std::size_t i = 1; i < output.size(); ++i) {
         const auto& row = output[i];
-        ASSERT_EQ(row.size(), 5U);
+        // A row with a field too many keeps it after the added columns.
+        const bool surplus = row[4].find("fields where the header has 3") != std::string::npos;
+        if (surplus) {
+            ASSERT_GT(row.size(), 5U);
+        } else {
+            ASSERT_EQ(row.size(), 5U);
+        }
         // Exactly one of the result and the message is filled.
         EXPECT_NE(row[3].empty(), row[4].empty()) << row[0] << ',' << row[1] << ',' << row[2];
     }
@@ -868,8 +1017,9 @@ TEST(Cli, SpeaksTheUsersLanguageAndWritesTheFilesLanguage)
             RunWith({"batch", "--encoding", "x"})
                 .err.rfind(
                     l.japanese
-                        ? "densimo-cli: --encoding x: utf-8、cp932、utf-16 を指定してください\n"
-                        : "densimo-cli: --encoding x: use utf-8, cp932 or utf-16\n",
+                        ? "densimo-cli: --encoding x: その値はありません。utf-8、cp932、utf-16 "
+                          "のいずれかを指定してください\n"
+                        : "densimo-cli: --encoding x: no such value; use utf-8, cp932 or utf-16\n",
                     0),
             0U)
             << where;
@@ -1191,6 +1341,14 @@ TEST(CliCorrections, ConvertTakesTheCorrectionsAsOptions)
         {{"convert", "1B", "0.8500", "30"}, 0, "0.8603\n", ""},
         {{"convert", "1B", "0.8500", "30", "--hydrometer-temperature", "20"}, 0, "0.8604\n", ""},
         {{"convert", "1B", "0.8500", "30", "--hydrometer-temperature", "15"}, 0, "0.8603\n", ""},
+        // Option values as labs type them: full-width figures fold as in the fields.
+        {{"convert", "1B", "0.8500", "30", "--hydrometer-temperature", "２０"}, 0, "0.8604\n", ""},
+        {{"convert", "1B", "0.8500", "30", "--meniscus-interval=０．００１"}, 0, "0.8617\n", ""},
+        // What was applied, at the decimals applied: 0.004 degC is not +0.00.
+        {{"convert", "1B", "0.8500", "29.996", "--thermometer-correction", "0.004", "--verbose"},
+         0,
+         "0.8603\n",
+         "densimo-cli: convert: corrections: thermometer +0.004 degC\n"},
         {{"convert", "1B", "0.8500", "30", "--meniscus-interval", "0.001"}, 0, "0.8617\n", ""},
         {{"convert", "1B", "0.8500", "30", "--meniscus", "0.0007", "--scale-correction", "0.0007"},
          0,
@@ -1332,6 +1490,15 @@ TEST(CliCorrections, GravityPrintsTheOtherFigures)
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.err, "15℃密度範囲は 0.6210 ～ 1.1585 です\n");
     EXPECT_EQ(RunWith({"gravity", "1B", "--api", "abc"}).err, "API度は数値で入力してください\n");
+    // A number alone, as in batch cells: never API 35 from "35,5".
+    for (const char* typed : {"35,5", "35x", "0x23"}) {
+        const CliRun alone = RunWith({"gravity", "1B", "--api", typed});
+        EXPECT_EQ(alone.status, 1) << typed;
+        EXPECT_EQ(alone.err, "API度は数値で入力してください\n") << typed;
+    }
+    EXPECT_EQ(RunWith({"gravity", "1B", "--api", " ３５ "}).out, "0.8498\n0.8494\n");
+    EXPECT_EQ(RunWith({"gravity", "1B", "0.85,5"}).err, "15℃密度範囲は 0.6210 ～ 1.1585 です\n");
+    EXPECT_EQ(RunWith({"vcf", "1A", "0.8535", "20,5"}).status, 1);
     EXPECT_EQ(RunWith({"gravity", "1B"}).status, 2);
     // The table of them, for densities at 15 degC down.
     EXPECT_EQ(
@@ -1380,10 +1547,15 @@ TEST(CliVolume, VcfAndVolumePrintOrRefuse)
          0,
          "vcf          0.9975\nvolume15     6.983 kL\nmass_vacuum  5.960 t\nweight_air   5.952 t\n",
          ""},
+        // A good volume whose figures need more than 15 digits is not called a bad volume.
         {{"volume", "1B", "0.7874", "25", "1e13", "--unit", "kL"},
          1,
          "",
-         "油量は 0 以上の数値で入力してください\n"},
+         "換算結果が 15 桁を超えます。油量の桁数か小数点以下の桁数を減らしてください\n"},
+        {{"volume", "1B", "0.7874", "25", "10000000", "--decimals", "9"},
+         1,
+         "",
+         "換算結果が 15 桁を超えます。油量の桁数か小数点以下の桁数を減らしてください\n"},
         {{"volume", "1B", "0.7874", "25", "-0.1"},
          1,
          "",

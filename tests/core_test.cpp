@@ -805,12 +805,19 @@ TEST(Volume, FiguresAreTheShownDecimalsMultipliedAndRoundedOnce)
         EXPECT_EQ(o.texts.massVacuum, c.massVacuum) << c.volume;
         EXPECT_EQ(o.texts.weightAir, c.weightAir) << c.volume;
     }
-    // Figures that would not fit a field, or are no finite number, are refused.
-    for (const char* volume :
-         {"9999999999999", "1e13", "1e999", "1e99999999999", "0.1234567890123456"}) {
+    // Figures that would not fit a field are refused as such, however large
+    // the exponent; a volume with more than 15 digits typed, as no volume.
+    const std::pair<const char*, std::string_view> refused[] = {
+        {"9999999999999", densimo::kFigureTooLongMessage},
+        {"1e13", densimo::kFigureTooLongMessage},
+        {"1e999", densimo::kFigureTooLongMessage},
+        {"1e99999999999", densimo::kFigureTooLongMessage},
+        {"0.1234567890123456", densimo::kVolumeMessage},
+    };
+    for (const auto& [volume, message] : refused) {
         const densimo::VolumeOutcome o = densimo::ConvertVolumeTexts(1, "0.7874", "25", volume, 3);
         EXPECT_FALSE(o.converted) << volume;
-        EXPECT_EQ(o.message, densimo::kVolumeMessage) << volume;
+        EXPECT_EQ(o.message, message) << volume;
     }
 }
 

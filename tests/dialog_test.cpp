@@ -23,6 +23,14 @@ TEST(DialogEvents, ConvertGivesTheProceduresFigureOrWarning)
         const Reaction r = OnConvert(c.product, c.reading, c.temperature);
         EXPECT_EQ(r.kind, c.Refused() ? Reaction::Kind::Warn : Reaction::Kind::ShowResult);
         EXPECT_EQ(r.text, c.expected);
+        EXPECT_EQ(r.note, c.unconverted ? kUnconvertedNote : "");
+        const densimo::history::Record record =
+            DensityRecord(c.product, c.reading, c.temperature, r);
+        if (!c.Refused()) {
+            EXPECT_EQ(record.type,
+                      c.unconverted ? densimo::history::kUnconverted : densimo::history::kDensity);
+            EXPECT_EQ(record.result, c.expected);  // the figure as shown
+        }
     }
 }
 

@@ -332,6 +332,31 @@ private slots:
         QCOMPARE(Temperature()->text(), temperature);
         Convert();
         QCOMPARE(m_dlg->ResultText(), expected);
+        // A figure that is no density at 15 degC is marked beside it, until
+        // the inputs change.
+        const densimo::test::ProcedureCase* c = Case(product, reading, temperature);
+        QVERIFY(c != nullptr);
+        auto* line = static_cast<QLabel*>(m_dlg->Control(IDC_CORRECTIONS));
+        const QString note =
+            QString::fromUtf8(dialogs::kUnconvertedNote.data(),
+                              static_cast<qsizetype>(dialogs::kUnconvertedNote.size()));
+        QCOMPARE(line->text(), c->unconverted ? note : QString());
+        QCOMPARE(line->isHidden(), !c->unconverted);
+        QTest::keyClick(Temperature(), Qt::Key_0);
+        QVERIFY(line->isHidden());
+    }
+
+    // The shared case of what was typed.
+    static const densimo::test::ProcedureCase* Case(int product, const QString& reading,
+                                                    const QString& temperature)
+    {
+        for (const densimo::test::ProcedureCase& c : densimo::test::kProcedureCases) {
+            if (c.product == product && QString::fromUtf8(c.reading) == reading &&
+                QString::fromUtf8(c.temperature) == temperature) {
+                return &c;
+            }
+        }
+        return nullptr;
     }
 
     void refusedValuesShowTheWarning_data() { ProcedureRows(true); }

@@ -235,6 +235,13 @@ void CheckConversions(DWORD thread, HWND main)
         const std::string what = std::string(c.reading) + " / " + c.temperature;
         CheckEq(shown, c.expected, what);
         Check(warned == c.Refused(), what + ": warning box or figure");
+        // A figure that is no density at 15 degC is marked beside it.
+        CheckEq(Text(main, IDC_CORRECTIONS),
+                c.unconverted ? std::string(dialogs::kUnconvertedNote) : std::string(),
+                what + ": the note");
+        Check(((GetWindowLongW(GetDlgItem(main, IDC_CORRECTIONS), GWL_STYLE) & WS_VISIBLE) != 0) ==
+                  c.unconverted,
+              what + ": the note shown");
         // The texts stay as typed.
         CheckEq(Text(main, IDC_READING), c.reading, what + " reading kept");
     }

@@ -95,6 +95,64 @@ for input in lead-lf.csv lead-cr.csv lead-comma.csv lead-quote.csv lead-end.csv;
         cmp -s "$work/$input.windows" "$work/$input.linux" || fail "$input: not the Linux output"
     fi
 done
+# A few hundred hostile files, the same bytes from both builds: random bytes,
+# CP932 with the bytes Shift_JIS leaves out (0x80, 0xA0, 0xFD-0xFF) and lead
+# bytes without their trail, malformed rows, UTF-16 without a mark. Seeded,
+# so that a difference is found again.
+mkdir -p "$work/hostile"
+awk 'BEGIN {
+    srand(20260415);
+    for (f = 0; f < 300; ++f) {
+        kind = f % 4;
+        printf "" >(file = sprintf("'"$work"'/hostile/%03d.csv", f));
+        if (kind == 0) {
+            n = int(rand() * 400);
+            for (i = 0; i < n; ++i) printf "%c", int(rand() * 256) >file;
+        } else {
+            printf "%s", (kind == 3 ? "table,reading,temperature,note\n" : "\x96\xFB\x8E\xED,\x93\xC7\x82\xDD\x92\x6C,\x89\xB7\x93\x78,\x94\xF5\x8D\x6C\n") >file;
+            rows = 1 + int(rand() * 12);
+            for (r = 0; r < rows; ++r) {
+                printf "1%c,0.%04d,%d", substr("ABDC", int(rand() * 4) + 1, 1), int(rand() * 10000), int(rand() * 60) - 20 >file;
+                fields = int(rand() * 3);
+                for (k = 0; k < fields; ++k) {
+                    printf ",x" >file;
+                    m = int(rand() * 6);
+                    for (i = 0; i < m; ++i) {
+                        pick = int(rand() * 10);
+                        if (pick < 4) printf "%c", 128 + int(rand() * 128) >file;
+                        else if (pick < 5) printf "\x80" >file;
+                        else if (pick < 6) printf "\xA0" >file;
+                        else if (pick < 7) printf "\xFD" >file;
+                        else if (pick < 8) printf "\"" >file;
+                        else printf "\x82\xA0" >file;
+                    }
+                }
+                printf "%s", (rand() < 0.3 ? "\r\n" : "\n") >file;
+            }
+        }
+        close(file);
+    }
+}'
+if [ -n "$linux_cli" ]; then
+    for input in "$work"/hostile/*.csv; do
+        run batch "$input" >"$input.windows" 2>/dev/null
+        windows_status=$?
+        "$linux_cli" batch "$input" >"$input.linux" 2>/dev/null
+        linux_status=$?
+        cmp -s "$input.windows" "$input.linux" || fail "$(basename "$input"): not the Linux output"
+        [ "$windows_status" -eq "$linux_status" ] ||
+            fail "$(basename "$input"): exit status $windows_status, on Linux $linux_status"
+    done
+    # UTF-16 of a Japanese sheet without a mark, each byte order.
+    printf '油種,読み値,温度,試料名\r\n1A,0.8500,20,第一タンク\r\n' >"$work/ja.csv"
+    for order in UTF-16LE UTF-16BE; do
+        iconv -f UTF-8 -t "$order" "$work/ja.csv" >"$work/ja-$order.csv"
+        run batch "$work/ja-$order.csv" >"$work/ja-$order.windows" 2>/dev/null ||
+            fail "$order without a mark: refused"
+        "$linux_cli" batch "$work/ja-$order.csv" >"$work/ja-$order.linux" 2>/dev/null
+        cmp -s "$work/ja-$order.windows" "$work/ja-$order.linux" || fail "$order: not the Linux output"
+    done
+fi
 [ -n "$linux_cli" ] || echo "note: no Linux densimo-cli given; outputs not compared" >&2
 
 # NUL and the other device names are written into, never replaced by a file.

@@ -51,12 +51,13 @@ Reaction OnConvert(int product, std::string_view reading, std::string_view tempe
     const densimo::Outcome outcome =
         densimo::ConvertCorrectedTexts(product, reading, temperature, corrections);
     if (outcome.converted) {
-        return {Reaction::Kind::ShowResult, std::string(outcome.Text())};
+        return {Reaction::Kind::ShowResult, std::string(outcome.Text()),
+                outcome.result.unconverted ? std::string(kUnconvertedNote) : std::string()};
     }
     if (outcome.message.empty()) {
         return {};  // no such product
     }
-    return {Reaction::Kind::Warn, std::string(outcome.message)};
+    return {Reaction::Kind::Warn, std::string(outcome.message), {}};
 }
 
 const densimo::VolumeUnit& VolumeUnitAt(int index) noexcept
@@ -78,13 +79,13 @@ VolumeReaction OnVolumeConvert(int product, std::string_view density15,
     VolumeReaction result;
     if (!outcome.converted) {
         if (!outcome.message.empty()) {
-            result.reaction = {Reaction::Kind::Warn, std::string(outcome.message)};
+            result.reaction = {Reaction::Kind::Warn, std::string(outcome.message), {}};
         }
         return result;
     }
     const densimo::QuantityTexts& q = outcome.texts;
     result.figures = {std::string(q.vcf.view()), q.volume15, q.massVacuum, q.weightAir};
-    result.reaction = {Reaction::Kind::ShowResult, CopiedFigures(result.figures)};
+    result.reaction = {Reaction::Kind::ShowResult, CopiedFigures(result.figures), {}};
     return result;
 }
 
@@ -109,13 +110,13 @@ GravityReaction FromGravity(const densimo::GravityOutcome& g)
 {
     GravityReaction result;
     if (!g.converted) {
-        result.reaction = {Reaction::Kind::Warn, std::string(g.message)};
+        result.reaction = {Reaction::Kind::Warn, std::string(g.message), {}};
         return result;
     }
     result.figures = {std::string(g.relativeDensityText.view()), g.apiText,
                       std::string(g.density20Text.view())};
     result.density15 = g.density15Text.view();
-    result.reaction = {Reaction::Kind::ShowResult, CopiedFigures(result.figures)};
+    result.reaction = {Reaction::Kind::ShowResult, CopiedFigures(result.figures), {}};
     return result;
 }
 
@@ -180,7 +181,7 @@ HydrometerReaction OnHydrometerOK(const HydrometerForm& form)
     };
     for (const auto& field : fields) {
         if (field.used && !ReadCorrection(field.text, field.density, field.value, &message)) {
-            result.reaction = {Reaction::Kind::Warn, message};
+            result.reaction = {Reaction::Kind::Warn, message, {}};
             result.focus = field.id;
             return result;
         }
@@ -353,7 +354,8 @@ densimo::history::Record DensityRecord(int product, std::string_view reading,
                                        const densimo::HydrometerCorrections& corrections)
 {
     densimo::history::Record record;
-    record.type = densimo::history::kDensity;
+    record.type =
+        reaction.note.empty() ? densimo::history::kDensity : densimo::history::kUnconverted;
     if (const densimo::ProductInfo* info = densimo::FindProduct(product)) {
         record.table = info->name;
     }
@@ -395,6 +397,16 @@ std::string CorrectionsLine(const densimo::HydrometerCorrections& corrections)
         return {};
     }
     return kCorrectionsPrefix + densimo::CorrectionSummary(corrections, true);
+}
+
+std::string CorrectionsNoteLine(const densimo::HydrometerCorrections& corrections,
+                                std::string_view note)
+{
+    std::string line = CorrectionsLine(corrections);
+    if (!line.empty() && !note.empty()) {
+        line.append("　");
+    }
+    return line.append(note);
 }
 
 }  // namespace dialogs

@@ -28,7 +28,15 @@ struct Reaction {
     };
     Kind kind = Kind::Nothing;
     std::string text;
+    // Beside a figure that is no density at 15 degC (kUnconvertedNote), shown
+    // where the corrections line stands; the figure itself is as it always was.
+    std::string note;
 };
+
+// The note beside a 1D figure whose glass-corrected reading left the
+// calculator's range: the figure is that reading, not converted.
+inline constexpr std::string_view kUnconvertedNote =
+    "換算範囲外: 表示はガラス補正後の読み値で、15℃密度ではありません";
 
 // The main window's convert button: the product index (0-2, the list's
 // selection), the reading (g/cm3) and temperature (degC) texts as typed, and
@@ -163,5 +171,10 @@ std::string ValueRead(std::string_view text);
 
 // The corrections line of the main window: "補正: …", empty when none is set.
 std::string CorrectionsLine(const densimo::HydrometerCorrections& corrections);
+
+// That line with a conversion's note after it (Reaction::note), either alone
+// when the other is empty.
+std::string CorrectionsNoteLine(const densimo::HydrometerCorrections& corrections,
+                                std::string_view note);
 
 }  // namespace dialogs

@@ -197,10 +197,16 @@ void CDensimoDlg::OnHydrometer()
     }
 }
 
-void CDensimoDlg::ShowCorrections()
+void CDensimoDlg::ShowCorrections(std::string_view note)
 {
-    m_staticCorrections->setText(QString::fromStdString(CorrectionsLine(m_corrections)));
-    m_staticCorrections->setVisible(m_corrections.Any());
+    m_staticCorrections->setText(QString::fromStdString(CorrectionsNoteLine(m_corrections, note)));
+    m_staticCorrections->setVisible(m_corrections.Any() || !note.empty());
+}
+
+void CDensimoDlg::OnChanged(int id)
+{
+    CTableDialog::OnChanged(id);
+    ShowCorrections();  // the note went with the figure
 }
 
 bool CDensimoDlg::OnSysCommand(unsigned id)

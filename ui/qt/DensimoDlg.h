@@ -84,7 +84,8 @@ private:
     void OnGravity();
     // The hydrometer's settings; the corrections line follows them.
     void OnHydrometer();
-    void ShowCorrections();
+    void ShowCorrections(std::string_view note = {});
+    void OnChanged(int id) override;
 
     QBrush m_brushInput;
     CResultDisplay* m_staticResult = nullptr;

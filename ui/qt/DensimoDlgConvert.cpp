@@ -22,7 +22,10 @@ void CDensimoDlg::OnConvert()
             // said once and the figure stands.
             KeepThenShow(dialogs::DensityRecord(m_nProduct, reading.toStdString(),
                                                 temperature.toStdString(), reaction, m_corrections),
-                         [&] { ShowFigures(std::array{reaction.text}); });
+                         [&] {
+                             ShowFigures(std::array{reaction.text});
+                             ShowCorrections(reaction.note);
+                         });
             break;
         case dialogs::Reaction::Kind::Warn:
             Warn(reaction.text);  // the display keeps what it showed

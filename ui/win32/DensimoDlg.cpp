@@ -108,6 +108,7 @@ void CDensimoDlg::OnConvert()
                     m_bExchanging = true;
                     SetControlText(m_hWnd, IDC_RESULT, reaction.text);
                     m_bExchanging = false;
+                    ShowCorrections(reaction.note);
                 });
             break;
         case Reaction::Kind::Warn:
@@ -244,10 +245,19 @@ void CDensimoDlg::OnHydrometer()
     }
 }
 
-void CDensimoDlg::ShowCorrections()
+void CDensimoDlg::ShowCorrections(std::string_view note)
 {
-    SetControlText(m_hWnd, IDC_CORRECTIONS, CorrectionsLine(m_corrections));
-    ShowWindow(GetDlgItem(m_hWnd, IDC_CORRECTIONS), m_corrections.Any() ? SW_SHOW : SW_HIDE);
+    SetControlText(m_hWnd, IDC_CORRECTIONS, CorrectionsNoteLine(m_corrections, note));
+    ShowWindow(GetDlgItem(m_hWnd, IDC_CORRECTIONS),
+               m_corrections.Any() || !note.empty() ? SW_SHOW : SW_HIDE);
+}
+
+void CDensimoDlg::OnChanged(int id)
+{
+    CDialog::OnChanged(id);
+    if (!m_bExchanging) {
+        ShowCorrections();  // the note went with the figure
+    }
 }
 
 }  // namespace win32

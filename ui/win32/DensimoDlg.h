@@ -39,7 +39,8 @@ private:
     void OnVolume();
     void OnGravity();
     void OnHydrometer();
-    void ShowCorrections();
+    void ShowCorrections(std::string_view note = {});
+    void OnChanged(int id) override;
     void AddAboutToSystemMenu();
 
     HICON m_hIcon = nullptr;
