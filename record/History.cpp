@@ -341,7 +341,10 @@ std::span<const EntryColumn> EntryColumns()
         {"time", "日時", [](const Entry& e) { return e.record.time; }, false},
         {"table", "表", [](const Entry& e) { return e.record.table; }, false},
         {"type", "換算", [](const Entry& e) {
-             return std::string(e.record.type == kVolume ? "容量換算" : "15℃密度");
+             // A figure outside the calculator's range is no density at 15 degC.
+             return std::string(e.record.type == kVolume        ? "容量換算"
+                                : e.record.type == kUnconverted ? "換算範囲外"
+                                                                : "15℃密度");
          }, false},
         {"density_text", "読み値・15℃密度", [](const Entry& e) { return e.record.densityText; }, false},
         {"temperature_text", "温度", [](const Entry& e) { return e.record.temperatureText; }, false},
@@ -755,8 +758,64 @@ std::string History::TakeMessage()
     return std::exchange(m_message, {});
 }
 
+namespace {
+
+// The user of the first row of the record file at `path` ("" when it has
+// none or cannot be read): read from its head only, as Check reads it.
+std::string FirstRowUser(const std::filesystem::path& path)
+{
+    std::FILE* in = OpenRead(path);
+    if (in == nullptr) {
+        return {};
+    }
+    std::string head(64 * 1024, '\0');
+    head.resize(std::fread(head.data(), 1, head.size(), in));
+    std::fclose(in);
+    std::string_view text = head;
+    if (text.substr(0, kBom.size()) == kBom) {
+        text.remove_prefix(kBom.size());
+    }
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < 2 && !text.empty(); ++i) {
+        const std::size_t end = text.find('\n');
+        if (end == std::string_view::npos) {
+            return {};
+        }
+        std::string_view one = text.substr(0, end);
+        if (!one.empty() && one.back() == '\r') {
+            one.remove_suffix(1);
+        }
+        files::CsvRecord record;
+        files::ParseLine(one, ',', record);
+        rows.push_back(FieldsOf(record));
+        text.remove_prefix(end + 1);
+    }
+    if (rows.size() < 2) {
+        return {};
+    }
+    for (std::size_t i = 0; i < rows[0].size() && i < rows[1].size(); ++i) {
+        if (rows[0][i] == "user") {
+            return rows[1][i];
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
 bool History::ChoosePath(int from)
 {
+    // The file of an earlier version (history.csv) that this user began is
+    // taken on as the user's own, so that 消去 still clears it; a colleague's
+    // is left as it is (and still read).
+    if (!m_chosen && from == 1 && Check(OwnFileName(m_directory, 1)) == FileState::Missing) {
+        const std::filesystem::path legacy = FileName(m_directory, 1);
+        if (Check(legacy) == FileState::Ours && !UserName().empty() &&
+            FirstRowUser(legacy) == UserName()) {
+            std::error_code ignored;
+            std::filesystem::rename(legacy, OwnFileName(m_directory, 1), ignored);
+        }
+    }
     if (m_chosen) {
         return true;
     }

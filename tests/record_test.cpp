@@ -401,6 +401,29 @@ TEST_F(RecordTest, ClearingMovesTheFileAsideAndBeginsANewOne)
 }
 
 #ifndef _WIN32
+// After an upgrade: the record file of an earlier version that this user
+// began becomes the user's own (so 消去 still clears it); a colleague's is
+// left where it is, and still read.
+TEST_F(RecordTest, AnEarlierVersionsFileIsTakenOnByItsOwnUserAlone)
+{
+    for (const bool mine : {true, false}) {
+        SCOPED_TRACE(mine ? "mine" : "a colleague's");
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        Record earlier = Density("0.8400");
+        earlier.id = "earlier-1";
+        earlier.time = "2026-12-01T09:00:00+09:00";
+        earlier.user = mine ? UserName() : "someone-else";
+        Spit(FileName(m_dir, 1), "\xEF\xBB\xBF" + HeaderLine() + FormatLine(earlier));
+        History history(m_dir);
+        ASSERT_TRUE(history.Append(Density("0.8500")));
+        EXPECT_EQ(fs::exists(FileName(m_dir, 1)), !mine);
+        EXPECT_EQ(History(m_dir).Load().records.size(), 2U);
+        ASSERT_TRUE(history.MoveAside().has_value());
+        EXPECT_EQ(History(m_dir).Load().records.size(), mine ? 0U : 1U);
+    }
+}
+
 TEST_F(RecordTest, LocalTimeCarriesItsOffset)
 {
     const char* before = std::getenv("TZ");

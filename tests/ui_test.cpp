@@ -52,6 +52,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -241,6 +242,10 @@ private slots:
         // The hydrometer's settings go to a test location, empty at the start.
         QStandardPaths::setTestModeEnabled(true);
         std::filesystem::remove(densimo::settings::DefaultFile());
+        // The record's test folder begins empty (never the user's own record).
+        if (const char* dir = std::getenv("DENSIMO_HISTORY_DIR"); dir != nullptr && *dir != '\0') {
+            std::filesystem::remove_all(dir);
+        }
         dialogs::UseFolders({}, densimo::settings::DefaultFile());
         CDensimoApp::InitLook();
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_browser, "Open");
