@@ -328,7 +328,7 @@ TEST_F(RecordTest, TwoWritersAppendingAtOnceLoseNothing)
     bool ok[2] = {true, true};
     std::thread writers[2];
     for (int w = 0; w < 2; ++w) {
-        writers[w] = std::thread([this, w, &ok, &histories] {
+        writers[w] = std::thread([w, &ok, &histories] {
             for (int i = 0; i < kPerWriter; ++i) {
                 Record r = Density("0.8500");
                 r.remarks = std::string(static_cast<std::size_t>(i % 7) * 300, 'x');  // long rows
