@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -274,6 +275,31 @@ void CheckClearingAndEnter(DWORD thread, HWND main)
     Outcome(thread, main, IDC_RESULT, &warned);
     Select(main, IDC_PRODUCT, 1);
     CheckEq(Text(main, IDC_RESULT), "", "a product change empties the result");
+}
+
+// A long paste is cut to the field's length before the field measures it:
+// an edit control that does not scroll measures the text again for every
+// character it tries, and 100,000 characters kept the window busy for half
+// an hour. Each field takes its first kNumberFieldLimit characters at most.
+void CheckLongPaste(HWND main)
+{
+    const std::wstring pasted(100000, L'1');
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (pasted.size() + 1) * sizeof(wchar_t));
+        std::wmemcpy(static_cast<wchar_t*>(GlobalLock(memory)), pasted.c_str(), pasted.size() + 1);
+        GlobalUnlock(memory);
+        SetClipboardData(CF_UNICODETEXT, memory);
+        CloseClipboard();
+    }
+    for (const int id : {IDC_READING, IDC_TEMPERATURE}) {
+        SetText(main, id, "");
+        SendDlgItemMessageW(main, id, WM_PASTE, 0, 0);  // returns once the field has it
+        const auto length = GetWindowTextLengthW(GetDlgItem(main, id));
+        Check(length > 0 && length <= kNumberFieldLimit,
+              "a long paste is cut to the field: " + std::to_string(length) + " characters");
+        SetText(main, id, "");
+    }
 }
 
 void CheckInputMethod(HWND main)
@@ -917,6 +943,8 @@ void Drive(DWORD thread)
     CheckFonts(main, static_cast<int>(GetDpiForWindow(main)));
     Step("CheckInputMethod");
     CheckInputMethod(main);
+    Step("CheckLongPaste");
+    CheckLongPaste(main);
     Step("CheckConversions");
     CheckConversions(thread, main);
     Step("CheckClearingAndEnter");
