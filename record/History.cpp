@@ -835,6 +835,142 @@ bool History::ChoosePath(int from)
     return false;
 }
 
+namespace {
+
+// One append of `line` to the record file at `path` under an exclusive lock,
+// synced to disk: the header first into an empty file; nothing written
+// after a row another program left cut short (`damaged`); a failed write
+// cut back off. `held`: another program holds the file (Windows: open for
+// reading only, as Excel holds a workbook), after waiting a little.
+struct AppendTry {
+    int error = 0;
+    bool damaged = false;
+    bool held = false;
+};
+
+#ifdef _WIN32
+AppendTry AppendLocked(const std::filesystem::path& path, const std::string& line,
+                       const History::WriteFunction& writeFunction)
+{
+    AppendTry result;
+    // Another program may hold the file for reading only, as Excel holds
+    // an open workbook: wait a little, then keep the record beside it.
+    HANDLE file = INVALID_HANDLE_VALUE;
+    DWORD opened = ERROR_SUCCESS;
+    for (int wait = 0; wait < 10; ++wait) {
+        file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+        opened = file == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+        if (opened != ERROR_SHARING_VIOLATION && opened != ERROR_LOCK_VIOLATION) {
+            break;
+        }
+        Sleep(100);
+    }
+    if (file == INVALID_HANDLE_VALUE) {
+        result.held = opened == ERROR_SHARING_VIOLATION || opened == ERROR_LOCK_VIOLATION;
+        result.error = ErrnoOf(opened);
+        return result;
+    }
+    OVERLAPPED whole{};
+    LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole);
+    LARGE_INTEGER size{};
+    GetFileSizeEx(file, &size);
+    std::string data;
+    if (size.QuadPart == 0) {
+        data = std::string(kBom) + HeaderLine();
+    } else {
+        // Another program may have left a row cut short since we looked.
+        char last = '\n';
+        DWORD got = 0;
+        LARGE_INTEGER at{};
+        at.QuadPart = size.QuadPart - 1;
+        SetFilePointerEx(file, at, nullptr, FILE_BEGIN);
+        ReadFile(file, &last, 1, &got, nullptr);
+        result.damaged = last != '\n';
+    }
+    if (!result.damaged) {
+        data += line;
+        SetFilePointerEx(file, size, nullptr, FILE_BEGIN);
+        DWORD written = 0;
+        const BOOL wrote =
+            writeFunction
+                ? writeFunction(-1, data.data(), data.size()) == static_cast<long>(data.size())
+                : WriteFile(file, data.data(), static_cast<DWORD>(data.size()), &written,
+                            nullptr) &&
+                      written == data.size();
+        if (!wrote || !FlushFileBuffers(file)) {
+            result.error = writeFunction ? (errno != 0 ? errno : EIO) : ErrnoOf(GetLastError());
+            SetFilePointerEx(file, size, nullptr, FILE_BEGIN);
+            SetEndOfFile(file);  // no row cut short left behind
+        }
+    }
+    UnlockFileEx(file, 0, MAXDWORD, MAXDWORD, &whole);
+    CloseHandle(file);
+    return result;
+}
+#else
+AppendTry AppendLocked(const std::filesystem::path& path, const std::string& line,
+                       const History::WriteFunction& writeFunction)
+{
+    AppendTry result;
+    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        result.error = errno;
+        return result;
+    }
+    // One writer at a time: two windows never interleave their rows.
+    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    struct stat info {};
+    fstat(fd, &info);
+    std::string data;
+    if (info.st_size == 0) {
+        data = std::string(kBom) + HeaderLine();
+    } else {
+        // Another program may have left a row cut short since we looked.
+        char last = '\n';
+        const int reader = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (reader >= 0) {
+            if (pread(reader, &last, 1, info.st_size - 1) != 1) {
+                last = '\n';
+            }
+            close(reader);
+        }
+        result.damaged = last != '\n';
+    }
+    if (!result.damaged) {
+        data += line;
+        std::size_t done = 0;
+        while (done < data.size()) {
+            const long n =
+                writeFunction
+                    ? writeFunction(fd, data.data() + done, data.size() - done)
+                    : static_cast<long>(::write(fd, data.data() + done, data.size() - done));
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                result.error = n < 0 ? errno : EIO;
+                break;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        if (result.error == 0 && fsync(fd) != 0) {
+            result.error = errno;
+        }
+        if (result.error != 0 && ftruncate(fd, info.st_size) != 0) {
+            // The row stays cut short; the next program starts a new file.
+        }
+    }
+    flock(fd, LOCK_UN);
+    close(fd);
+    return result;
+}
+#endif
+
+}  // namespace
+
 bool History::Append(Record record)
 {
     if (record.id.empty()) {
@@ -862,125 +998,22 @@ bool History::Append(Record record)
             error = EEXIST;
             break;
         }
-        bool damaged = false;
-#ifdef _WIN32
-        // Another program may hold the file for reading only, as Excel holds
-        // an open workbook: wait a little, then keep the record beside it.
-        HANDLE file = INVALID_HANDLE_VALUE;
-        DWORD opened = ERROR_SUCCESS;
-        for (int wait = 0; wait < 10; ++wait) {
-            file = CreateFileW(m_path.c_str(), GENERIC_READ | GENERIC_WRITE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
-            opened = file == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
-            if (opened != ERROR_SHARING_VIOLATION && opened != ERROR_LOCK_VIOLATION) {
-                break;
-            }
-            Sleep(100);
-        }
-        if (file == INVALID_HANDLE_VALUE) {
-            if (opened == ERROR_SHARING_VIOLATION || opened == ERROR_LOCK_VIOLATION) {
-                const std::filesystem::path held = m_path;
-                m_chosen = false;
-                if (ChoosePath(m_n + 1)) {
-                    Say("履歴ファイル " + PathText(held) + " はほかのプログラム（Excel など）が" +
-                        "開いていて書き込めません。" + PathText(m_path) + " に記録します。");
-                    continue;
-                }
-            }
-            error = ErrnoOf(opened);
-            break;
-        }
-        OVERLAPPED whole{};
-        LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole);
-        LARGE_INTEGER size{};
-        GetFileSizeEx(file, &size);
-        std::string data;
-        if (size.QuadPart == 0) {
-            data = std::string(kBom) + HeaderLine();
-        } else {
-            // Another program may have left a row cut short since we looked.
-            char last = '\n';
-            DWORD got = 0;
-            LARGE_INTEGER at{};
-            at.QuadPart = size.QuadPart - 1;
-            SetFilePointerEx(file, at, nullptr, FILE_BEGIN);
-            ReadFile(file, &last, 1, &got, nullptr);
-            damaged = last != '\n';
-        }
-        if (!damaged) {
-            data += line;
-            SetFilePointerEx(file, size, nullptr, FILE_BEGIN);
-            DWORD written = 0;
-            const BOOL wrote =
-                m_write ? m_write(-1, data.data(), data.size()) == static_cast<long>(data.size())
-                        : WriteFile(file, data.data(), static_cast<DWORD>(data.size()), &written,
-                                    nullptr) &&
-                              written == data.size();
-            if (!wrote || !FlushFileBuffers(file)) {
-                error = m_write ? (errno != 0 ? errno : EIO) : ErrnoOf(GetLastError());
-                SetFilePointerEx(file, size, nullptr, FILE_BEGIN);
-                SetEndOfFile(file);  // no row cut short left behind
+        const AppendTry tried = AppendLocked(m_path, line, m_write);
+        if (tried.held) {
+            // Kept beside the file another program holds, and said why.
+            const std::filesystem::path held = m_path;
+            m_chosen = false;
+            if (ChoosePath(m_n + 1)) {
+                Say("履歴ファイル " + PathText(held) + " はほかのプログラム（Excel など）が" +
+                    "開いていて書き込めません。" + PathText(m_path) + " に記録します。");
+                continue;
             }
         }
-        UnlockFileEx(file, 0, MAXDWORD, MAXDWORD, &whole);
-        CloseHandle(file);
-#else
-        const int fd = open(m_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-        if (fd < 0) {
-            error = errno;
-            break;
-        }
-        // One writer at a time: two windows never interleave their rows.
-        while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-        }
-        struct stat info {};
-        fstat(fd, &info);
-        std::string data;
-        if (info.st_size == 0) {
-            data = std::string(kBom) + HeaderLine();
-        } else {
-            // Another program may have left a row cut short since we looked.
-            char last = '\n';
-            const int reader = open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
-            if (reader >= 0) {
-                if (pread(reader, &last, 1, info.st_size - 1) != 1) {
-                    last = '\n';
-                }
-                close(reader);
-            }
-            damaged = last != '\n';
-        }
-        if (!damaged) {
-            data += line;
-            std::size_t done = 0;
-            while (done < data.size()) {
-                const long n =
-                    m_write ? m_write(fd, data.data() + done, data.size() - done)
-                            : static_cast<long>(write(fd, data.data() + done, data.size() - done));
-                if (n < 0 && errno == EINTR) {
-                    continue;
-                }
-                if (n <= 0) {
-                    error = n < 0 ? errno : EIO;
-                    break;
-                }
-                done += static_cast<std::size_t>(n);
-            }
-            if (error == 0 && fsync(fd) != 0) {
-                error = errno;
-            }
-            if (error != 0 && ftruncate(fd, info.st_size) != 0) {
-                // The row stays cut short; the next program starts a new file.
-            }
-        }
-        flock(fd, LOCK_UN);
-        close(fd);
-#endif
-        if (damaged) {
+        if (tried.damaged) {
             m_chosen = false;  // look again: it is no longer ours to append to
             continue;
         }
+        error = tried.error;
         break;
     }
     if (error != 0) {
