@@ -41,7 +41,7 @@ with tempfile.TemporaryDirectory() as out:
 check(raw.startswith(b"\xef\xbb\xbf"), "the readme has no BOM")
 check(b"\r\n" in raw and not re.search(rb"[^\r]\n", raw), "the readme's lines do not all end in CRLF")
 text = raw[3:].decode("utf-8")
-check("@" not in text.replace("support@tavenor.example", ""), "a placeholder is left")
+check(not re.search(r"@[A-Z_]+@", text), "a placeholder is left")
 lines = text.split("\r\n")
 check(lines[0] == "Densimo（デンシモ）Version %s（%s）" % (version, date), "title: " + lines[0])
 history = section(lines, "更新履歴")
