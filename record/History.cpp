@@ -679,6 +679,7 @@ std::vector<std::filesystem::path> RecordFiles(const std::filesystem::path& dire
     }
     std::sort(found.begin(), found.end());
     std::vector<std::filesystem::path> files;
+    files.reserve(found.size());
     for (auto& [rank, path] : found) {
         files.push_back(std::move(path));
     }
@@ -700,7 +701,7 @@ FileState Check(const std::filesystem::path& path)
     }
     // The header and the first row, and the last byte: never the whole file,
     // so that the first append costs the same with any record.
-    std::string head(64 * 1024, '\0');
+    std::string head(std::size_t{64} * 1024, '\0');
     head.resize(std::fread(head.data(), 1, head.size(), in));
     char last = '\n';
     const bool read = std::ferror(in) == 0 && std::fseek(in, -1, SEEK_END) == 0 &&
@@ -768,7 +769,7 @@ std::string FirstRowUser(const std::filesystem::path& path)
     if (in == nullptr) {
         return {};
     }
-    std::string head(64 * 1024, '\0');
+    std::string head(std::size_t{64} * 1024, '\0');
     head.resize(std::fread(head.data(), 1, head.size(), in));
     std::fclose(in);
     std::string_view text = head;
@@ -1141,6 +1142,7 @@ ReadProblems ForEachRecord(const std::filesystem::path& directory,
     ReadProblems problems;
     const std::vector<std::filesystem::path> files = RecordFiles(directory, &problems.folderError);
     std::vector<std::unique_ptr<FileCursor>> cursors;
+    cursors.reserve(files.size());
     for (const std::filesystem::path& file : files) {
         cursors.push_back(std::make_unique<FileCursor>(file, problems));
     }
