@@ -8,7 +8,7 @@ CMAKE ?= cmake
 CTEST ?= ctest
 CLI := build/dev/cli/densimo-cli
 
-.PHONY: font-screenshots deps build run test test-asan test-windows windows-build windows-zip windows-msi windows-screenshots bench bench-build sweep sweep-test html-check fuzz tidy package screenshots \
+.PHONY: font-screenshots deps build run test test-asan test-windows windows-build windows-zip windows-msi windows-screenshots windows-install-screenshots bench bench-build sweep sweep-test html-check fuzz tidy package screenshots \
         table-screenshot manual-screenshot \
         startup-time art \
         format format-check clean
@@ -76,6 +76,16 @@ windows-msi: windows-build
 # box and volume window at 96 and 144 dpi, in build/screenshots/windows/.
 windows-screenshots: windows-build
 	$(WINE_ENV) tools/windows-screenshots.sh build/windows/ui/Densimo.exe build/screenshots/windows
+
+# What a clerk meets after the per-user installer, in a Wine prefix of its
+# own: the Start-menu entries, and the readme from the zip in Notepad.
+windows-install-screenshots: windows-msi windows-zip
+	rm -rf build/install-prefix build/install-readme && mkdir -p build/install-readme
+	python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' \
+	  build/densimo-$(WINDOWS_VERSION)-windows-x86_64.zip build/install-readme
+	WINEPREFIX=$(CURDIR)/build/install-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+	  tools/windows-install-screenshots.sh build/densimo-$(WINDOWS_VERSION)-windows-x86_64.msi \
+	  build/install-readme/*/はじめにお読みください.txt build/screenshots/windows
 
 bench-build: deps
 	$(CMAKE) --preset release
