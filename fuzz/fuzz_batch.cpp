@@ -72,7 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 Check(message >= 2 && record.Field(message - 2) == "density15");
                 --message;
             } else {
-                Check(record.count == fields);
+                // A row with more fields than its header keeps them after the
+                // added columns, and is refused with a message.
+                Check(record.count >= fields);
+                Check(record.count == fields || !record.Field(message).empty());
                 // A row without a message has its result.
                 Check(!record.Field(message).empty() || !record.Field(message - 1).empty());
                 allConverted = allConverted && record.Field(message).empty();
