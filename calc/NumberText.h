@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -56,6 +57,15 @@ inline constexpr NumberRules kVolumeRules{Blanks::SpaceTab, false, Exponent::E, 
 inline constexpr NumberRules kPlainNumberRules{Blanks::None, true, Exponent::E, true};
 // a table range's FROM, TO or STEP: the whole text, a sign, no exponent.
 inline constexpr NumberRules kFixedRules{Blanks::None, true, Exponent::None, true};
+
+// A number as a cell or an operand gives it: the number alone, blanks and
+// one of `units` (a quantity's unit mark, "℃", "g/cm3") around it allowed,
+// full-width figures folded. `text` itself when so, or when it holds no
+// number at all (the procedure then refuses it as it is); an empty view when
+// anything else follows the number ("20,5", "0x14", "0.85 0.9"), so that the
+// procedure refuses it with the field's own warning instead of reading its
+// first number.
+std::string_view NumberAlone(std::string_view text, std::span<const std::string_view> units = {});
 
 // Value of the longest leading part of `text` that forms a decimal number,
 // as atof gives it: leading " \t\n\v\f\r" skipped, optional sign, digits with

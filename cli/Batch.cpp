@@ -389,39 +389,8 @@ struct RowTexts {
     bool Refused() const { return !added[kAddMessage].empty(); }
 };
 
-// A number cell as batch reads it: the number alone, with blanks and the
-// quantity's unit mark around it ("20 ℃", "0.8500 g/cm3"). Anything else
-// after the number ("20,5", "0x14", "0.85 0.9") makes the text count as no
-// number, so that the procedure refuses it with the field's own warning
-// instead of reading its first number. A text without a number is the
-// procedure's to refuse as it is.
-template <std::size_t N>
-std::string_view NumberAlone(std::string_view text, const std::array<std::string_view, N>& units)
-{
-    std::string storage;
-    const std::string_view folded = FoldNumberText(text, storage);
-    const NumberScan scan = ScanNumber(folded, kFieldRules);
-    if (!scan.found) {
-        return text;
-    }
-    std::string_view rest = folded.substr(scan.end);
-    const auto trim = [&rest] {
-        while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) {
-            rest.remove_prefix(1);
-        }
-        while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) {
-            rest.remove_suffix(1);
-        }
-    };
-    trim();
-    for (std::string_view unit : units) {
-        if (rest == unit) {
-            return text;
-        }
-    }
-    return rest.empty() ? text : std::string_view();
-}
-
+// A number cell is read as the number alone, with blanks and the quantity's
+// unit mark around it ("20 ℃", "0.8500 g/cm3"): NumberAlone.
 constexpr std::array<std::string_view, 4> kDensityUnits{"g/cm3", "g/cm³", "g/mL", "g/ml"};
 constexpr std::array<std::string_view, 3> kTemperatureUnits{"℃", "°C", "degC"};
 

@@ -268,21 +268,6 @@ Arguments ParseArguments(int argc, const char* const* argv, int first,
     return parsed;
 }
 
-// An operand of the commands that came after convert (gravity, vcf, volume)
-// as a batch cell is read: the number alone, blanks around it allowed.
-// "35,5" or "0.85x" is no number (the procedure refuses it with its own
-// warning), never its leading 35 or 0.85.
-std::string_view NumberAlone(std::string_view text)
-{
-    std::string storage;
-    const std::string_view folded = FoldNumberText(text, storage);
-    const NumberScan scan = ScanNumber(folded, kFieldRules);
-    if (!scan.found) {
-        return text;
-    }
-    return TrimBlanks(folded.substr(scan.end)).empty() ? text : std::string_view();
-}
-
 std::string UnknownTable(std::string_view name)
 {
     return Tr(Msg::UnknownTable, {name, TableList(" or ", false)});

@@ -34,6 +34,9 @@ inline constexpr GravityCase kGravityCases[] = {
     {1, "1B", false, "0.5", "15℃密度範囲は 0.6210 ～ 1.1585 です"},
     {2, "1D", false, "0.5000", "15℃密度範囲は 0.6000 ～ 1.2000 です"},
     {1, "1B", true, "abc", "API度は数値で入力してください"},
+    // A number alone, as a batch cell: never the leading 35 or 0.85.
+    {1, "1B", true, "35,5", "API度は数値で入力してください"},
+    {1, "1B", false, "0.8500x", "15℃密度範囲は 0.6210 ～ 1.1585 です"},
 };
 
 }  // namespace densimo::test

@@ -122,16 +122,19 @@ GravityReaction FromGravity(const densimo::GravityOutcome& g)
 
 }  // namespace
 
+// The other figures window reads its fields as densimo-cli gravity reads its
+// operands, the number alone: "35,5" is refused, never taken as API 35.
 GravityReaction OnGravityConvert(int product, std::string_view density15)
 {
-    GravityReaction result = FromGravity(densimo::ConvertGravityTexts(product, density15));
+    GravityReaction result =
+        FromGravity(densimo::ConvertGravityTexts(product, densimo::NumberAlone(density15)));
     result.density15.clear();  // the field keeps what was typed
     return result;
 }
 
 GravityReaction OnGravityFromApi(int product, std::string_view api)
 {
-    return FromGravity(densimo::ConvertApiTexts(product, api));
+    return FromGravity(densimo::ConvertApiTexts(product, densimo::NumberAlone(api)));
 }
 
 namespace {

@@ -71,7 +71,8 @@ std::string_view StartingDensity(std::string_view shownResult) noexcept;
 std::string CopiedFigures(std::span<const std::string> figures);
 
 // The other figures window's buttons. 換算: from the density at 15 degC
-// (g/cm3) typed for the product (0-2); 逆算: from the API gravity. On success
+// (g/cm3) typed for the product (0-2); 逆算: from the API gravity; each a
+// number alone, as densimo-cli gravity reads it (NumberAlone). On success
 // `figures` holds kGravityResultIds' texts (RD 60/60 degF, API, density at
 // 20 degC) and, from an API gravity, `density15` the density at 15 degC it
 // gives, for its field.
