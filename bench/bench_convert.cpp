@@ -2,7 +2,6 @@
 // from texts, and the batch command on a generated file of 1,000,000 rows.
 #include "Batch.h"
 #include "Cli.h"
-#include "Conversion.h"
 #include "DensityCalc.h"
 #include "Encoding.h"
 #include "NumberText.h"
@@ -44,10 +43,11 @@ std::vector<Input> TableGrid(int table)
     for (int r = g.readingLow; r <= g.readingHigh; r += 7) {
         for (int t = g.temperatureLow; t <= g.temperatureHigh; t += 13) {
             Input in{DecimalText(r, kReadingPlaces), DecimalText(t, kTemperaturePlaces), 0.0, 0.0f};
-            const auto v = densimo::ValidateTexts(g.type, in.reading, in.temperature);
+            const double reading = r / double{densimo::kReadingUnitsPerGram};
+            const double temperature = t / double{densimo::kTemperatureUnitsPerDegree};
             const CRoundOff roundOff;
-            in.corrected = roundOff.Round(densimo::GlassCorrected(v.reading, v.temperature), 5);
-            in.temperatureF = static_cast<float>(v.temperature);
+            in.corrected = roundOff.Round(densimo::GlassCorrected(reading, temperature), 5);
+            in.temperatureF = static_cast<float>(temperature);
             inputs.push_back(std::move(in));
         }
     }
@@ -102,11 +102,16 @@ void BM_ProcedureFromTexts(benchmark::State& state)
 {
     const Grid grid = MakeGrid(static_cast<int>(state.range(0)));
     state.SetLabel(grid.label);
+    densimo::RowFigures figures;
     std::size_t i = 0;
     for (auto _ : state) {
         const Input& in = grid.inputs[i];
-        benchmark::DoNotOptimize(
-            densimo::ConvertTexts(grid.products[i], in.reading, in.temperature));
+        densimo::RowInput row;
+        row.product = grid.products[i];
+        row.value = in.reading;
+        row.temperature = in.temperature;
+        densimo::RunProcedure(row, 0, figures);
+        benchmark::DoNotOptimize(figures);
         i = i + 1 == grid.inputs.size() ? 0 : i + 1;
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));

@@ -4,6 +4,7 @@
 // (reading, amendments applied, the table model and view built).
 // Offscreen Qt; the record in a folder under the build directory, a real
 // disk. Figures printed by Google Benchmark.
+#include "DensimoVersion.h"
 #include "DialogEvents.h"
 #include "HistoryDlg.h"
 
@@ -39,7 +40,7 @@ void BM_ConvertAndRecord(benchmark::State& state)
     hist::History history(Folder("convert"));
     for (auto _ : state) {
         const dialogs::Reaction reaction = dialogs::OnConvert(0, "0.8500", "20");
-        const bool kept = history.Append(dialogs::DensityRecord(0, "0.8500", "20", reaction));
+        const bool kept = history.Append(reaction.record);
         benchmark::DoNotOptimize(kept);
     }
 }
@@ -52,12 +53,11 @@ fs::path MakeRecord(int rows)
     std::ofstream out(dir / "history.csv", std::ios::binary);
     out << "\xEF\xBB\xBF" << hist::HeaderLine();
     for (int i = 0; i < rows; ++i) {
-        hist::Record r = dialogs::DensityRecord(i % 3, "0.8500", "20",
-                                                dialogs::OnConvert(i % 3, "0.8500", "20"));
+        hist::Record r = dialogs::OnConvert(i % 3, "0.8500", "20").record;
         r.id = "bench-" + std::to_string(i);
         r.time = "2026-12-12T09:00:00+09:00";
         r.user = "lab";
-        r.version = "1.0.0.1";
+        r.version = DENSIMO_VERSION;
         out << hist::FormatLine(r);
         if (i % 10 == 0) {
             hist::Record amend;
@@ -109,9 +109,9 @@ fs::path MakeTenYears()
     std::ofstream out(file, std::ios::binary);
     out << "\xEF\xBB\xBF" << hist::HeaderLine();
     const dialogs::Reaction reaction = dialogs::OnConvert(0, "0.8500", "20");
-    hist::Record r = dialogs::DensityRecord(0, "0.8500", "20", reaction);
+    hist::Record r = reaction.record;
     r.user = "lab";
-    r.version = "1.0.0.1";
+    r.version = DENSIMO_VERSION;
     for (int i = 0; i < kRows; ++i) {
         const int day = i / 470;
         const int second = (i % 470) * 60;
@@ -170,8 +170,7 @@ void BM_FirstKeepRecord(benchmark::State& state)
         state.PauseTiming();
         dialogs::UseFolders(dir, dir / "settings.ini");
         state.ResumeTiming();
-        benchmark::DoNotOptimize(
-            dialogs::KeepRecord(dialogs::DensityRecord(0, "0.8500", "20", reaction)));
+        benchmark::DoNotOptimize(dialogs::KeepRecord(reaction.record));
     }
 }
 BENCHMARK(BM_FirstKeepRecord)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();

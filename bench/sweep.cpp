@@ -10,8 +10,8 @@
 // and its checksum with the figures stored in FILE, and exits with 1 when any
 // has moved: one changed figure among the 31 million is enough.
 // --write FILE stores the figures of this build.
-#include "Conversion.h"
 #include "NumberText.h"
+#include "Procedure.h"
 #include "Products.h"
 
 #include <algorithm>
@@ -67,20 +67,24 @@ Figures Sweep(const densimo::ProductInfo& g)
         for (int r = g.readingLow; r <= g.readingHigh; ++r) {
             const std::string reading = densimo::DecimalText(r, densimo::kReadingPlaces);
             const Clock::time_point before = Clock::now();
-            const densimo::Outcome outcome = densimo::ConvertTexts(g.type, reading, temperature);
+            densimo::RowInput row;
+            row.product = g.type;
+            row.value = reading;
+            row.temperature = temperature;
+            const densimo::RowFigures outcome = densimo::RunProcedure(row, 0);
             const double seconds = std::chrono::duration<double>(Clock::now() - before).count();
             ++f.conversions;
-            if (!outcome.converted) {
+            if (!outcome.Converted()) {
                 ++f.refused;
                 Hash(f.checksum, outcome.message);
                 continue;
             }
-            Hash(f.checksum, outcome.Text());
-            const densimo::SolverWork& work = outcome.result.work;
-            f.unconverted += outcome.result.unconverted ? 1 : 0;
-            if (!outcome.result.unconverted) {
-                f.lowest = std::min(f.lowest, outcome.result.density);
-                f.highest = std::max(f.highest, outcome.result.density);
+            Hash(f.checksum, outcome.density15Text.view());
+            const densimo::SolverWork& work = outcome.work;
+            f.unconverted += outcome.unconverted ? 1 : 0;
+            if (!outcome.unconverted) {
+                f.lowest = std::min(f.lowest, outcome.density15);
+                f.highest = std::max(f.highest, outcome.density15);
             }
             f.fallbacks += work.fallbacks > 0 ? 1 : 0;
             if (work.passes > f.maxPasses) {

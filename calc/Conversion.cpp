@@ -2,74 +2,10 @@
 
 #include "DensityCalc.h"
 #include "RoundOff.h"
-#include "TextFold.h"
-
-#include <new>
-#include <string>
 
 #include <cmath>
 
 namespace densimo {
-
-Validation ValidateTexts(int product, std::string_view reading,
-                         std::string_view temperature) noexcept
-{
-    const ProductInfo* info = FindProduct(product);
-    if (info == nullptr) {
-        return {};
-    }
-    // The reading is tested as read, before the glass correction.
-    return ValidateDensityAndTemperature(*info, info->ReadingLow(), info->ReadingHigh(),
-                                         info->readingMessage, reading, temperature);
-}
-
-Validation ValidateDensityAndTemperature(const ProductInfo& product, double low, double high,
-                                         std::string_view densityMessage, std::string_view density,
-                                         std::string_view temperature) noexcept
-{
-    Validation v;
-    std::string densityStorage;
-    std::string temperatureStorage;
-    try {
-        // Full-width figures are figures (a text without high bytes is used as is).
-        density = FoldNumberText(density, densityStorage);
-        temperature = FoldNumberText(temperature, temperatureStorage);
-    } catch (const std::bad_alloc&) {
-        v.verdict = Verdict::ReadingRefused;  // no memory to read the texts: nothing accepted
-        v.message = densityMessage;
-        return v;
-    }
-    const double parsed = ParseDecimal(density);
-    // Written as "not inside" so that a NaN could never pass.
-    if (!(parsed >= low && parsed <= high)) {
-        v.verdict = Verdict::ReadingRefused;
-        v.message = densityMessage;
-        return v;
-    }
-    v.reading = parsed;
-    if (!AcceptTemperature(product, temperature, &v.temperature)) {
-        v.verdict = Verdict::TemperatureRefused;
-        v.message = product.temperatureMessage;
-        return v;
-    }
-    v.verdict = Verdict::Accepted;
-    return v;
-}
-
-bool AcceptTemperature(const ProductInfo& product, std::string_view text, double* value) noexcept
-{
-    // A temperature that is no number would otherwise convert silently at 0 degC.
-    if (!StartsWithDecimal(text)) {
-        return false;
-    }
-    const double parsed = ParseDecimal(text);
-    // Written as "not inside" so that a NaN could never pass.
-    if (!(parsed >= product.TemperatureLow() && parsed <= product.TemperatureHigh())) {
-        return false;
-    }
-    *value = parsed;
-    return true;
-}
 
 double GlassCorrected(double reading, double temperature) noexcept
 {
@@ -97,19 +33,6 @@ Result ConvertAccepted(int product, double reading, double temperature) noexcept
     result.work.passes = calc.LastPasses();
     result.work.fallbacks = calc.LastFallbacks();
     return result;
-}
-
-Outcome ConvertTexts(int product, std::string_view reading, std::string_view temperature) noexcept
-{
-    Outcome outcome;
-    const Validation v = ValidateTexts(product, reading, temperature);
-    if (v.verdict != Verdict::Accepted) {
-        outcome.message = v.message;
-        return outcome;
-    }
-    outcome.converted = true;
-    outcome.result = ConvertAccepted(product, v.reading, v.temperature);
-    return outcome;
 }
 
 }  // namespace densimo

@@ -265,11 +265,6 @@ std::optional<std::string> RoundedText(const ExactDecimal& value, int decimals, 
     return value.negative && !zero ? "-" + units : units;
 }
 
-bool StartsWithDecimal(std::string_view text) noexcept
-{
-    return ScanNumber(text, kFieldRules).found;
-}
-
 double ParseDecimal(std::string_view text) noexcept
 {
     return ValueOf(text, ScanNumber(text, kFieldRules));
@@ -428,29 +423,6 @@ bool IsFormulaTrigger(std::string_view text) noexcept
     }
     // A plain decimal number, the whole text: -5 or +1.5e3 is data, not a formula.
     return !ScanNumber(text, kPlainNumberRules).found;
-}
-
-std::string_view NumberAlone(std::string_view text, std::span<const std::string_view> units)
-{
-    std::string storage;
-    const std::string_view folded = FoldNumberText(text, storage);
-    const NumberScan scan = ScanNumber(folded, kFieldRules);
-    if (!scan.found) {
-        return text;
-    }
-    std::string_view rest = folded.substr(scan.end);
-    while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) {
-        rest.remove_prefix(1);
-    }
-    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) {
-        rest.remove_suffix(1);
-    }
-    for (const std::string_view unit : units) {
-        if (rest == unit) {
-            return text;
-        }
-    }
-    return rest.empty() ? text : std::string_view();
 }
 
 }  // namespace densimo

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -58,15 +57,6 @@ inline constexpr NumberRules kPlainNumberRules{Blanks::None, true, Exponent::E, 
 // a table range's FROM, TO or STEP: the whole text, a sign, no exponent.
 inline constexpr NumberRules kFixedRules{Blanks::None, true, Exponent::None, true};
 
-// A number as a cell or an operand gives it: the number alone, blanks and
-// one of `units` (a quantity's unit mark, "℃", "g/cm3") around it allowed,
-// full-width figures folded. `text` itself when so, or when it holds no
-// number at all (the procedure then refuses it as it is); an empty view when
-// anything else follows the number ("20,5", "0x14", "0.85 0.9"), so that the
-// procedure refuses it with the field's own warning instead of reading its
-// first number.
-std::string_view NumberAlone(std::string_view text, std::span<const std::string_view> units = {});
-
 // Value of the longest leading part of `text` that forms a decimal number,
 // as atof gives it: leading " \t\n\v\f\r" skipped, optional sign, digits with
 // an optional fraction after a full stop (at least one digit in all), an
@@ -94,12 +84,6 @@ ExactDecimal ExactOf(std::string_view text, const NumberScan& scan);
 // zero at the last one ("6.9825" with 3 is "6.983"); nothing when the text
 // would hold more than `maxDigits` significant digits.
 std::optional<std::string> RoundedText(const ExactDecimal& value, int decimals, int maxDigits);
-
-// True when a decimal number as ParseDecimal reads it begins `text` after the
-// skipped white space, i.e. when ParseDecimal's 0.0 is not "nothing converts".
-// Full-width digits, U+2212 minus, an ideographic space (the procedures fold
-// those first: TextFold.h), "nan" or "inf" are no such beginning here.
-bool StartsWithDecimal(std::string_view text) noexcept;
 
 // A plain decimal as the table ranges are written ("-12.345": a sign,
 // digits, a fraction, nothing else) as an integer in units of 10^-places,

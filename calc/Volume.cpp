@@ -1,44 +1,16 @@
 #include "Volume.h"
 
 #include "DensityCalc.h"
+#include "NumberText.h"
+#include "Products.h"
 #include "RoundOff.h"
-#include "TextFold.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <new>
+#include <optional>
 
 namespace densimo {
-
-std::string Density15Text(std::string_view text)
-{
-    const ExactDecimal exact = ExactOf(text, ScanNumber(text, kFieldRules));
-    const std::optional<std::string> rounded = RoundedText(exact, kReadingPlaces, kMaxFigureDigits);
-    return rounded ? *rounded : std::string(text);
-}
-
-Validation ValidateVcfTexts(int product, std::string_view density15,
-                            std::string_view temperature) noexcept
-{
-    const ProductInfo* info = FindProduct(product);
-    if (info == nullptr) {
-        return {};
-    }
-    // Rounding a text cannot fail but for memory; then nothing is accepted.
-    std::string rounded;
-    try {
-        std::string folded;
-        rounded = Density15Text(FoldNumberText(density15, folded));
-    } catch (const std::bad_alloc&) {
-        Validation refused;
-        refused.verdict = Verdict::ReadingRefused;
-        refused.message = info->density15Message;
-        return refused;
-    }
-    return ValidateDensityAndTemperature(*info, info->Density15Low(), info->Density15High(),
-                                         info->density15Message, rounded, temperature);
-}
 
 double VolumeCorrectionFactor(int product, double density15, double temperature) noexcept
 {
@@ -79,10 +51,8 @@ struct TypedVolume {
     long long exponent = 0;
 };
 
-std::optional<TypedVolume> VolumeDecimal(std::string_view typed)
+std::optional<TypedVolume> VolumeDecimal(std::string_view text)
 {
-    std::string folded;
-    const std::string_view text = FoldNumberText(typed, folded);
     // The whole cell: "-5" and "10,000" are refused rather than misread.
     const NumberScan scan = ScanNumber(text, kVolumeRules);
     if (!scan.found) {
@@ -119,15 +89,15 @@ Wide Power10(int places)
 }
 
 // `product` x 10^exponent written with `decimals` (0-9) decimals, rounded
-// half away from zero at the last; nothing when that takes more than
-// kMaxFigureDigits digits.
-std::optional<std::string> FigureText(Wide product, long long exponent, int decimals)
+// half away from zero at the last, into `text`; false when that takes more
+// than kMaxFigureDigits digits.
+bool FigureText(Wide product, long long exponent, int decimals, std::string& text)
 {
     const long long shift = exponent + decimals;  // to units of 10^-decimals
     Wide units = 0;
     if (product != 0 && shift >= 0) {
         if (DigitCount(product) + shift > kMaxFigureDigits) {
-            return std::nullopt;
+            return false;
         }
         units = product * Power10(static_cast<int>(shift));
     } else if (product != 0 && -shift <= 38) {
@@ -135,12 +105,12 @@ std::optional<std::string> FigureText(Wide product, long long exponent, int deci
         units = product / scale + (product % scale >= scale - product % scale ? 1 : 0);
     }
     if (DigitCount(units) > kMaxFigureDigits) {
-        return std::nullopt;
+        return false;
     }
     char digits[24];
     const auto end =
         std::to_chars(digits, digits + sizeof digits, static_cast<std::uint64_t>(units)).ptr;
-    std::string text(digits, end);
+    text.assign(digits, end);
     const auto places = static_cast<std::size_t>(decimals);
     if (text.size() <= places) {
         text.insert(0, places + 1 - text.size(), '0');
@@ -148,79 +118,29 @@ std::optional<std::string> FigureText(Wide product, long long exponent, int deci
     if (places > 0) {
         text.insert(text.size() - places, 1, '.');
     }
-    return text;
+    return true;
 }
 
 }  // namespace
 
-std::optional<double> ParseVolume(std::string_view typed) noexcept
+std::string_view VolumeQuantities(std::string_view volume, double density15, double vcf,
+                                  int decimals, QuantityTexts& texts)
 {
-    std::string folded;
-    std::string_view text = typed;
-    try {
-        text = FoldNumberText(typed, folded);
-    } catch (const std::bad_alloc&) {
-        return std::nullopt;
-    }
-    const NumberScan scan = ScanNumber(text, kVolumeRules);
-    const double value = ValueOf(text, scan);
-    if (!scan.found || !std::isfinite(value) || value < 0.0) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-VolumeOutcome ConvertVcfTexts(int product, std::string_view density15,
-                              std::string_view temperature) noexcept
-{
-    VolumeOutcome outcome;
-    const Validation v = ValidateVcfTexts(product, density15, temperature);
-    outcome.message = v.message;
-    if (v.verdict != Verdict::Accepted) {
-        return outcome;
-    }
-    outcome.converted = true;
-    outcome.densityAccepted = true;
-    outcome.density15 = v.reading;
-    outcome.temperature = v.temperature;
-    outcome.vcf = VolumeCorrectionFactor(product, v.reading, v.temperature);
-    outcome.texts.vcf = FixedText(outcome.vcf);
-    return outcome;
-}
-
-VolumeOutcome ConvertVolumeTexts(int product, std::string_view density15,
-                                 std::string_view temperature, std::string_view volume,
-                                 int decimals)
-{
-    VolumeOutcome outcome = ConvertVcfTexts(product, density15, temperature);
-    if (!outcome.converted) {
-        return outcome;
-    }
-    outcome.converted = false;
-    outcome.message = kVolumeMessage;
     const std::optional<TypedVolume> observed = VolumeDecimal(volume);
     if (!observed) {
-        return outcome;
+        return kVolumeMessage;
     }
     // Both are doubles nearest to four-decimal values: their units are exact.
-    const auto density = static_cast<Wide>(std::llround(outcome.density15 * kReadingUnitsPerGram));
-    const auto vcf = static_cast<Wide>(std::llround(outcome.vcf * 10'000));
-    const Wide volume15 = observed->mantissa * vcf;  // x 10^(exponent - 4)
-    const std::optional<std::string> texts[] = {
-        FigureText(volume15, observed->exponent - 4, decimals),
-        FigureText(volume15 * density, observed->exponent - 8, decimals),
-        FigureText(volume15 * (density - kAirBuoyancyUnits), observed->exponent - 8, decimals),
-    };
-    if (!texts[0] || !texts[1] || !texts[2]) {
-        outcome.message = kFigureTooLongMessage;
-        return outcome;
+    const auto density = static_cast<Wide>(std::llround(density15 * kReadingUnitsPerGram));
+    const auto factor = static_cast<Wide>(std::llround(vcf * 10'000));
+    const Wide volume15 = observed->mantissa * factor;  // x 10^(exponent - 4)
+    if (!FigureText(volume15, observed->exponent - 4, decimals, texts.volume15) ||
+        !FigureText(volume15 * density, observed->exponent - 8, decimals, texts.massVacuum) ||
+        !FigureText(volume15 * (density - kAirBuoyancyUnits), observed->exponent - 8, decimals,
+                    texts.weightAir)) {
+        return kFigureTooLongMessage;
     }
-    outcome.texts.volume15 = *texts[0];
-    outcome.texts.massVacuum = *texts[1];
-    outcome.texts.weightAir = *texts[2];
-    outcome.converted = true;
-    outcome.message = {};
-    return outcome;
+    return {};
 }
 
 }  // namespace densimo

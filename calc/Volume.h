@@ -18,12 +18,9 @@
 // away from zero once, at the decimals shown: 7 kL x 0.9975 is 6.983 kL.
 #pragma once
 
-#include "Conversion.h"
 #include "NumberText.h"
-#include "Products.h"
 
 #include <array>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -60,19 +57,6 @@ inline constexpr std::array<VolumeUnit, 3> kVolumeUnits{{
 // nullptr for anything else.
 const VolumeUnit* FindVolumeUnit(std::string_view name) noexcept;
 
-// A density at 15 degC as it is used and shown: rounded half away from zero
-// to four decimals ("0.85355" is 0.8536), so that every figure agrees with
-// the density shown; the text itself when it holds no number or one too
-// large to round (the range check then refuses it).
-std::string Density15Text(std::string_view text);
-
-// Parses the density at 15 degC (g/cm3, ParseDecimal's rule, as a reading is
-// read, then Density15Text's rounding) and the temperature (degC, the shared
-// temperature rule) and checks them against the product's limits, density
-// first. Validation::reading holds the density at 15 degC.
-Validation ValidateVcfTexts(int product, std::string_view density15,
-                            std::string_view temperature) noexcept;
-
 // VCF (4 places) of an accepted density at 15 degC `density15` (g/cm3) at
 // `temperature` (degC) for product `product` (0-2); 1.0 at 15 degC.
 double VolumeCorrectionFactor(int product, double density15, double temperature) noexcept;
@@ -80,8 +64,6 @@ double VolumeCorrectionFactor(int product, double density15, double temperature)
 // A volume text: the whole text, blanks around it aside, must be a plain
 // decimal number >= 0 ("10000", "12.5", "1e4"); "10,000" (a thousands
 // separator), "-5", "12 kL" and "" are refused rather than misread.
-std::optional<double> ParseVolume(std::string_view text) noexcept;
-
 // Texts of the figures: the VCF with 4 decimals; the volume at 15 degC
 // (volume x VCF, in the volume's unit), the mass in vacuum (x rho15: kg per
 // litre, t per kilolitre or m3) and the weight in air (x (rho15 - 0.0011
@@ -93,26 +75,13 @@ struct QuantityTexts {
     std::string weightAir;
 };
 
-// The volume procedure from texts, the counterpart of ConvertTexts, with the
-// window's order: the density at 15 degC, then the temperature, then the
-// volume; the first refused value's warning is the message.
-struct VolumeOutcome {
-    bool converted = false;
-    std::string_view message;      // the warning when not converted (empty for no such product)
-    bool densityAccepted = false;  // density and temperature accepted (the volume may not be)
-    double density15 = 0.0;        // g/cm3, accepted, four decimals
-    double temperature = 0.0;      // degC, accepted
-    double vcf = 1.0;              // four decimals
-    QuantityTexts texts;           // for ConvertVcfTexts only `vcf`
-};
-
-// The VCF alone (the vcf command and VCF tables): density and temperature.
-VolumeOutcome ConvertVcfTexts(int product, std::string_view density15,
-                              std::string_view temperature) noexcept;
-
-// All four figures, volumes and masses with `decimals` (0-9) decimals.
-VolumeOutcome ConvertVolumeTexts(int product, std::string_view density15,
-                                 std::string_view temperature, std::string_view volume,
-                                 int decimals);
+// The figures of a volume typed as `volume` (full-width figures already
+// folded) at a density at 15 degC `density15` (g/cm3, four decimals) and a
+// VCF `vcf` (four decimals), with `decimals` (0-9) decimals, into `texts`
+// (all but the vcf). Empty when done; otherwise the warning: kVolumeMessage
+// for a volume that is no such value, kFigureTooLongMessage for a figure
+// that would need more than kMaxFigureDigits digits.
+std::string_view VolumeQuantities(std::string_view volume, double density15, double vcf,
+                                  int decimals, QuantityTexts& texts);
 
 }  // namespace densimo

@@ -3,14 +3,14 @@
 #include "Conversion.h"
 #include "Corrections.h"
 #include "Csv.h"
-#include "Gravity.h"
 #include "Io.h"
 #include "Messages.h"
+#include "Procedure.h"
+#include "Products.h"
 #include "QuantityNames.h"
 #include "Report.h"
 #include "TextFold.h"
 #include "Utf8.h"
-#include "Volume.h"
 
 #include <sys/stat.h>
 
@@ -19,7 +19,6 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace densimo::cli {
@@ -88,6 +87,9 @@ enum Added : std::size_t {
     kAddHydrometerTemperature,
     kAddedCount
 };
+// The corrections' columns follow their table's order.
+static_assert(kAddScale - kAddThermometer == kScaleCorrection &&
+              kAddHydrometerTemperature - kAddThermometer == kCalibrationCorrection);
 constexpr std::array<Quantity, kAddedCount> kAddedQuantities{kQuantityDensity15,
                                                              kQuantityCount /* the message */,
                                                              kQuantityVcf,
@@ -265,8 +267,10 @@ struct Layout {
     // The language of what batch writes into the file: --headings, or the
     // file's own (Japanese when a heading it was understood by is).
     Language language = Language::English;
-    std::vector<Added> added;           // the columns added, in order
-    HydrometerCorrections corrections;  // the options', for rows without their own
+    std::vector<Added> added;              // the columns added, in order
+    std::array<bool, kAddedCount> adds{};  // by Added: whether that column is added
+    unsigned outputs = 0;                  // what the procedure computes for a row (Output)
+    HydrometerCorrections corrections;     // the options', for rows without their own
 };
 
 // The columns added for this file: the density and the message, the volume's
@@ -285,14 +289,10 @@ std::vector<Added> AddedColumns(const Layout& layout, const BatchOptions& option
     }
     // Every output that used a correction says so: one given as an option is
     // written in its own column on every row.
-    const HydrometerCorrections& c = options.corrections;
-    for (const auto& [column, add, set] :
-         {std::tuple{kThermometer, kAddThermometer, c.thermometer != 0.0},
-          std::tuple{kMeniscus, kAddMeniscus, c.meniscus != 0.0},
-          std::tuple{kScale, kAddScale, c.scale != 0.0},
-          std::tuple{kHydrometerTemperature, kAddHydrometerTemperature, c.calibration != 15}}) {
-        if (set && !layout.found[column]) {
-            added.push_back(add);
+    for (std::size_t i = 0; i < kCorrections.size(); ++i) {
+        if (IsSet(kCorrections[i], options.corrections) &&
+            !layout.found[kCorrections[i].quantity]) {
+            added.push_back(static_cast<Added>(kAddThermometer + i));
         }
     }
     return added;
@@ -353,6 +353,17 @@ Layout FindLayout(std::string_view header, const BatchOptions& options)
             (found[kReading] || found[kDensity15])) {
             layout.language = options.headings.value_or(Language::English);
             layout.added = AddedColumns(layout, options);
+            for (const Added a : layout.added) {
+                layout.adds[a] = true;
+            }
+            // The procedure's outputs: the volume's figures with a volume
+            // column, the other figures asked for; a given density's
+            // temperature is checked on every row.
+            layout.outputs = (found[kVolume] ? kOutputVolumeFigures : 0U) |
+                             (layout.adds[kAddRelativeDensity] ? kOutputRelativeDensity : 0U) |
+                             (layout.adds[kAddApi] ? kOutputApi : 0U) |
+                             (layout.adds[kAddDensity20] ? kOutputDensity20 : 0U) |
+                             (found[kReading] ? 0U : kOutputTemperatureChecked);
             layout.corrections = options.corrections;
             for (std::size_t c = 0; c < kColumnCount && !options.headings; ++c) {
                 const std::string_view heading = record.Field(layout.index[c]);
@@ -389,11 +400,6 @@ struct RowTexts {
     bool Refused() const { return !added[kAddMessage].empty(); }
 };
 
-// A number cell is read as the number alone, with blanks and the quantity's
-// unit mark around it ("20 ℃", "0.8500 g/cm3"): NumberAlone.
-constexpr std::array<std::string_view, 4> kDensityUnits{"g/cm3", "g/cm³", "g/mL", "g/ml"};
-constexpr std::array<std::string_view, 3> kTemperatureUnits{"℃", "°C", "degC"};
-
 // The texts batch writes into rows, in the file's language, made once.
 struct RowProblems {
     std::string fewer;
@@ -417,133 +423,82 @@ struct RowProblems {
 // each replaced by the row's own cell where the file has that column and the
 // cell is not empty. False, with the refusal, when a cell is no such value.
 bool RowCorrections(const CsvRecord& record, const Layout& layout, HydrometerCorrections* c,
-                    std::string* problem)
+                    std::string_view* problem)
 {
     *c = layout.corrections;
-    const auto cell = [&](Column column) {
-        return layout.found[column] ? record.Field(layout.index[column]) : std::string_view();
-    };
-    const auto blank = [](std::string_view text) {
-        return text.find_first_not_of(" \t") == std::string_view::npos;
-    };
-    if (!blank(cell(kThermometer))) {
-        const CorrectionText t = ParseThermometerCorrection(cell(kThermometer));
-        if (!t.value) {
-            *problem = t.message;
+    for (const CorrectionInfo& info : kCorrections) {
+        if (!layout.found[info.quantity]) {
+            continue;
+        }
+        const std::string_view cell = record.Field(layout.index[info.quantity]);
+        if (cell.find_first_not_of(" \t") == std::string_view::npos) {
+            continue;  // blank: the option's, or none
+        }
+        const CorrectionText parsed = ParseCorrection(info, cell);
+        if (!parsed.value) {
+            *problem = parsed.message;
             return false;
         }
-        c->thermometer = *t.value;
-    }
-    for (const auto& [column, value] :
-         {std::pair{kMeniscus, &c->meniscus}, std::pair{kScale, &c->scale}}) {
-        if (!blank(cell(column))) {
-            const CorrectionText d = ParseDensityCorrection(cell(column));
-            if (!d.value) {
-                *problem = d.message;
-                return false;
-            }
-            *value = *d.value;
-        }
-    }
-    if (!blank(cell(kHydrometerTemperature))) {
-        const std::optional<int> calibration = ParseCalibrationTemperature(
-            NumberAlone(cell(kHydrometerTemperature), kTemperatureUnits));
-        if (!calibration) {
-            *problem = kCalibrationMessage;
-            return false;
-        }
-        c->calibration = *calibration;
+        info.set(*c, *parsed.value);
     }
     return true;
 }
 
-// The other figures --also asks for, from the density at 15 degC shown.
-void AddGravity(const ProductInfo& product, std::string_view density15, const Layout& layout,
-                RowTexts* row)
-{
-    const bool wanted = std::any_of(layout.added.begin(), layout.added.end(), [](Added a) {
-        return a == kAddRelativeDensity || a == kAddApi || a == kAddDensity20;
-    });
-    if (!wanted) {
-        return;
-    }
-    const GravityOutcome g = ConvertGravityTexts(product.type, density15);
-    if (g.converted) {
-        row->added[kAddRelativeDensity] = g.relativeDensityText.view();
-        row->added[kAddApi] = g.apiText;
-        row->added[kAddDensity20] = g.density20Text.view();
-    }
-}
-
-// Converts one well-formed row of `product`: the density at 15 degC from the
-// reading (with the hydrometer's corrections) or as given, then the volume's
-// figures at the same (corrected) temperature and the other figures.
+// Converts one well-formed row of `product` by the procedure: the density at
+// 15 degC from the reading (with the hydrometer's corrections) or as given,
+// then the volume's figures at the same (corrected) temperature and the
+// other figures, as the layout asks.
 void ConvertRow(const ProductInfo& product, const CsvRecord& record, const Layout& layout,
-                const RowProblems& texts, RowTexts* row)
+                const RowProblems& texts, RowFigures& figures, RowTexts* row)
 {
-    HydrometerCorrections corrections;
-    std::string problem;
-    if (!RowCorrections(record, layout, &corrections, &problem)) {
+    RowInput input;
+    std::string_view problem;
+    if (!RowCorrections(record, layout, &input.corrections, &problem)) {
         row->Refuse(problem);
         return;
     }
-    // Each correction as applied; those of the reading only on rows that
-    // have one (a given density at 15 degC takes none of them).
-    row->added[kAddThermometer] = AppliedText(corrections.thermometer, 2);
-    if (layout.found[kReading]) {
-        row->added[kAddMeniscus] = AppliedText(corrections.meniscus, 4);
-        row->added[kAddScale] = AppliedText(corrections.scale, 4);
-        row->added[kAddHydrometerTemperature] = std::to_string(corrections.calibration);
-    }
-    std::string_view temperature =
-        NumberAlone(record.Field(layout.index[kTemperature]), kTemperatureUnits);
-    std::string_view density15 = NumberAlone(record.Field(layout.index[kDensity15]), kDensityUnits);
-    if (layout.found[kReading]) {
-        const Outcome outcome = ConvertCorrectedTexts(
-            product.type, NumberAlone(record.Field(layout.index[kReading]), kDensityUnits),
-            temperature, corrections);
-        if (!outcome.converted) {
-            row->Refuse(outcome.message);
-            return;
-        }
-        row->added[kAddDensity15] = outcome.Text();
-        if (outcome.result.unconverted) {
-            row->Refuse(texts.unconverted);
-            return;
-        }
-        density15 = row->added[kAddDensity15];
-    }
-    // The oil's temperature as the thermometer's certificate corrects it; a
-    // text with no number stays as it is, for the procedure to refuse.
-    std::string correctedTemperature;
-    std::string folded;
-    const std::string_view number = FoldNumberText(temperature, folded);
-    if (corrections.thermometer != 0.0 && StartsWithDecimal(number)) {
-        correctedTemperature = FixedDecimals(ParseDecimal(number) + corrections.thermometer, 6);
-        temperature = correctedTemperature;
-    }
-    if (layout.found[kVolume] || !layout.found[kReading]) {
-        const VolumeOutcome volume =
-            layout.found[kVolume]
-                ? ConvertVolumeTexts(product.type, density15, temperature,
-                                     record.Field(layout.index[kVolume]), kQuantityDecimals)
-                : ConvertVcfTexts(product.type, density15, temperature);
-        if (volume.densityAccepted && !layout.found[kReading]) {
-            row->added[kAddDensity15] = FixedText(volume.density15).view();
-            density15 = row->added[kAddDensity15];
-        }
-        if (!volume.converted) {
-            row->Refuse(volume.message);
-            return;
-        }
-        if (layout.found[kVolume]) {
-            row->added[kAddVcf] = volume.texts.vcf.view();
-            row->added[kAddVolume15] = volume.texts.volume15;
-            row->added[kAddMassVacuum] = volume.texts.massVacuum;
-            row->added[kAddWeightAir] = volume.texts.weightAir;
+    // Each correction as applied, where its column is added; those of the
+    // reading only on rows that have one (a given density at 15 degC takes
+    // none of them).
+    for (std::size_t i = 0; i < kCorrections.size(); ++i) {
+        const CorrectionInfo& info = kCorrections[i];
+        if (layout.adds[kAddThermometer + i] && (layout.found[kReading] || !info.ofReading)) {
+            row->added[kAddThermometer + i] =
+                AppliedText(info.get(input.corrections), info.decimals);
         }
     }
-    AddGravity(product, density15, layout, row);
+    input.product = product.type;
+    input.given = layout.found[kReading] ? Given::Reading : Given::Density15;
+    input.value = record.Field(layout.index[layout.found[kReading] ? kReading : kDensity15]);
+    input.temperature = record.Field(layout.index[kTemperature]);
+    if (layout.found[kVolume]) {
+        input.volume = record.Field(layout.index[kVolume]);
+    }
+    input.decimals = kQuantityDecimals;
+    input.numbers = NumberRead::AloneOrUnit;
+    RunProcedure(input, layout.outputs, figures);
+    if (figures.hasDensity15) {
+        row->added[kAddDensity15] = figures.density15Text.view();
+    }
+    if (!figures.Converted()) {
+        row->Refuse(figures.message);
+        return;
+    }
+    if (figures.unconverted) {
+        row->Refuse(texts.unconverted);
+        return;
+    }
+    if (layout.found[kVolume]) {
+        row->added[kAddVcf] = figures.vcfText.view();
+        row->added[kAddVolume15] = figures.quantities.volume15;
+        row->added[kAddMassVacuum] = figures.quantities.massVacuum;
+        row->added[kAddWeightAir] = figures.quantities.weightAir;
+    }
+    if (figures.hasOtherFigures) {
+        row->added[kAddRelativeDensity] = figures.relativeDensityText.view();
+        row->added[kAddApi] = figures.apiText;
+        row->added[kAddDensity20] = figures.density20Text.view();
+    }
 }
 
 // The headings added to the header: the keys, each made unique against the
@@ -595,7 +550,8 @@ void WriteHeader(CsvWriter& writer, const CsvRecord& header, const Layout& layou
 // bytes and the table checked first, then ConvertRow (into `row`, whose
 // buffers are reused). False when refused.
 bool WriteRow(CsvWriter& writer, CsvRecord& record, const Layout& layout,
-              const RowProblems& problems, std::string_view lineEnd, RowTexts& row)
+              const RowProblems& problems, std::string_view lineEnd, RowFigures& figures,
+              RowTexts& row)
 {
     for (std::string& text : row.added) {
         text.clear();  // the buffers stay for the next row
@@ -628,7 +584,7 @@ bool WriteRow(CsvWriter& writer, CsvRecord& record, const Layout& layout,
     } else if (product == nullptr) {
         row.Refuse(problems.unknownTable);
     } else {
-        ConvertRow(*product, record, layout, problems, &row);
+        ConvertRow(*product, record, layout, problems, figures, &row);
     }
     for (std::size_t i = 0; i < layout.added.size(); ++i) {
         if (i > 0) {
@@ -776,6 +732,7 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
     const RowProblems problems(layout, format.encoding);
     RecordReader records(lines, layout.separator);
     RowTexts row;
+    RowFigures figures;
     int status = kExitOk;
     bool tooLong = false;
     while (!writer.Failed() && records.Next(line, lineEnd, tooLong)) {
@@ -785,7 +742,7 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
         } else {
             ParseLine(line, layout.separator, record);
         }
-        if (!WriteRow(writer, record, layout, problems, outEnd, row)) {
+        if (!WriteRow(writer, record, layout, problems, outEnd, figures, row)) {
             status = kExitRefused;
         }
     }

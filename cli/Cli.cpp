@@ -3,14 +3,14 @@
 #include "Messages.h"
 
 #include "Batch.h"
-#include "Conversion.h"
 #include "Corrections.h"
 #include "Csv.h"
 #include "DensimoVersion.h"
 #include "FileErrors.h"
-#include "Gravity.h"
 #include "NumberText.h"
 #include "OutputFile.h"
+#include "Procedure.h"
+#include "Products.h"
 #include "QuantityNames.h"
 #include "Report.h"
 #include "Table.h"
@@ -298,30 +298,25 @@ std::string CorrectionOptions(const Arguments& args, HydrometerCorrections* c)
 {
     bool meniscus = false;
     for (const auto& [name, value] : args.options) {
-        if (name == "--thermometer-correction") {
-            const CorrectionText t = ParseThermometerCorrection(value);
-            if (!t.value) {
-                return Tr(Msg::ThermometerRange, {name, value});
-            }
-            c->thermometer = *t.value;
-        } else if (name == "--meniscus" || name == "--scale-correction") {
-            const CorrectionText d = ParseDensityCorrection(value);
-            if (!d.value) {
-                return Tr(Msg::DensityCorrectionRange, {name, value});
-            }
-            (name == "--meniscus" ? c->meniscus : c->scale) = *d.value;
-        } else if (name == "--meniscus-interval") {
+        if (name == "--meniscus-interval") {
             const std::optional<double> m = MeniscusForInterval(value);
             if (!m) {
                 return Tr(Msg::MeniscusIntervals, {name, value});
             }
             c->meniscus = *m;
-        } else if (name == "--hydrometer-temperature") {
-            const std::optional<int> t = ParseCalibrationTemperature(value);
-            if (!t) {
-                return Tr(Msg::CalibrationValues, {name, value});
+        }
+        for (const CorrectionInfo& info : kCorrections) {
+            if (name != info.option) {
+                continue;
             }
-            c->calibration = *t;
+            const CorrectionText parsed = ParseCorrection(info, value);
+            if (!parsed.value) {
+                return Tr(info.rule == CorrectionRule::Calibration ? Msg::CalibrationValues
+                          : info.ofReading                         ? Msg::DensityCorrectionRange
+                                                                   : Msg::ThermometerRange,
+                          {name, value});
+            }
+            info.set(*c, *parsed.value);
         }
         if (name == "--meniscus" || name == "--meniscus-interval") {
             if (meniscus) {
@@ -353,13 +348,17 @@ int RunConvert(const Arguments& args, std::FILE* out, std::FILE* err)
                {CorrectionSummary(corrections, TerminalLanguage() == Language::Japanese)});
         Say(err, {"convert", used});
     }
-    const Outcome outcome =
-        ConvertCorrectedTexts(product->type, args.operands[1], args.operands[2], corrections);
-    if (!outcome.converted) {
-        return Refused(err, outcome.message);
+    RowInput row;
+    row.product = product->type;
+    row.value = args.operands[1];
+    row.temperature = args.operands[2];
+    row.corrections = corrections;
+    const RowFigures figures = RunProcedure(row, 0);
+    if (!figures.Converted()) {
+        return Refused(err, figures.message);
     }
-    status = WriteAll(out, err, std::string(outcome.Text()) + "\n");
-    if (status == kExitOk && outcome.result.unconverted) {
+    status = WriteAll(out, err, std::string(figures.density15Text.view()) + "\n");
+    if (status == kExitOk && figures.unconverted) {
         // The figure the window shows, but not a density at 15 degC.
         Say(err, {"convert", Tr(Msg::ConvertUnconverted)});
         return kExitRefused;
@@ -387,10 +386,13 @@ int RunGravity(const Arguments& args, std::FILE* out, std::FILE* err)
     if (product == nullptr) {
         return UsageError(err, UnknownTable(args.operands[0]), "gravity");
     }
-    const GravityOutcome g =
-        api ? ConvertApiTexts(product->type, NumberAlone(*api))
-            : ConvertGravityTexts(product->type, NumberAlone(args.operands[1]));
-    if (!g.converted) {
+    RowInput row;
+    row.product = product->type;
+    row.given = api ? Given::Api : Given::Density15;
+    row.value = api ? *api : args.operands[1];
+    row.numbers = NumberRead::Alone;
+    const RowFigures g = RunProcedure(row, kOutputOtherFigures);
+    if (!g.Converted()) {
         return Refused(err, g.message);
     }
     const auto key = [](Quantity q) { return std::string(kQuantityNames[q].key); };
@@ -419,20 +421,26 @@ int RunVcf(const Arguments& args, std::FILE* out, std::FILE* err)
     if (product == nullptr) {
         return status;
     }
-    const VolumeOutcome outcome = ConvertVcfTexts(product->type, NumberAlone(args.operands[1]),
-                                                  NumberAlone(args.operands[2]));
-    if (!outcome.converted) {
-        return Refused(err, outcome.message);
+    RowInput row;
+    row.product = product->type;
+    row.given = Given::Density15;
+    row.value = args.operands[1];
+    row.temperature = args.operands[2];
+    row.numbers = NumberRead::Alone;
+    const RowFigures figures = RunProcedure(row, kOutputVcf);
+    if (!figures.Converted()) {
+        return Refused(err, figures.message);
     }
-    return WriteAll(out, err, std::string(outcome.texts.vcf.view()) + "\n");
+    return WriteAll(out, err, std::string(figures.vcfText.view()) + "\n");
 }
 
 // The volume command's figures, as labelled lines or as CSV with a header.
-std::string VolumeText(const QuantityTexts& q, const VolumeUnit& unit, bool csv)
+std::string VolumeText(const RowFigures& f, const VolumeUnit& unit, bool csv)
 {
     const auto key = [](Quantity k) { return kQuantityNames[k].key; };
+    const QuantityTexts& q = f.quantities;
     const std::array<std::pair<Quantity, std::string_view>, 4> figures{{
-        {kQuantityVcf, q.vcf.view()},
+        {kQuantityVcf, f.vcfText.view()},
         {kQuantityVolume15, q.volume15},
         {kQuantityMassVacuum, q.massVacuum},
         {kQuantityWeightAir, q.weightAir},
@@ -488,13 +496,19 @@ int RunVolume(const Arguments& args, std::FILE* out, std::FILE* err)
             csv = true;
         }
     }
-    const VolumeOutcome outcome = ConvertVolumeTexts(
-        product->type, NumberAlone(args.operands[1]), NumberAlone(args.operands[2]),
-        args.operands[3], decimals.value_or(unit->decimals));
-    if (!outcome.converted) {
-        return Refused(err, outcome.message);
+    RowInput row;
+    row.product = product->type;
+    row.given = Given::Density15;
+    row.value = args.operands[1];
+    row.temperature = args.operands[2];
+    row.volume = args.operands[3];
+    row.decimals = decimals.value_or(unit->decimals);
+    row.numbers = NumberRead::Alone;
+    const RowFigures figures = RunProcedure(row, kOutputVolumeFigures);
+    if (!figures.Converted()) {
+        return Refused(err, figures.message);
     }
-    return WriteAll(out, err, VolumeText(outcome.texts, *unit, csv));
+    return WriteAll(out, err, VolumeText(figures, *unit, csv));
 }
 
 // "reading=密度,temperature=試料温度" as (key, heading) pairs; false when a

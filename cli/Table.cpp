@@ -1,11 +1,10 @@
 #include "Table.h"
 
-#include "Conversion.h"
 #include "Csv.h"
 #include "DensimoVersion.h"
-#include "Gravity.h"
 #include "Messages.h"
-#include "Volume.h"
+#include "Procedure.h"
+#include "Products.h"
 
 #include <algorithm>
 #include <charconv>
@@ -323,15 +322,19 @@ void WriteGravity(const TableRequest& r, OutputBuffer& out)
         out.EndLine("\n");
     }
     for (const std::string& density : densities) {
-        const GravityOutcome g = ConvertGravityTexts(r.product, density);
+        RowInput row;
+        row.product = r.product;
+        row.given = Given::Density15;
+        row.value = density;
+        const RowFigures g = RunProcedure(row, kOutputOtherFigures);
         const std::string_view cells[] = {g.density15Text.view(), g.relativeDensityText.view(),
                                           g.apiText, g.density20Text.view()};
         for (std::size_t i = 0; i < std::size(cells); ++i) {
             // The density as walked; the figures where it converts (always,
             // within the table's checked range).
-            const std::string_view text = i == 0        ? std::string_view(density)
-                                          : g.converted ? cells[i]
-                                                        : std::string_view();
+            const std::string_view text = i == 0          ? std::string_view(density)
+                                          : g.Converted() ? cells[i]
+                                                          : std::string_view();
             if (html) {
                 out.Raw(i == 0 ? "<tr><th>" : "<td>");
                 out.Raw(text);
@@ -446,17 +449,26 @@ std::string CheckTableRequest(TableRequest& request)
 std::string TableCell(int product, std::string_view reading, std::string_view temperature,
                       bool* unconverted)
 {
-    const Outcome outcome = ConvertTexts(product, reading, temperature);
+    RowInput row;
+    row.product = product;
+    row.value = reading;
+    row.temperature = temperature;
+    const RowFigures figures = RunProcedure(row, 0);
     if (unconverted != nullptr) {
-        *unconverted = outcome.converted && outcome.result.unconverted;
+        *unconverted = figures.Converted() && figures.unconverted;
     }
-    return outcome.converted ? std::string(outcome.Text()) : std::string();
+    return figures.Converted() ? std::string(figures.density15Text.view()) : std::string();
 }
 
 std::string VcfCell(int product, std::string_view density15, std::string_view temperature)
 {
-    const VolumeOutcome outcome = ConvertVcfTexts(product, density15, temperature);
-    return outcome.converted ? std::string(outcome.texts.vcf.view()) : std::string();
+    RowInput row;
+    row.product = product;
+    row.given = Given::Density15;
+    row.value = density15;
+    row.temperature = temperature;
+    const RowFigures figures = RunProcedure(row, kOutputVcf);
+    return figures.Converted() ? std::string(figures.vcfText.view()) : std::string();
 }
 
 int WriteTable(const TableRequest& request, std::FILE* out)

@@ -3,9 +3,10 @@
 // comes in, it must return with a warning message or a six-character figure
 // that parses back to the converted density.
 #include "Check.h"
-#include "Conversion.h"
 #include "DensityCalc.h"
 #include "NumberText.h"
+#include "Procedure.h"
+#include "Products.h"
 
 #include <cmath>
 #include <cstdint>
@@ -25,20 +26,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view temperature =
         split == std::string_view::npos ? std::string_view() : rest.substr(split + 1);
 
-    const densimo::Outcome outcome = densimo::ConvertTexts(product, reading, temperature);
+    densimo::RowInput row;
+    row.product = product;
+    row.value = reading;
+    row.temperature = temperature;
+    const densimo::RowFigures outcome = densimo::RunProcedure(row, 0);
     const densimo::ProductInfo* info = densimo::FindProduct(product);
     if (info == nullptr) {
-        Check(!outcome.converted && outcome.message.empty());
-    } else if (!outcome.converted) {
+        Check(!outcome.Converted() && outcome.message.empty());
+    } else if (!outcome.Converted()) {
         Check(outcome.message == info->readingMessage ||
               outcome.message == info->temperatureMessage);
     } else {
-        const std::string_view text = outcome.Text();
+        const std::string_view text = outcome.density15Text.view();
         Check(text.size() == 6 && text[1] == '.');
         for (std::size_t i = 0; i < text.size(); ++i) {
             Check(i == 1 || (text[i] >= '0' && text[i] <= '9'));
         }
-        Check(std::fabs(densimo::ParseDecimal(text) - outcome.result.density) <= 0.00005 + 1e-12);
+        Check(std::fabs(densimo::ParseDecimal(text) - outcome.density15) <= 0.00005 + 1e-12);
     }
 
     // The calculator on its own, with the bytes read as a density and a temperature.

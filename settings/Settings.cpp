@@ -25,10 +25,6 @@ bool AnyText(std::string_view /*value*/)
 {
     return true;
 }
-bool Calibration(std::string_view value)
-{
-    return ParseCalibrationTemperature(value).has_value();
-}
 bool Boolean(std::string_view value)
 {
     return value == "true" || value == "false";
@@ -37,14 +33,22 @@ bool IntervalIndex(std::string_view value)
 {
     return value == "0" || value == "1" || value == "2";
 }
-// A correction kept as typed: none, or what the core's rule accepts.
-bool DensityCorrection(std::string_view value)
+// A correction kept as typed: none (a number's correction may be left
+// empty), or what the correction's rule accepts.
+template <std::size_t I>
+bool Correction(std::string_view value)
 {
-    return value.empty() || ParseDensityCorrection(value).value.has_value();
+    const CorrectionInfo& info = kCorrections[I];
+    return (value.empty() && info.rule == CorrectionRule::Number) ||
+           ParseCorrection(info, value).value.has_value();
 }
-bool ThermometerCorrection(std::string_view value)
+
+// A correction's key, with its name and label from the corrections' table.
+template <std::size_t I>
+constexpr Key CorrectionKey(std::string_view fallback)
 {
-    return value.empty() || ParseThermometerCorrection(value).value.has_value();
+    return {"hydrometer", kCorrections[I].settingsKey, fallback, Correction<I>,
+            kCorrections[I].settingsLabel};
 }
 
 std::string FullName(const Key& key)
@@ -104,12 +108,12 @@ bool ReadWhole(const std::filesystem::path& path, std::string& text)
 
 }  // namespace
 
-const Key kCalibration{"hydrometer", "calibration", "15", Calibration, "浮ひょうの検定温度"};
-const Key kScale{"hydrometer", "scale", "", DensityCorrection, "目盛の補正"};
+const Key kCalibration = CorrectionKey<kCalibrationCorrection>("15");
+const Key kScale = CorrectionKey<kScaleCorrection>("");
 const Key kOpaque{"hydrometer", "opaque", "false", Boolean, "不透明な試料"};
 const Key kInterval{"hydrometer", "interval", "2", IntervalIndex, "目盛の間隔"};
-const Key kMeniscus{"hydrometer", "meniscus", "", DensityCorrection, "メニスカス補正"};
-const Key kThermometer{"hydrometer", "thermometer", "", ThermometerCorrection, "温度計の補正"};
+const Key kMeniscus = CorrectionKey<kMeniscusCorrection>("");
+const Key kThermometer = CorrectionKey<kThermometerCorrection>("");
 const Key kRecordFolder{"record", "folder", "", AnyText, "記録フォルダー"};
 
 const std::array<const Key*, 7> kKeys{&kCalibration, &kScale,       &kOpaque,      &kInterval,

@@ -5,6 +5,7 @@
 #include "DensityCalc.h"
 #include "Gravity.h"
 #include "NumberText.h"
+#include "ProcedureCalls.h"
 #include "ProcedureCases.h"
 #include "Products.h"
 #include "RoundOff.h"
@@ -28,9 +29,10 @@
 
 namespace {
 
-using densimo::ConvertTexts;
 using densimo::FixedText;
 using densimo::ParseDecimal;
+using densimo::test::Convert;
+using densimo::test::Shown;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -384,8 +386,10 @@ TEST(NumberText, EachReaderHasItsOwnRules)
         EXPECT_EQ(densimo::ScanNumber(c.text, densimo::kPlainNumberRules).found, c.plain) << c.text;
         EXPECT_EQ(densimo::ScanNumber(c.text, densimo::kFixedRules).found, c.fixed) << c.text;
         // Each reader says what its rules say.
-        EXPECT_EQ(densimo::StartsWithDecimal(c.text), c.field) << c.text;
-        EXPECT_EQ(densimo::ParseVolume(c.text).has_value(), c.volume) << c.text;
+        EXPECT_EQ(
+            densimo::test::Volume(1, "0.7874", "25", c.text, 3).refusal != densimo::Refusal::Volume,
+            c.volume)
+            << c.text;
         long long value = 0;
         int places = 0;
         EXPECT_EQ(densimo::ParseFixedDecimal(c.text, 4, &value, &places), c.fixed) << c.text;
@@ -465,8 +469,8 @@ TEST(FixedText, EveryFourDecimalValueUpTo12ShowsItselfExhaustively)
 void CheckProcedureCases()
 {
     for (const densimo::test::ProcedureCase& c : densimo::test::kProcedureCases) {
-        const densimo::Outcome outcome = ConvertTexts(c.product, c.reading, c.temperature);
-        const std::string_view shown = outcome.converted ? outcome.Text() : outcome.message;
+        const densimo::RowFigures outcome = Convert(c.product, c.reading, c.temperature);
+        const std::string_view shown = Shown(outcome);
         EXPECT_EQ(shown, c.expected)
             << c.product << " [" << c.reading << "] [" << c.temperature << "]";
     }
@@ -489,7 +493,7 @@ TEST(Procedure, AcceptsEveryTypedBound)
         {2, "0.208", "-20"}, {2, "1.164", "150"}, {2, "0.9000", "-19"}, {0, "0.8500", "150"},
     };
     for (const Case& c : accepted) {
-        EXPECT_TRUE(ConvertTexts(c.product, c.reading, c.temperature).converted)
+        EXPECT_TRUE(Convert(c.product, c.reading, c.temperature).Converted())
             << c.product << " [" << c.reading << "] [" << c.temperature << "]";
     }
 }
@@ -497,59 +501,55 @@ TEST(Procedure, AcceptsEveryTypedBound)
 TEST(Procedure, RefusesATemperatureInWhichNoNumberBegins)
 {
     for (const auto& c : densimo::test::kTemperatureTexts) {
-        const densimo::Outcome outcome = ConvertTexts(0, densimo::test::kReading1A, c.text);
-        const std::string_view shown = outcome.converted ? outcome.Text() : outcome.message;
+        const densimo::RowFigures outcome = Convert(0, densimo::test::kReading1A, c.text);
+        const std::string_view shown = Shown(outcome);
         const char* expected =
             c.expected != nullptr ? c.expected : densimo::test::kTemperatureWarning1A;
         EXPECT_EQ(shown, expected) << c.name << " [" << c.text << "]";
-        const densimo::Validation v = densimo::ValidateTexts(0, densimo::test::kReading1A, c.text);
-        EXPECT_EQ(v.verdict == densimo::Verdict::TemperatureRefused, c.expected == nullptr)
+        EXPECT_EQ(outcome.refusal == densimo::Refusal::Temperature, c.expected == nullptr)
             << c.name;
         std::string folded;
-        EXPECT_EQ(densimo::StartsWithDecimal(densimo::FoldNumberText(c.text, folded)),
+        EXPECT_EQ(densimo::ScanNumber(densimo::FoldNumberText(c.text, folded), densimo::kFieldRules)
+                      .found,
                   c.expected != nullptr)
             << c.name;
     }
     // The density is still checked first, and a reading without a number
     // still reads as 0 and meets its range.
-    EXPECT_EQ(ConvertTexts(0, "abc", "abc").message, "密度範囲は 0.6120 ～ 1.0740 です");
-    EXPECT_EQ(ConvertTexts(2, "", "").message, "密度範囲は 0.2080 ～ 1.1640 です");
+    EXPECT_EQ(Convert(0, "abc", "abc").message, "密度範囲は 0.6120 ～ 1.0740 です");
+    EXPECT_EQ(Convert(2, "", "").message, "密度範囲は 0.2080 ～ 1.1640 です");
     // The rule holds for every table, with its own message.
-    EXPECT_EQ(ConvertTexts(2, "0.9000", "二十").message, "温度範囲は -20 ～ 150 です");
+    EXPECT_EQ(Convert(2, "0.9000", "二十").message, "温度範囲は -20 ～ 150 です");
 }
 
 // Full-width figures, signs and spaces are read as their ASCII forms, in the
 // reading, the temperature, a density at 15 degC and a volume.
 TEST(Procedure, FullWidthFiguresAreFigures)
 {
-    const auto shown = [](const densimo::Outcome& o) {
-        return std::string(o.converted ? o.Text() : o.message);
-    };
+    const auto shown = [](const densimo::RowFigures& o) { return std::string(Shown(o)); };
     for (const densimo::test::WidthPair& p : densimo::test::kWidthPairs) {
-        EXPECT_EQ(shown(ConvertTexts(0, p.wide, "20")), shown(ConvertTexts(0, p.ascii, "20")))
+        EXPECT_EQ(shown(Convert(0, p.wide, "20")), shown(Convert(0, p.ascii, "20"))) << p.name;
+        EXPECT_EQ(shown(Convert(0, "0.8500", p.wide)), shown(Convert(0, "0.8500", p.ascii)))
             << p.name;
-        EXPECT_EQ(shown(ConvertTexts(0, "0.8500", p.wide)),
-                  shown(ConvertTexts(0, "0.8500", p.ascii)))
-            << p.name;
-        EXPECT_EQ(densimo::ConvertVcfTexts(0, p.wide, "20").texts.vcf.view(),
-                  densimo::ConvertVcfTexts(0, p.ascii, "20").texts.vcf.view())
+        EXPECT_EQ(densimo::test::Vcf(0, p.wide, "20").vcfText.view(),
+                  densimo::test::Vcf(0, p.ascii, "20").vcfText.view())
             << p.name;
     }
-    EXPECT_EQ(densimo::ParseVolume("１２３４５．６"), 12345.6);
-    EXPECT_EQ(
-        densimo::ConvertVolumeTexts(1, "０．７８７４", "２５", "１００００", 0).texts.volume15,
-        "9904");
+    EXPECT_EQ(densimo::test::Volume(1, "0.7874", "25", "１２３４５．６", 1).quantities.volume15,
+              "12227.1");
+    EXPECT_EQ(densimo::test::Volume(1, "０．７８７４", "２５", "１００００", 0).quantities.volume15,
+              "9904");
 }
 
-TEST(Procedure, ValidationStoresTheReadingBeforeTestingTheTemperature)
+TEST(Procedure, KeepsTheReadingReadWhenTheTemperatureIsRefused)
 {
-    const densimo::Validation refused = densimo::ValidateTexts(0, "0.8500", "-19");
-    EXPECT_EQ(refused.verdict, densimo::Verdict::TemperatureRefused);
-    EXPECT_EQ(refused.reading, 0.85);
-    const densimo::Validation none = densimo::ValidateTexts(3, "0.8500", "20");
-    EXPECT_EQ(none.verdict, densimo::Verdict::NoSuchProduct);
+    const densimo::RowFigures refused = Convert(0, "0.8500", "-19");
+    EXPECT_EQ(refused.refusal, densimo::Refusal::Temperature);
+    EXPECT_EQ(refused.value, 0.85);
+    const densimo::RowFigures none = Convert(3, "0.8500", "20");
+    EXPECT_EQ(none.refusal, densimo::Refusal::NoSuchProduct);
     EXPECT_TRUE(none.message.empty());
-    EXPECT_FALSE(ConvertTexts(-1, "0.85", "20").converted);
+    EXPECT_FALSE(Convert(-1, "0.85", "20").Converted());
 }
 
 TEST(Procedure, GlassCorrectionIsRoundedToFivePlaces)
@@ -579,12 +579,11 @@ TEST(Procedure, MarksACorrectedReadingLeftUnconverted)
         {"0.9000", "40", false, "0.9152"},
     };
     for (const Case& c : cases) {
-        const densimo::Outcome outcome = ConvertTexts(PRODUCT_LUBE, c.reading, c.temperature);
-        ASSERT_TRUE(outcome.converted) << c.reading;
-        EXPECT_EQ(outcome.result.unconverted, c.unconverted)
-            << c.reading << " at " << c.temperature;
-        EXPECT_EQ(outcome.Text(), c.text) << c.reading << " at " << c.temperature;
-        EXPECT_EQ(outcome.result.work.passes == 0, c.unconverted) << c.reading;
+        const densimo::RowFigures outcome = Convert(PRODUCT_LUBE, c.reading, c.temperature);
+        ASSERT_TRUE(outcome.Converted()) << c.reading;
+        EXPECT_EQ(outcome.unconverted, c.unconverted) << c.reading << " at " << c.temperature;
+        EXPECT_EQ(outcome.density15Text.view(), c.text) << c.reading << " at " << c.temperature;
+        EXPECT_EQ(outcome.work.passes == 0, c.unconverted) << c.reading;
     }
 }
 
@@ -732,35 +731,33 @@ TEST(Volume, RangesAndTextsAreRefusedWithTheirMessages)
         {0, "", "", "15℃密度範囲は 0.6000 ～ 1.1440 です"},  // density first
     };
     for (const Case& c : cases) {
-        const densimo::Validation v =
-            densimo::ValidateVcfTexts(c.product, c.density15, c.temperature);
+        const densimo::RowFigures v = densimo::test::Vcf(c.product, c.density15, c.temperature);
         if (c.message == nullptr) {
-            EXPECT_EQ(v.verdict, densimo::Verdict::Accepted) << c.density15 << " " << v.message;
+            EXPECT_TRUE(v.Converted()) << c.density15 << " " << v.message;
         } else {
             EXPECT_EQ(v.message, c.message) << c.density15 << " at " << c.temperature;
         }
     }
+    // A volume is the whole text, a plain decimal >= 0 (1 kL of 1B at 0.7874
+    // and 25 degC: VCF 0.9904), else refused as no volume.
     struct VolumeCase {
         const char* text;
-        std::optional<double> value;
+        const char* volume15;  // nullptr: refused
     };
     const VolumeCase volumes[] = {
-        {"10000", 10000.0},
-        {" 12.5 ", 12.5},
-        {"1e4", 10000.0},
-        {"0", 0.0},
-        {".5", 0.5},
-        {"10,000", std::nullopt},
-        {"-5", std::nullopt},
-        {"12 kL", std::nullopt},
-        {"", std::nullopt},
-        {"１０", 10.0},  // full-width figures are figures
-        {"１，０００", std::nullopt},
-        {"1e999", std::nullopt},
-        {"nan", std::nullopt},
+        {"10000", "9904.0000"},  {" 12.5 ", "12.3800"}, {"1e4", "9904.0000"}, {"0", "0.0000"},
+        {".5", "0.4952"},        {"10,000", nullptr},   {"-5", nullptr},      {"12 kL", nullptr},
+        {"", nullptr},           {"１０", "9.9040"},  // full-width figures are figures
+        {"１，０００", nullptr}, {"nan", nullptr},      {"1e", nullptr},
     };
     for (const VolumeCase& c : volumes) {
-        EXPECT_EQ(densimo::ParseVolume(c.text), c.value) << '"' << c.text << '"';
+        const densimo::RowFigures o = densimo::test::Volume(1, "0.7874", "25", c.text, 4);
+        if (c.volume15 == nullptr) {
+            EXPECT_EQ(o.refusal, densimo::Refusal::Volume) << '"' << c.text << '"';
+            EXPECT_EQ(o.message, densimo::kVolumeMessage) << '"' << c.text << '"';
+        } else {
+            EXPECT_EQ(o.quantities.volume15, c.volume15) << '"' << c.text << '"';
+        }
     }
 }
 
@@ -797,13 +794,13 @@ TEST(Volume, FiguresAreTheShownDecimalsMultipliedAndRoundedOnce)
          "778751519999.221"},
     };
     for (const Case& c : cases) {
-        const densimo::VolumeOutcome o = densimo::ConvertVolumeTexts(
-            c.product, c.density15, c.temperature, c.volume, c.decimals);
-        ASSERT_TRUE(o.converted) << c.volume << " " << o.message;
-        EXPECT_EQ(o.texts.vcf.view(), c.vcf) << c.volume;
-        EXPECT_EQ(o.texts.volume15, c.volume15) << c.volume;
-        EXPECT_EQ(o.texts.massVacuum, c.massVacuum) << c.volume;
-        EXPECT_EQ(o.texts.weightAir, c.weightAir) << c.volume;
+        const densimo::RowFigures o =
+            densimo::test::Volume(c.product, c.density15, c.temperature, c.volume, c.decimals);
+        ASSERT_TRUE(o.Converted()) << c.volume << " " << o.message;
+        EXPECT_EQ(o.vcfText.view(), c.vcf) << c.volume;
+        EXPECT_EQ(o.quantities.volume15, c.volume15) << c.volume;
+        EXPECT_EQ(o.quantities.massVacuum, c.massVacuum) << c.volume;
+        EXPECT_EQ(o.quantities.weightAir, c.weightAir) << c.volume;
     }
     // Figures that would not fit a field are refused as such, however large
     // the exponent; a volume with more than 15 digits typed, as no volume.
@@ -815,8 +812,8 @@ TEST(Volume, FiguresAreTheShownDecimalsMultipliedAndRoundedOnce)
         {"0.1234567890123456", densimo::kVolumeMessage},
     };
     for (const auto& [volume, message] : refused) {
-        const densimo::VolumeOutcome o = densimo::ConvertVolumeTexts(1, "0.7874", "25", volume, 3);
-        EXPECT_FALSE(o.converted) << volume;
+        const densimo::RowFigures o = densimo::test::Volume(1, "0.7874", "25", volume, 3);
+        EXPECT_FALSE(o.Converted()) << volume;
         EXPECT_EQ(o.message, message) << volume;
     }
 }
@@ -827,15 +824,16 @@ TEST(Volume, WholeVolumesAreNeverOneUnitLow)
 {
     for (int t = 0; t <= 300; t += 7) {  // -15 to 45 degC in 1.4 degC steps
         const std::string temperature = densimo::DecimalText(t - 150, 1);
-        const densimo::VolumeOutcome vcf = densimo::ConvertVcfTexts(1, "0.8500", temperature);
-        ASSERT_TRUE(vcf.converted);
+        const densimo::RowFigures vcf = densimo::test::Vcf(1, "0.8500", temperature);
+        ASSERT_TRUE(vcf.Converted());
         const long long units = std::llround(vcf.vcf * 10'000);  // VCF x 10^4
         for (long long v = 1; v <= 20'000; v += 13) {
-            const densimo::VolumeOutcome o =
-                densimo::ConvertVolumeTexts(1, "0.8500", temperature, std::to_string(v), 0);
-            ASSERT_TRUE(o.converted);
+            const densimo::RowFigures o =
+                densimo::test::Volume(1, "0.8500", temperature, std::to_string(v), 0);
+            ASSERT_TRUE(o.Converted());
             const long long expected = (v * units + 5'000) / 10'000;
-            ASSERT_EQ(o.texts.volume15, std::to_string(expected)) << v << " at " << temperature;
+            ASSERT_EQ(o.quantities.volume15, std::to_string(expected))
+                << v << " at " << temperature;
         }
     }
 }
@@ -880,13 +878,13 @@ TEST(NumberText, ExactDecimalsRoundHalfAwayFromZero)
 // volume), the first refused value's warning, or all four figures.
 TEST(Volume, TheProcedureFromTextsGivesTheFiguresOrTheFirstWarning)
 {
-    const densimo::VolumeOutcome kl = densimo::ConvertVolumeTexts(1, "0.7874", "25", "10", 3);
-    ASSERT_TRUE(kl.converted);
-    EXPECT_EQ(kl.texts.vcf.view(), "0.9904");
-    EXPECT_EQ(kl.texts.volume15, "9.904");
-    EXPECT_EQ(kl.texts.massVacuum, "7.798");
-    EXPECT_EQ(kl.texts.weightAir, "7.788");
-    EXPECT_EQ(densimo::ConvertVcfTexts(1, "0.7874", "25").texts.vcf.view(), "0.9904");
+    const densimo::RowFigures kl = densimo::test::Volume(1, "0.7874", "25", "10", 3);
+    ASSERT_TRUE(kl.Converted());
+    EXPECT_EQ(kl.vcfText.view(), "0.9904");
+    EXPECT_EQ(kl.quantities.volume15, "9.904");
+    EXPECT_EQ(kl.quantities.massVacuum, "7.798");
+    EXPECT_EQ(kl.quantities.weightAir, "7.788");
+    EXPECT_EQ(densimo::test::Vcf(1, "0.7874", "25").vcfText.view(), "0.9904");
     struct Case {
         const char* density15;
         const char* temperature;
@@ -902,13 +900,13 @@ TEST(Volume, TheProcedureFromTextsGivesTheFiguresOrTheFirstWarning)
         {"0.7874", "25", "-1", "油量は 0 以上の数値で入力してください", true},
     };
     for (const Case& c : refused) {
-        const densimo::VolumeOutcome outcome =
-            densimo::ConvertVolumeTexts(1, c.density15, c.temperature, c.volume, 3);
-        EXPECT_FALSE(outcome.converted) << c.message;
+        const densimo::RowFigures outcome =
+            densimo::test::Volume(1, c.density15, c.temperature, c.volume, 3);
+        EXPECT_FALSE(outcome.Converted()) << c.message;
         EXPECT_EQ(outcome.message, c.message);
-        EXPECT_EQ(outcome.densityAccepted, c.densityAccepted) << c.message;
+        EXPECT_EQ(outcome.hasDensity15, c.densityAccepted) << c.message;
     }
-    EXPECT_TRUE(densimo::ConvertVolumeTexts(3, "0.7874", "25", "10", 3).message.empty());
+    EXPECT_TRUE(densimo::test::Volume(3, "0.7874", "25", "10", 3).message.empty());
 }
 
 // ------------------------------------------------- corrections and gravity
@@ -957,19 +955,17 @@ TEST(Corrections, ComeBeforeTheTableInTheMethodsOrder)
          "温度範囲は -18.00 ～ 150.00 です"},
     };
     for (const Case& c : cases) {
-        const densimo::Outcome o =
-            densimo::ConvertCorrectedTexts(c.product, c.reading, c.temperature, c.corrections);
+        const densimo::RowFigures o = Convert(c.product, c.reading, c.temperature, c.corrections);
         if (c.expected == nullptr) {
-            EXPECT_TRUE(o.converted) << c.name << " " << o.message;
+            EXPECT_TRUE(o.Converted()) << c.name << " " << o.message;
             continue;
         }
-        EXPECT_EQ(o.converted ? o.Text() : o.message, c.expected) << c.name;
+        EXPECT_EQ(Shown(o), c.expected) << c.name;
     }
     // No correction: the shared procedure cases unchanged.
     for (const densimo::test::ProcedureCase& c : densimo::test::kProcedureCases) {
-        const densimo::Outcome o =
-            densimo::ConvertCorrectedTexts(c.product, c.reading, c.temperature, {});
-        EXPECT_EQ(o.converted ? o.Text() : o.message, c.expected) << c.reading;
+        const densimo::RowFigures o = Convert(c.product, c.reading, c.temperature, {});
+        EXPECT_EQ(Shown(o), c.expected) << c.reading;
     }
     EXPECT_NEAR(densimo::kCalibration20Factor, 0.9998845, 1e-15);
 }
@@ -982,20 +978,34 @@ TEST(Corrections, MeniscusDefaultsAndTypedCorrections)
     EXPECT_EQ(densimo::MeniscusForInterval("０．００１"), 0.0014);
     EXPECT_FALSE(densimo::MeniscusForInterval("0.002"));
     EXPECT_FALSE(densimo::MeniscusForInterval("abc"));
-    EXPECT_EQ(densimo::ParseThermometerCorrection("-0.3").value, -0.3);
-    EXPECT_EQ(densimo::ParseThermometerCorrection("－０．３").value, -0.3);
-    EXPECT_EQ(densimo::ParseThermometerCorrection(" +0.004\t").value, 0.004);
+    const auto parse = [](densimo::CorrectionIndex i, std::string_view text) {
+        return densimo::ParseCorrection(densimo::kCorrections[i], text);
+    };
+    using densimo::kThermometerCorrection;
+    EXPECT_EQ(parse(kThermometerCorrection, "-0.3").value, -0.3);
+    EXPECT_EQ(parse(kThermometerCorrection, "－０．３").value, -0.3);
+    EXPECT_EQ(parse(kThermometerCorrection, " +0.004\t").value, 0.004);
     // A number alone: a decimal comma or trailing text is refused, never
     // read as 0 or as the number before it.
     for (const char* bad : {"", "abc", "6", "-5.1", "nan", "0,5", "０，５", "0.5x", "0.5 ℃"}) {
-        EXPECT_FALSE(densimo::ParseThermometerCorrection(bad).value) << bad;
-        EXPECT_FALSE(densimo::ParseThermometerCorrection(bad).message.empty()) << bad;
+        EXPECT_FALSE(parse(kThermometerCorrection, bad).value) << bad;
+        EXPECT_EQ(parse(kThermometerCorrection, bad).message,
+                  "温度計の補正は -5 ～ 5 ℃ の数値で入力してください")
+            << bad;
     }
-    EXPECT_EQ(densimo::ParseDensityCorrection("0.0003").value, 0.0003);
-    EXPECT_FALSE(densimo::ParseDensityCorrection("0.02").value);
-    EXPECT_FALSE(densimo::ParseDensityCorrection("0,0014").value);
-    EXPECT_EQ(densimo::ParseCalibrationTemperature("20"), 20);
-    EXPECT_FALSE(densimo::ParseCalibrationTemperature("27"));
+    for (const densimo::CorrectionIndex density :
+         {densimo::kMeniscusCorrection, densimo::kScaleCorrection}) {
+        EXPECT_EQ(parse(density, "0.0003").value, 0.0003);
+        EXPECT_EQ(parse(density, "-0.01").value, -0.01);
+        EXPECT_FALSE(parse(density, "0.02").value);
+        EXPECT_FALSE(parse(density, "0,0014").value);
+    }
+    EXPECT_EQ(parse(densimo::kCalibrationCorrection, " ２０ ").value, 20.0);
+    EXPECT_EQ(parse(densimo::kCalibrationCorrection, "15").value, 15.0);
+    for (const char* bad : {"27", "20.0", "20 ℃", ""}) {
+        EXPECT_EQ(parse(densimo::kCalibrationCorrection, bad).message, densimo::kCalibrationMessage)
+            << bad;
+    }
 }
 
 // Relative density, API gravity and density at 20 degC against the values
@@ -1003,23 +1013,24 @@ TEST(Corrections, MeniscusDefaultsAndTypedCorrections)
 // from the program (tools/gravity-fixture.py, tests/data/gravity-fixture.csv).
 TEST(Gravity, FollowsThe1980TablesFormulas)
 {
-    const densimo::GravityOutcome g = densimo::ConvertGravityTexts(1, "0.8500");
-    ASSERT_TRUE(g.converted);
+    using densimo::test::Gravity;
+    const densimo::RowFigures g = Gravity(1, "0.8500");
+    ASSERT_TRUE(g.Converted());
     EXPECT_EQ(g.relativeDensityText.view(), "0.8504");
     EXPECT_EQ(g.apiText, "34.88");
     EXPECT_EQ(g.density20Text.view(), "0.8465");
-    EXPECT_EQ(densimo::ConvertGravityTexts(1, "0.8520").relativeDensityText.view(), "0.8525");
-    const densimo::GravityOutcome water = densimo::ConvertGravityTexts(1, "1.0000");
+    EXPECT_EQ(Gravity(1, "0.8520").relativeDensityText.view(), "0.8525");
+    const densimo::RowFigures water = Gravity(1, "1.0000");
     EXPECT_EQ(water.relativeDensityText.view(), "1.0006");
     EXPECT_EQ(water.apiText, "9.91");
-    const densimo::GravityOutcome back = densimo::ConvertApiTexts(1, "35.0");
-    ASSERT_TRUE(back.converted) << back.message;
+    const densimo::RowFigures back = Gravity(1, "35.0", densimo::Given::Api);
+    ASSERT_TRUE(back.Converted()) << back.message;
     EXPECT_EQ(back.relativeDensityText.view(), "0.8498");
     EXPECT_EQ(back.density15Text.view(), "0.8494");
-    EXPECT_EQ(densimo::ConvertApiTexts(1, "abc").message, densimo::kApiMessage);
-    EXPECT_EQ(densimo::ConvertApiTexts(1, "200").message, "15℃密度範囲は 0.6210 ～ 1.1585 です");
-    EXPECT_EQ(densimo::ConvertGravityTexts(1, "0.5").message,
+    EXPECT_EQ(Gravity(1, "abc", densimo::Given::Api).message, densimo::kApiMessage);
+    EXPECT_EQ(Gravity(1, "200", densimo::Given::Api).message,
               "15℃密度範囲は 0.6210 ～ 1.1585 です");
+    EXPECT_EQ(Gravity(1, "0.5").message, "15℃密度範囲は 0.6210 ～ 1.1585 です");
 
     std::FILE* file = std::fopen(DENSIMO_TEST_DATA "/gravity-fixture.csv", "rb");
     ASSERT_NE(file, nullptr);
@@ -1036,8 +1047,8 @@ TEST(Gravity, FollowsThe1980TablesFormulas)
                               api, density20),
                   5);
         const int product = densimo::FindProduct(std::string_view(table))->type;
-        const densimo::GravityOutcome o = densimo::ConvertGravityTexts(product, density15);
-        if (!o.converted) {
+        const densimo::RowFigures o = Gravity(product, density15);
+        if (!o.Converted()) {
             continue;  // outside the product's densities at 15 degC
         }
         ++rows;

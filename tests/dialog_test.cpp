@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "GravityCases.h"
 #include "ProcedureCases.h"
+#include "Products.h"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +25,12 @@ TEST(DialogEvents, ConvertGivesTheProceduresFigureOrWarning)
         EXPECT_EQ(r.kind, c.Refused() ? Reaction::Kind::Warn : Reaction::Kind::ShowResult);
         EXPECT_EQ(r.text, c.expected);
         EXPECT_EQ(r.note, c.unconverted ? kUnconvertedNote : "");
-        const densimo::history::Record record =
-            DensityRecord(c.product, c.reading, c.temperature, r);
         if (!c.Refused()) {
-            EXPECT_EQ(record.type,
+            EXPECT_EQ(r.record.type,
                       c.unconverted ? densimo::history::kUnconverted : densimo::history::kDensity);
-            EXPECT_EQ(record.result, c.expected);  // the figure as shown
+            EXPECT_EQ(r.record.result, c.expected);  // the figure as shown
+            EXPECT_EQ(r.record.densityText, c.reading);
+            EXPECT_EQ(r.record.temperatureText, c.temperature);
         }
     }
 }
@@ -134,7 +135,7 @@ TEST(DialogEvents, TheHydrometersFormIsReadOrRefused)
         int focus;  // the refused field, or 0
         densimo::HydrometerCorrections corrections;
     };
-    const std::string densityMessage = densimo::ParseDensityCorrection("x").message;
+    const std::string densityMessage(densimo::kCorrections[densimo::kScaleCorrection].message);
     // clang-format off
     const FormCase cases[] = {
         {"nothing set", {}, 0, {}},
@@ -177,10 +178,8 @@ TEST(DialogEvents, CorrectedConversionsAreRecordedWithTheirCorrections)
     const Reaction r = OnConvert(1, "0.8500", "30", settings.corrections);
     EXPECT_EQ(r.text, "0.8604");
     EXPECT_EQ(CorrectionsLine(settings.corrections), "補正: 検定温度 20 ℃");
-    const densimo::history::Record record =
-        DensityRecord(1, "0.8500", "30", r, settings.corrections);
-    EXPECT_EQ(record.corrections, "検定温度 20 ℃");
-    EXPECT_EQ(record.result, "0.8604");
+    EXPECT_EQ(r.record.corrections, "検定温度 20 ℃");
+    EXPECT_EQ(r.record.result, "0.8604");
 }
 
 TEST(Dialogs, TemplatesAsTheWindowsHaveThem)

@@ -187,8 +187,7 @@ TEST_F(SettingsTest, SettingsThatCannotBeWrittenStillHoldForTheRun)
 
 densimo::history::Record Shown(const std::string& reading)
 {
-    const dialogs::Reaction r = dialogs::OnConvert(1, reading, "30");
-    return dialogs::DensityRecord(1, reading, "30", r);
+    return dialogs::OnConvert(1, reading, "30").record;
 }
 
 std::size_t Kept(const fs::path& folder)

@@ -2,7 +2,6 @@
 // widgets on the offscreen platform. A watchdog fails a test on any modal box
 // it did not expect, instead of letting the box block the run.
 #include "AboutDlg.h"
-#include "Conversion.h"
 #include "DensimoApp.h"
 #include "DensimoDlg.h"
 #include "DensimoVersion.h"
@@ -14,6 +13,7 @@
 #include "HistoryViewCases.h"
 #include "HydrometerDlg.h"
 #include "Look.h"
+#include "ProcedureCalls.h"
 #include "ProcedureCases.h"
 #include "ResultDisplay.h"
 #include "Settings.h"
@@ -1061,19 +1061,18 @@ private slots:
                 const QString wide = QString::fromUtf8(p.wide);
                 const QString reading = asReading ? wide : QStringLiteral("0.8500");
                 const QString temperature = asReading ? QStringLiteral("20") : wide;
-                const densimo::Outcome expected = densimo::ConvertTexts(
+                const densimo::RowFigures expected = densimo::test::Convert(
                     0, asReading ? p.ascii : "0.8500", asReading ? "20" : p.ascii);
                 Enter(0, reading, temperature);
                 QCOMPARE(asReading ? Reading()->text() : Temperature()->text(), wide);
                 QString shown;
-                if (expected.converted) {
+                if (expected.Converted()) {
                     Convert();
                     shown = m_dlg->ResultText();
                 } else {
                     shown = ExpectWarning([this] { Convert(); }).text;
                 }
-                const std::string_view text =
-                    expected.converted ? expected.Text() : expected.message;
+                const std::string_view text = densimo::test::Shown(expected);
                 QCOMPARE(shown,
                          QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
             }

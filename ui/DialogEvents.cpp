@@ -1,9 +1,9 @@
 #include "DialogEvents.h"
 
-#include "Conversion.h"
+#include "Determination.h"
 #include "Dialogs.h"
-#include "Gravity.h"
 #include "NumberText.h"
+#include "Procedure.h"
 #include "ReplacementFile.h"
 #include "TextFold.h"
 
@@ -42,22 +42,43 @@ settings::Opened& Opened()
     return *session.opened;
 }
 
+Reaction Warning(std::string text)
+{
+    Reaction r;
+    r.kind = Reaction::Kind::Warn;
+    r.text = std::move(text);
+    return r;
+}
+
+Reaction Show(std::string figures)
+{
+    Reaction r;
+    r.kind = Reaction::Kind::ShowResult;
+    r.text = std::move(figures);
+    return r;
+}
+
 }  // namespace
 
 Reaction OnConvert(int product, std::string_view reading, std::string_view temperature,
                    const densimo::HydrometerCorrections& corrections)
 {
-    // ConvertCorrectedTexts is the plain procedure when no correction is set.
-    const densimo::Outcome outcome =
-        densimo::ConvertCorrectedTexts(product, reading, temperature, corrections);
-    if (outcome.converted) {
-        return {Reaction::Kind::ShowResult, std::string(outcome.Text()),
-                outcome.result.unconverted ? std::string(kUnconvertedNote) : std::string()};
+    densimo::RowInput row;
+    row.product = product;
+    row.value = reading;
+    row.temperature = temperature;
+    row.corrections = corrections;
+    const densimo::RowFigures figures = densimo::RunProcedure(row, densimo::kOutputValuesRead);
+    if (figures.Converted()) {
+        Reaction shown = Show(std::string(figures.density15Text.view()));
+        shown.note = figures.unconverted ? kUnconvertedNote : "";
+        shown.record = densimo::history::DensityRecord(row, figures);
+        return shown;
     }
-    if (outcome.message.empty()) {
-        return {};  // no such product
+    if (figures.refusal == densimo::Refusal::NoSuchProduct) {
+        return {};
     }
-    return {Reaction::Kind::Warn, std::string(outcome.message), {}};
+    return Warning(std::string(figures.message));
 }
 
 const densimo::VolumeUnit& VolumeUnitAt(int index) noexcept
@@ -74,18 +95,27 @@ std::array<std::string_view, 3> VolumeUnitLabels(int index) noexcept
 VolumeReaction OnVolumeConvert(int product, std::string_view density15,
                                std::string_view temperature, std::string_view volume, int unit)
 {
-    const densimo::VolumeOutcome outcome = densimo::ConvertVolumeTexts(
-        product, density15, temperature, volume, VolumeUnitAt(unit).decimals);
+    densimo::RowInput row;
+    row.product = product;
+    row.given = densimo::Given::Density15;
+    row.value = density15;
+    row.temperature = temperature;
+    row.volume = volume;
+    row.decimals = VolumeUnitAt(unit).decimals;
+    const densimo::RowFigures figures =
+        densimo::RunProcedure(row, densimo::kOutputVolumeFigures | densimo::kOutputValuesRead);
     VolumeReaction result;
-    if (!outcome.converted) {
-        if (!outcome.message.empty()) {
-            result.reaction = {Reaction::Kind::Warn, std::string(outcome.message), {}};
+    if (!figures.Converted()) {
+        if (!figures.message.empty()) {
+            result.reaction = Warning(std::string(figures.message));
         }
         return result;
     }
-    const densimo::QuantityTexts& q = outcome.texts;
-    result.figures = {std::string(q.vcf.view()), q.volume15, q.massVacuum, q.weightAir};
-    result.reaction = {Reaction::Kind::ShowResult, CopiedFigures(result.figures), {}};
+    const densimo::QuantityTexts& q = figures.quantities;
+    result.figures = {std::string(figures.vcfText.view()), q.volume15, q.massVacuum, q.weightAir};
+    result.reaction = Show(CopiedFigures(result.figures));
+    result.reaction.record =
+        densimo::history::VolumeRecord(row, figures, VolumeUnitAt(unit).volume);
     return result;
 }
 
@@ -106,17 +136,23 @@ std::string CopiedFigures(std::span<const std::string> figures)
 
 namespace {
 
-GravityReaction FromGravity(const densimo::GravityOutcome& g)
+GravityReaction FromGravity(int product, densimo::Given given, std::string_view typed)
 {
+    densimo::RowInput row;
+    row.product = product;
+    row.given = given;
+    row.value = typed;
+    row.numbers = densimo::NumberRead::Alone;
+    const densimo::RowFigures g = densimo::RunProcedure(row, densimo::kOutputOtherFigures);
     GravityReaction result;
-    if (!g.converted) {
-        result.reaction = {Reaction::Kind::Warn, std::string(g.message), {}};
+    if (!g.Converted()) {
+        result.reaction = Warning(std::string(g.message));
         return result;
     }
     result.figures = {std::string(g.relativeDensityText.view()), g.apiText,
                       std::string(g.density20Text.view())};
     result.density15 = g.density15Text.view();
-    result.reaction = {Reaction::Kind::ShowResult, CopiedFigures(result.figures), {}};
+    result.reaction = Show(CopiedFigures(result.figures));
     return result;
 }
 
@@ -126,33 +162,33 @@ GravityReaction FromGravity(const densimo::GravityOutcome& g)
 // operands, the number alone: "35,5" is refused, never taken as API 35.
 GravityReaction OnGravityConvert(int product, std::string_view density15)
 {
-    GravityReaction result =
-        FromGravity(densimo::ConvertGravityTexts(product, densimo::NumberAlone(density15)));
+    GravityReaction result = FromGravity(product, densimo::Given::Density15, density15);
     result.density15.clear();  // the field keeps what was typed
     return result;
 }
 
 GravityReaction OnGravityFromApi(int product, std::string_view api)
 {
-    return FromGravity(densimo::ConvertApiTexts(product, densimo::NumberAlone(api)));
+    return FromGravity(product, densimo::Given::Api, api);
 }
 
 namespace {
 
 // A correction field: empty is none; anything else must be such a value.
-bool ReadCorrection(std::string_view typed, bool density, double* value, std::string* message)
+// A correction field: empty for none, else what the correction's rule accepts.
+bool ReadCorrection(std::string_view typed, const densimo::CorrectionInfo& info,
+                    densimo::HydrometerCorrections& c, std::string* message)
 {
     if (densimo::TrimBlanks(typed).empty()) {
-        *value = 0.0;
+        info.set(c, info.none);
         return true;
     }
-    const densimo::CorrectionText parsed = density ? densimo::ParseDensityCorrection(typed)
-                                                   : densimo::ParseThermometerCorrection(typed);
+    const densimo::CorrectionText parsed = densimo::ParseCorrection(info, typed);
     if (!parsed.value) {
         *message = parsed.message;
         return false;
     }
-    *value = *parsed.value;
+    info.set(c, *parsed.value);
     return true;
 }
 
@@ -171,20 +207,21 @@ HydrometerReaction OnHydrometerOK(const HydrometerForm& form)
     c.calibration = kCalibrationDegrees[form.calibration == 1 ? 1 : 0];
     const bool opaque = form.sample == kOpaqueSample;
     std::string message;
+    using densimo::kCorrections;
     const struct {
         const std::string& text;
-        bool density;
-        double* value;
+        const densimo::CorrectionInfo& info;
         int id;
         bool used;
     } fields[] = {
-        {form.scale, true, &c.scale, IDC_HYD_SCALE, true},
-        {form.meniscus, true, &c.meniscus, IDC_HYD_MENISCUS, opaque},
-        {form.thermometer, false, &c.thermometer, IDC_HYD_THERMOMETER, true},
+        {form.scale, kCorrections[densimo::kScaleCorrection], IDC_HYD_SCALE, true},
+        {form.meniscus, kCorrections[densimo::kMeniscusCorrection], IDC_HYD_MENISCUS, opaque},
+        {form.thermometer, kCorrections[densimo::kThermometerCorrection], IDC_HYD_THERMOMETER,
+         true},
     };
     for (const auto& field : fields) {
-        if (field.used && !ReadCorrection(field.text, field.density, field.value, &message)) {
-            result.reaction = {Reaction::Kind::Warn, message, {}};
+        if (field.used && !ReadCorrection(field.text, field.info, c, &message)) {
+            result.reaction = Warning(message);
             result.focus = field.id;
             return result;
         }
@@ -337,61 +374,6 @@ bool KeepAmendment(densimo::history::Entry& entry, std::string sample, std::stri
         entry.remarks = std::move(amend.remarks);
     }
     return kept;
-}
-
-std::string ValueRead(std::string_view text)
-{
-    std::string storage;
-    const std::string_view folded = densimo::FoldNumberText(text, storage);
-    const densimo::NumberScan scan = densimo::ScanNumber(folded, densimo::kFieldRules);
-    if (!scan.found) {
-        return {};
-    }
-    std::string value(scan.negative ? "-" : "");
-    value.append(folded.substr(scan.begin, scan.end - scan.begin));
-    return value;
-}
-
-densimo::history::Record DensityRecord(int product, std::string_view reading,
-                                       std::string_view temperature, const Reaction& reaction,
-                                       const densimo::HydrometerCorrections& corrections)
-{
-    densimo::history::Record record;
-    record.type =
-        reaction.note.empty() ? densimo::history::kDensity : densimo::history::kUnconverted;
-    if (const densimo::ProductInfo* info = densimo::FindProduct(product)) {
-        record.table = info->name;
-    }
-    record.corrections = corrections.Any() ? densimo::CorrectionSummary(corrections, true) : "";
-    record.densityText = reading;
-    record.temperatureText = temperature;
-    record.density = ValueRead(reading);
-    record.temperature = ValueRead(temperature);
-    record.result = reaction.text;
-    return record;
-}
-
-densimo::history::Record VolumeRecord(int product, std::string_view density15,
-                                      std::string_view temperature, std::string_view volume,
-                                      int unit, const VolumeReaction& reaction)
-{
-    densimo::history::Record record;
-    record.type = densimo::history::kVolume;
-    if (const densimo::ProductInfo* info = densimo::FindProduct(product)) {
-        record.table = info->name;
-    }
-    record.densityText = density15;
-    record.temperatureText = temperature;
-    record.volumeText = volume;
-    record.density = ValueRead(density15);
-    record.temperature = ValueRead(temperature);
-    record.volume = ValueRead(volume);
-    record.unit = VolumeUnitAt(unit).volume;
-    record.result = reaction.figures[0];
-    record.volume15 = reaction.figures[1];
-    record.massVacuum = reaction.figures[2];
-    record.weightAir = reaction.figures[3];
-    return record;
 }
 
 std::string CorrectionsLine(const densimo::HydrometerCorrections& corrections)

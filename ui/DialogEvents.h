@@ -31,6 +31,9 @@ struct Reaction {
     // Beside a figure that is no density at 15 degC (kUnconvertedNote), shown
     // where the corrections line stands; the figure itself is as it always was.
     std::string note;
+    // What the record keeps of a shown conversion (the main window's and the
+    // volume window's), made from the procedure's values.
+    densimo::history::Record record;
 };
 
 // The note beside a 1D figure whose glass-corrected reading left the
@@ -72,7 +75,7 @@ std::string CopiedFigures(std::span<const std::string> figures);
 
 // The other figures window's buttons. 換算: from the density at 15 degC
 // (g/cm3) typed for the product (0-2); 逆算: from the API gravity; each a
-// number alone, as densimo-cli gravity reads it (NumberAlone). On success
+// number alone, as densimo-cli gravity reads it. On success
 // `figures` holds kGravityResultIds' texts (RD 60/60 degF, API, density at
 // 20 degC) and, from an API gravity, `density15` the density at 15 degC it
 // gives, for its field.
@@ -124,18 +127,6 @@ std::string KeepHydrometerSettings(const HydrometerForm& form);
 // The hydrometer's corrections in force.
 densimo::HydrometerCorrections SessionCorrections();
 
-// The record of a conversion the main window shows (`reaction` a result):
-// the table, the texts as typed, the values read, the corrections, the
-// result. Time, user, version and id are filled in when it is appended.
-densimo::history::Record DensityRecord(int product, std::string_view reading,
-                                       std::string_view temperature, const Reaction& reaction,
-                                       const densimo::HydrometerCorrections& corrections = {});
-
-// The record of the volume window's shown figures (`unit` the list index).
-densimo::history::Record VolumeRecord(int product, std::string_view density15,
-                                      std::string_view temperature, std::string_view volume,
-                                      int unit, const VolumeReaction& reaction);
-
 // The program's record (one per process): in the record's folder of the
 // settings (a lab's share) or, by default, in the user's data folder.
 densimo::history::History& SessionHistory();
@@ -164,11 +155,6 @@ void UseFolders(const std::filesystem::path& record, const std::filesystem::path
 // shows them; `problem` gets what the user must be told, or "".
 bool KeepAmendment(densimo::history::Entry& entry, std::string sample, std::string remarks,
                    std::string* problem);
-
-// The number a field's text holds, as the procedure reads it (full-width
-// figures as figures, blanks and trailing text left out): "0.8500" from
-// "　０．８５００", "" when none.
-std::string ValueRead(std::string_view text);
 
 // The corrections line of the main window: "補正: …", empty when none is set.
 std::string CorrectionsLine(const densimo::HydrometerCorrections& corrections);

@@ -20,12 +20,10 @@ void CDensimoDlg::OnConvert()
         case dialogs::Reaction::Kind::ShowResult:
             // Kept on disk before it is shown; a problem with the record is
             // said once and the figure stands.
-            KeepThenShow(dialogs::DensityRecord(m_nProduct, reading.toStdString(),
-                                                temperature.toStdString(), reaction, m_corrections),
-                         [&] {
-                             ShowFigures(std::array{reaction.text});
-                             ShowCorrections(reaction.note);
-                         });
+            KeepThenShow(reaction.record, [&] {
+                ShowFigures(std::array{reaction.text});
+                ShowCorrections(reaction.note);
+            });
             break;
         case dialogs::Reaction::Kind::Warn:
             Warn(reaction.text);  // the display keeps what it showed

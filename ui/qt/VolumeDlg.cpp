@@ -117,10 +117,7 @@ void CVolumeDlg::OnConvert()
     if (ValidateInputs() != 0) {
         return;
     }
-    KeepThenShow(
-        VolumeRecord(m_nProduct, m_strDensity15.toStdString(), m_strTemperature.toStdString(),
-                     m_strVolume.toStdString(), m_nUnit, m_outcome),
-        [this] { ShowFigures(m_outcome.figures); });
+    KeepThenShow(m_outcome.reaction.record, [this] { ShowFigures(m_outcome.figures); });
 }
 
 void CVolumeDlg::OnChanged(int id)

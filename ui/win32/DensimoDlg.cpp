@@ -102,14 +102,12 @@ void CDensimoDlg::OnConvert()
         dialogs::OnConvert(m_nProduct, m_strReading, m_strTemperature, m_corrections);
     switch (reaction.kind) {
         case Reaction::Kind::ShowResult:
-            KeepThenShow(
-                DensityRecord(m_nProduct, m_strReading, m_strTemperature, reaction, m_corrections),
-                [&] {
-                    m_bExchanging = true;
-                    SetControlText(m_hWnd, IDC_RESULT, reaction.text);
-                    m_bExchanging = false;
-                    ShowCorrections(reaction.note);
-                });
+            KeepThenShow(reaction.record, [&] {
+                m_bExchanging = true;
+                SetControlText(m_hWnd, IDC_RESULT, reaction.text);
+                m_bExchanging = false;
+                ShowCorrections(reaction.note);
+            });
             break;
         case Reaction::Kind::Warn:
             Warn(reaction.text);  // the display keeps what it showed

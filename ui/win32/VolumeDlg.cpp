@@ -46,8 +46,7 @@ void CVolumeDlg::OnConvert()
     const VolumeReaction r = OnVolumeConvert(product, density15, temperature, volume, unit);
     switch (r.reaction.kind) {
         case Reaction::Kind::ShowResult:
-            KeepThenShow(VolumeRecord(product, density15, temperature, volume, unit, r),
-                         [&] { ShowFigures(r.figures); });
+            KeepThenShow(r.reaction.record, [&] { ShowFigures(r.figures); });
             break;
         case Reaction::Kind::Warn:
             Warn(r.reaction.text);

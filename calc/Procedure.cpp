@@ -1,0 +1,298 @@
+#include "Procedure.h"
+
+#include "Gravity.h"
+#include "Products.h"
+#include "RoundOff.h"
+#include "TextFold.h"
+
+#include <cmath>
+#include <span>
+
+namespace densimo {
+namespace {
+
+// One number field read once: folded (full-width figures are figures),
+// scanned by the field rules (atof's), and for NumberRead::Alone and
+// AloneOrUnit nothing but blanks and a unit mark after the number.
+struct NumberField {
+    std::string storage;
+    std::string_view text;
+    NumberScan scan;
+
+    bool Found() const noexcept { return scan.found; }
+    // atof's value: 0.0 when no number begins the text.
+    double Value() const noexcept { return ValueOf(text, scan); }
+    void WriteRead(std::string& out) const
+    {
+        out.clear();
+        if (scan.found) {
+            out.append(scan.negative ? "-" : "")
+                .append(text.substr(scan.begin, scan.end - scan.begin));
+        }
+    }
+};
+
+void ReadNumber(std::string_view typed, NumberRead how, std::span<const std::string_view> units,
+                NumberField& field)
+{
+    field.text = FoldNumberText(typed, field.storage);
+    field.scan = ScanNumber(field.text, kFieldRules);
+    if (how == NumberRead::Leading || !field.scan.found) {
+        return;
+    }
+    const std::string_view rest = TrimBlanks(field.text.substr(field.scan.end));
+    bool alone = rest.empty();
+    for (const std::string_view unit : units) {
+        alone = alone || (how == NumberRead::AloneOrUnit && rest == unit);
+    }
+    if (!alone) {
+        field.scan.found = false;  // "20,5", "0x14": the field's warning, never 20
+    }
+}
+
+// A density at 15 degC as it is used and shown: the typed decimal rounded
+// half away from zero to four places, as an integer of 0.0001 g/cm3; false
+// when no number was read or it has more than 15 digits before the fourth
+// decimal (no such density is within any limits).
+bool Density15Units(const NumberField& field, long long* units)
+{
+    if (!field.Found()) {
+        return false;
+    }
+    const ExactDecimal exact = ExactOf(field.text, field.scan);
+    const auto length = static_cast<long long>(exact.digits.size());
+    const long long shift = exact.exponent + kReadingPlaces;
+    if (length + shift > kMaxFigureDigits) {
+        return false;
+    }
+    long long n = 0;
+    const long long kept = shift >= 0 ? length : length + shift;
+    for (long long i = 0; i < kept; ++i) {
+        n = n * 10 + (exact.digits[static_cast<std::size_t>(i)] - '0');
+    }
+    for (long long i = 0; i < shift; ++i) {
+        n *= 10;
+    }
+    if (shift < 0 && kept >= 0 && kept < length &&
+        exact.digits[static_cast<std::size_t>(kept)] >= '5') {
+        ++n;  // half away from zero: the magnitude goes up
+    }
+    *units = exact.negative ? -n : n;
+    return true;
+}
+
+bool Within(double value, double low, double high) noexcept
+{
+    // Written as "not outside" so that a NaN could never pass.
+    return value >= low && value <= high;
+}
+
+void Refuse(RowFigures& f, Refusal refusal, std::string_view message)
+{
+    f.refusal = refusal;
+    f.message = message;
+}
+
+void SetDensity15(RowFigures& f, double density15)
+{
+    f.hasDensity15 = true;
+    f.density15 = density15;
+    f.density15Text = FixedText(density15);
+}
+
+void OtherFigures(int product, unsigned outputs, RowFigures& f)
+{
+    if ((outputs & kOutputOtherFigures) == 0) {
+        return;
+    }
+    const GravityFigures g = ComputeGravityFigures(product, f.density15);
+    f.hasOtherFigures = true;
+    f.relativeDensity = g.relativeDensity;
+    f.api = g.api;
+    f.density20 = g.density20;
+    f.relativeDensityText = FixedText(g.relativeDensity);
+    f.apiText = FixedDecimals(g.api, 2);
+    f.density20Text = FixedText(g.density20);
+}
+
+// The volume figures at the corrected temperature from the density at 15
+// degC; false (refused) when the volume is no such value or a figure too long.
+bool VolumeFigures(const RowInput& row, unsigned outputs, RowFigures& f)
+{
+    f.vcf = VolumeCorrectionFactor(row.product, f.density15, f.correctedTemperature);
+    f.vcfText = FixedText(f.vcf);
+    if ((outputs & (kOutputVolume15 | kOutputMasses)) == 0) {
+        return true;
+    }
+    std::string storage;
+    const std::string_view volume = FoldNumberText(row.volume, storage);
+    if ((outputs & kOutputValuesRead) != 0) {
+        NumberField read;
+        read.text = volume;
+        read.scan = ScanNumber(volume, kFieldRules);
+        read.WriteRead(f.volumeRead);
+    }
+    const std::string_view problem =
+        VolumeQuantities(volume, f.density15, f.vcf, row.decimals, f.quantities);
+    if (!problem.empty()) {
+        Refuse(f, problem == kVolumeMessage ? Refusal::Volume : Refusal::FigureTooLong, problem);
+        return false;
+    }
+    return true;
+}
+
+void FromReading(const ProductInfo& info, const RowInput& row, unsigned outputs, NumberField& value,
+                 NumberField& temperature, RowFigures& f)
+{
+    ReadNumber(row.value, row.numbers, kDensityUnitMarks, value);
+    ReadNumber(row.temperature, row.numbers, kTemperatureUnitMarks, temperature);
+    const HydrometerCorrections& c = row.corrections;
+    f.value = value.Value();
+    f.temperature = temperature.Value();
+    f.correctedTemperature = CorrectedTemperature(f.temperature, c);
+    // The reading as the method records it: with no correction set, the value
+    // as read; otherwise corrected and kept to four decimals.
+    const CRoundOff roundOff;
+    const double recorded = c.Any() ? roundOff.Round(f.value + c.meniscus + c.scale, 4) : f.value;
+    if (!Within(recorded, info.ReadingLow(), info.ReadingHigh())) {
+        Refuse(f, Refusal::Value, info.readingMessage);
+        return;
+    }
+    // A temperature that is no number would otherwise convert silently at 0 degC.
+    if (!temperature.Found() ||
+        !Within(f.correctedTemperature, info.TemperatureLow(), info.TemperatureHigh())) {
+        Refuse(f, Refusal::Temperature, info.temperatureMessage);
+        return;
+    }
+    const Result result = ConvertAccepted(
+        row.product, c.Any() ? CorrectedReading(f.value, c) : f.value, f.correctedTemperature);
+    f.hasDensity15 = true;
+    f.density15 = result.density;
+    f.density15Text = result.text;
+    f.unconverted = result.unconverted;
+    f.work = result.work;
+    if (f.unconverted) {
+        return;
+    }
+    const bool within = Within(f.density15, info.Density15Low(), info.Density15High());
+    if ((outputs & kOutputVolumeFigures) != 0) {
+        if (!within) {
+            Refuse(f, Refusal::Density15, info.density15Message);
+            return;
+        }
+        if (!VolumeFigures(row, outputs, f)) {
+            return;
+        }
+    }
+    if (within) {
+        OtherFigures(row.product, outputs, f);
+    }
+}
+
+void FromDensity15(const ProductInfo& info, const RowInput& row, unsigned outputs,
+                   NumberField& value, NumberField& temperature, RowFigures& f)
+{
+    ReadNumber(row.value, row.numbers, kDensityUnitMarks, value);
+    long long units = 0;
+    if (!Density15Units(value, &units)) {
+        units = -1;  // no number, or none within any limits
+    }
+    // units / 10^4, correctly rounded: the double nearest the rounded decimal.
+    f.value = value.Value();
+    const double density15 = static_cast<double>(units) / kReadingUnitsPerGram;
+    if (units < 0 || !Within(density15, info.Density15Low(), info.Density15High())) {
+        Refuse(f, Refusal::Value, info.density15Message);
+        return;
+    }
+    const bool volume = (outputs & kOutputVolumeFigures) != 0;
+    if (volume || (outputs & kOutputTemperatureChecked) != 0) {
+        ReadNumber(row.temperature, row.numbers, kTemperatureUnitMarks, temperature);
+        f.temperature = temperature.Value();
+        f.correctedTemperature = CorrectedTemperature(f.temperature, row.corrections);
+        if (!temperature.Found() ||
+            !Within(f.correctedTemperature, info.TemperatureLow(), info.TemperatureHigh())) {
+            Refuse(f, Refusal::Temperature, info.temperatureMessage);
+            return;
+        }
+    }
+    SetDensity15(f, density15);
+    if (volume && !VolumeFigures(row, outputs, f)) {
+        return;
+    }
+    OtherFigures(row.product, outputs, f);
+}
+
+void FromApi(const ProductInfo& info, const RowInput& row, unsigned outputs, NumberField& value,
+             RowFigures& f)
+{
+    ReadNumber(row.value, row.numbers, {}, value);
+    const double degrees = value.Value();
+    f.value = degrees;
+    if (!value.Found() || !std::isfinite(degrees)) {
+        Refuse(f, Refusal::Value, kApiMessage);
+        return;
+    }
+    // API = 141.5 / RD - 131.5: a relative density exists only above -131.5.
+    if (!(degrees > -131.5)) {
+        Refuse(f, Refusal::Value, kApiRangeMessage);
+        return;
+    }
+    const double density15 = Density15FromApi(degrees);
+    if (!Within(density15, info.Density15Low(), info.Density15High())) {
+        Refuse(f, Refusal::Density15, info.density15Message);
+        return;
+    }
+    SetDensity15(f, density15);
+    OtherFigures(row.product, outputs, f);
+    // The relative density and the API gravity are the typed one's.
+    const CRoundOff roundOff;
+    f.relativeDensity = roundOff.Round(141.5 / (degrees + 131.5), 4);
+    f.api = roundOff.Round(degrees, 2);
+    f.relativeDensityText = FixedText(f.relativeDensity);
+    f.apiText = FixedDecimals(f.api, 2);
+}
+
+}  // namespace
+
+void RunProcedure(const RowInput& row, unsigned outputs, RowFigures& f)
+{
+    f.refusal = Refusal::None;
+    f.message = {};
+    f.value = f.temperature = f.correctedTemperature = 0.0;
+    f.valueRead.clear();
+    f.temperatureRead.clear();
+    f.volumeRead.clear();
+    f.hasDensity15 = f.unconverted = f.hasOtherFigures = false;
+    f.work = {};
+    const ProductInfo* info = FindProduct(row.product);
+    if (info == nullptr) {
+        Refuse(f, Refusal::NoSuchProduct, {});
+        return;
+    }
+    NumberField value;
+    NumberField temperature;
+    switch (row.given) {
+        case Given::Reading:
+            FromReading(*info, row, outputs, value, temperature, f);
+            break;
+        case Given::Density15:
+            FromDensity15(*info, row, outputs, value, temperature, f);
+            break;
+        case Given::Api:
+            FromApi(*info, row, outputs, value, f);
+            break;
+    }
+    if ((outputs & kOutputValuesRead) != 0) {
+        value.WriteRead(f.valueRead);
+        temperature.WriteRead(f.temperatureRead);
+    }
+}
+
+RowFigures RunProcedure(const RowInput& row, unsigned outputs)
+{
+    RowFigures figures;
+    RunProcedure(row, outputs, figures);
+    return figures;
+}
+
+}  // namespace densimo
