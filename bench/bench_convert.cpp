@@ -5,6 +5,7 @@
 #include "DensityCalc.h"
 #include "Encoding.h"
 #include "NumberText.h"
+#include "Procedure.h"
 #include "Products.h"
 #include "RoundOff.h"
 #include "Table.h"

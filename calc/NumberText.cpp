@@ -418,8 +418,19 @@ std::string FixedDecimals(double value, int decimals)
 
 bool IsFormulaTrigger(std::string_view text) noexcept
 {
-    if (text.empty() || std::string_view("=+-@\t\r").find(text[0]) == std::string_view::npos) {
+    if (text.empty()) {
         return false;
+    }
+    switch (text[0]) {
+        case '=':
+        case '+':
+        case '-':
+        case '@':
+        case '\t':
+        case '\r':
+            break;
+        default:
+            return false;
     }
     // A plain decimal number, the whole text: -5 or +1.5e3 is data, not a formula.
     return !ScanNumber(text, kPlainNumberRules).found;

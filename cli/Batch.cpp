@@ -17,8 +17,15 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace densimo::cli {
@@ -122,31 +129,16 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // Decimals of the volume and the masses in batch output (any unit).
 constexpr int kQuantityDecimals = 3;
 
-// A heading compared without case and blanks (ASCII and ideographic), and
-// without a unit in parentheses at its end: "Reading (g/cm3)", "測定温度(℃)".
+// A heading compared as names are (LooseName: without case, blanks and
+// full-width forms) and without a unit in parentheses at its end:
+// "Reading (g/cm3)", "測定温度(℃)", "測定温度（℃）".
 std::string NormalName(std::string_view text)
 {
-    std::string name;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == ' ' || c == '\t') {
-            continue;
-        }
-        if (text.substr(i, 3) == "\xE3\x80\x80") {  // U+3000
-            i += 2;
-            continue;
-        }
-        name.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
-    }
-    for (const auto& [open, close] :
-         {std::pair<std::string_view, std::string_view>{"(", ")"}, {"（", "）"}}) {
-        if (name.size() > close.size() &&
-            name.compare(name.size() - close.size(), close.size(), close) == 0) {
-            const std::size_t at = name.rfind(open);
-            if (at != std::string::npos && at > 0) {
-                name.erase(at);
-                break;
-            }
+    std::string name = LooseName(text);
+    if (name.size() > 1 && name.back() == ')') {
+        const std::size_t at = name.rfind('(');
+        if (at != std::string::npos && at > 0) {
+            name.erase(at);
         }
     }
     return name;
@@ -546,13 +538,24 @@ void WriteHeader(CsvWriter& writer, const CsvRecord& header, const Layout& layou
     writer.EndLine(lineEnd);
 }
 
-// One input row, echoed with the texts added: the number of fields, the
-// bytes and the table checked first, then ConvertRow (into `row`, whose
-// buffers are reused). False when refused.
-bool WriteRow(CsvWriter& writer, CsvRecord& record, const Layout& layout,
-              const RowProblems& problems, std::string_view lineEnd, RowFigures& figures,
-              RowTexts& row)
+// What one thread needs to turn rows into output, its buffers reused.
+struct RowWork {
+    CsvRecord record;
+    RowFigures figures;
+    RowTexts texts;
+    std::string out;  // the rows' output, UTF-8
+    bool refused = false;
+};
+
+// One input row, echoed with the texts added, into `work.out`: the number
+// of fields, the bytes and the table checked first, then ConvertRow.
+void FormatRow(RowWork& work, const Layout& layout, const RowProblems& problems,
+               std::string_view lineEnd)
 {
+    CsvRecord& record = work.record;
+    RowTexts& row = work.texts;
+    std::string& out = work.out;
+    const char separator = layout.separator;
     for (std::string& text : row.added) {
         text.clear();  // the buffers stay for the next row
     }
@@ -565,9 +568,13 @@ bool WriteRow(CsvWriter& writer, CsvRecord& record, const Layout& layout,
     }
     // The fields as given; bytes that are not text are replaced so that the
     // output stays text, and formulas are defused.
+    const auto echo = [&](std::size_t i) {
+        files::AppendEchoedField(
+            out, clean ? record.Field(i) : std::string_view(CleanText(record.Field(i))), separator);
+    };
     for (std::size_t i = 0; i < layout.columns; ++i) {
-        writer.EchoField(clean ? record.Field(i) : std::string_view(CleanText(record.Field(i))));
-        writer.Separator();
+        echo(i);
+        out.push_back(separator);
     }
     const ProductInfo* product = FindProductLoosely(record.Field(layout.index[kTable]));
     if (record.problem != files::CsvProblem::None) {
@@ -584,24 +591,137 @@ bool WriteRow(CsvWriter& writer, CsvRecord& record, const Layout& layout,
     } else if (product == nullptr) {
         row.Refuse(problems.unknownTable);
     } else {
-        ConvertRow(*product, record, layout, problems, figures, &row);
+        ConvertRow(*product, record, layout, problems, work.figures, &row);
     }
     for (std::size_t i = 0; i < layout.added.size(); ++i) {
         if (i > 0) {
-            writer.Separator();
+            out.push_back(separator);
         }
-        writer.Field(row.added[layout.added[i]]);
+        files::AppendCsvField(out, row.added[layout.added[i]], separator);
     }
     // Fields beyond the header's (an unquoted comma in 10,000) follow the
     // added columns, so that nothing of the input is lost.
     for (std::size_t i = layout.columns;
          record.problem == files::CsvProblem::None && i < record.count; ++i) {
-        writer.Separator();
-        writer.EchoField(clean ? record.Field(i) : std::string_view(CleanText(record.Field(i))));
+        out.push_back(separator);
+        echo(i);
     }
-    writer.EndLine(lineEnd);
-    return !row.Refused();
+    out.append(lineEnd);
+    work.refused = work.refused || row.Refused();
 }
+
+// Rows of a block read ahead: the lines as read, and whether each was cut
+// at the longest line kept.
+struct Block {
+    std::vector<std::string> lines;
+    std::vector<char> tooLong;
+    std::size_t size = 0;
+};
+
+// Formats block rows [from, to) into `work.out`.
+void FormatRows(const Block& block, std::size_t from, std::size_t to, RowWork& work,
+                const Layout& layout, const RowProblems& problems, std::string_view lineEnd)
+{
+    work.out.clear();
+    for (std::size_t i = from; i < to; ++i) {
+        if (block.tooLong[i] != 0) {
+            work.record.count = 0;
+            work.record.problem = files::CsvProblem::LineTooLong;
+        } else {
+            ParseLine(block.lines[i], layout.separator, work.record);
+        }
+        FormatRow(work, layout, problems, lineEnd);
+    }
+}
+
+// A second thread that formats the later half of each block while this one
+// formats the first: rows are independent, and the calculator's solver is
+// most of a row's cost. The output keeps the input's order.
+class Helper {
+public:
+    Helper() = default;
+    Helper(const Helper&) = delete;
+    Helper& operator=(const Helper&) = delete;
+    ~Helper()
+    {
+        if (m_thread.joinable()) {
+            {
+                const std::lock_guard lock(m_mutex);
+                m_stop = true;
+            }
+            m_wake.notify_one();
+            m_thread.join();
+        }
+    }
+
+    // Starts `job` on the thread (started on first use); false when no
+    // thread can be had, and the caller does the job itself.
+    bool Start(std::function<void()> job)
+    {
+        if (!m_thread.joinable()) {
+            try {
+                m_thread = std::thread([this] { Run(); });
+            } catch (const std::system_error&) {
+                return false;
+            }
+        }
+        {
+            const std::lock_guard lock(m_mutex);
+            m_job = std::move(job);
+            m_done = false;
+        }
+        m_wake.notify_one();
+        return true;
+    }
+
+    // Waits for the job started; rethrows what it threw (no memory).
+    void Wait()
+    {
+        std::unique_lock lock(m_mutex);
+        m_wake.wait(lock, [this] { return m_done; });
+        if (m_error) {
+            std::rethrow_exception(std::exchange(m_error, nullptr));
+        }
+    }
+
+private:
+    void Run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stop || m_job; });
+            if (m_stop) {
+                return;
+            }
+            std::function<void()> job = std::move(m_job);
+            m_job = nullptr;
+            lock.unlock();
+            std::exception_ptr error;
+            try {
+                job();
+            } catch (...) {
+                error = std::current_exception();
+            }
+            lock.lock();
+            m_error = error;
+            m_done = true;
+            m_wake.notify_all();
+        }
+    }
+
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::function<void()> m_job;
+    bool m_done = true;
+    bool m_stop = false;
+    std::exception_ptr m_error;
+};
+
+// Rows read ahead at a time from a file (the memory stays flat: a block is
+// at most this many lines of at most kMaxLineBytes); a pipe is answered row
+// by row, so that a program writing to it sees each row's figures at once.
+constexpr std::size_t kBlockRows = 4096;
 
 // The header line and its layout; kExitOk, or the status after saying why not.
 int ReadHeader(LineReader& lines, std::string_view inputName, const BatchOptions& options,
@@ -731,21 +851,36 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
 
     const RowProblems problems(layout, format.encoding);
     RecordReader records(lines, layout.separator);
-    RowTexts row;
-    RowFigures figures;
-    int status = kExitOk;
-    bool tooLong = false;
-    while (!writer.Failed() && records.Next(line, lineEnd, tooLong)) {
-        if (tooLong) {
-            record.count = 0;
-            record.problem = files::CsvProblem::LineTooLong;
-        } else {
-            ParseLine(line, layout.separator, record);
+    const std::size_t blockRows = regularInput ? kBlockRows : 1;
+    const bool twoThreads = regularInput && std::thread::hardware_concurrency() > 1;
+    Block block;
+    block.lines.resize(blockRows);
+    block.tooLong.resize(blockRows);
+    RowWork first;
+    RowWork second;
+    Helper helper;
+    while (!writer.Failed()) {
+        block.size = 0;
+        bool tooLong = false;
+        while (block.size < blockRows && records.Next(block.lines[block.size], lineEnd, tooLong)) {
+            block.tooLong[block.size++] = tooLong ? 1 : 0;
         }
-        if (!WriteRow(writer, record, layout, problems, outEnd, figures, row)) {
-            status = kExitRefused;
+        if (block.size == 0) {
+            break;
         }
+        const std::size_t half = twoThreads ? block.size / 2 : block.size;
+        const bool helped = half < block.size && helper.Start([&] {
+            FormatRows(block, half, block.size, second, layout, problems, outEnd);
+        });
+        FormatRows(block, 0, helped ? half : block.size, first, layout, problems, outEnd);
+        writer.Raw(first.out);
+        if (helped) {
+            helper.Wait();
+            writer.Raw(second.out);
+        }
+        writer.EndLine({});
     }
+    const int status = first.refused || second.refused ? kExitRefused : kExitOk;
     const bool written = writer.Flush();
     if (lines.Failed()) {
         Report(err, inputName, Tr(Msg::CannotRead, {ErrorText(lines.Error())}));

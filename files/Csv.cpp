@@ -61,7 +61,11 @@ bool LineReader::Next(std::string& line, std::string_view& lineEnd, bool& tooLon
         }
         started = true;
         const std::string_view rest = std::string_view(m_text).substr(m_pos);
-        const std::size_t k = std::min(rest.find_first_of("\r\n"), rest.size());
+        // A plain loop: find_first_of searches its set once per character.
+        std::size_t k = 0;
+        while (k < rest.size() && rest[k] != '\n' && rest[k] != '\r') {
+            ++k;
+        }
         const std::size_t room = kMaxLineBytes - line.size();
         if (k > room) {
             tooLong = true;
@@ -227,12 +231,17 @@ void ParseLine(std::string_view line, char separator, CsvRecord& record)
                 }
             }
         } else {
-            const std::size_t end = std::min(line.find(separator, i), n);
-            const std::string_view text = line.substr(i, end - i);
-            if (text.find('"') != std::string_view::npos) {
+            // One pass to the separator, noting a quote on the way.
+            std::size_t end = i;
+            bool quote = false;
+            while (end < n && line[end] != separator) {
+                quote = quote || line[end] == '"';
+                ++end;
+            }
+            if (quote) {
                 setProblem(CsvProblem::QuoteInside);
             }
-            field.append(text);
+            field.append(line.substr(i, end - i));
             i = end;
         }
         if (i < n && line[i] == separator) {
@@ -277,21 +286,27 @@ void CsvWriter::Field(std::string_view text)
 
 void CsvWriter::EchoField(std::string_view text)
 {
-    if (IsFormulaTrigger(text)) {
-        Field(SpreadsheetText(text));
+    AppendEchoedField(Buffer(), text, m_separator);
+}
+
+void AppendEchoedField(std::string& out, std::string_view field, char separator)
+{
+    if (IsFormulaTrigger(field)) {
+        AppendCsvField(out, SpreadsheetText(field), separator);
         return;
     }
-    Field(text);
+    AppendCsvField(out, field, separator);
 }
 
 void AppendCsvField(std::string& out, std::string_view field, char separator)
 {
     // One pass over the text (find_first_of would search the set per character).
-    bool plain = true;
-    for (const char c : field) {
-        plain = plain && c != separator && c != '"' && c != '\r' && c != '\n';
+    std::size_t i = 0;
+    while (i < field.size() && field[i] != separator && field[i] != '"' && field[i] != '\r' &&
+           field[i] != '\n') {
+        ++i;
     }
-    if (plain) {
+    if (i == field.size()) {
         out.append(field);
         return;
     }

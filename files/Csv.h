@@ -138,6 +138,11 @@ void AppendCsvField(std::string& out, std::string_view field, char separator = '
 // "-1+HYPERLINK(...)"), otherwise as it is.
 std::string SpreadsheetText(std::string_view text);
 
+// A field echoed from the input into `out`: one that a spreadsheet would run
+// as a formula gets a leading apostrophe (IsFormulaTrigger), then quoted
+// where it must be.
+void AppendEchoedField(std::string& out, std::string_view field, char separator = ',');
+
 // UTF-8 CSV records one at a time (a UTF-8 byte-order mark skipped): for
 // reading our own output back, in tests and fuzz targets.
 class CsvReader {

@@ -55,6 +55,11 @@ std::size_t Utf8PrefixLength(std::string_view text) noexcept
 bool IsCleanText(std::string_view text) noexcept
 {
     for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c != 0 && c < 0x80) {
+            ++i;  // ASCII, the usual case
+            continue;
+        }
         const std::size_t length = SequenceLength(text, i);
         if (length == 0) {
             return false;
