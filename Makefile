@@ -91,9 +91,13 @@ bench-build: deps
 	$(CMAKE) --preset release
 	$(CMAKE) --build --preset release
 
+# Google Benchmark's figures, then batch against its yardsticks in paired
+# runs with the ratios (BEFORE=path/to/an/earlier/densimo-cli adds that build).
 bench: bench-build
+	./tools/install-deps.sh time
 	build/release/bench/densimo_bench
 	build/release/bench/densimo_sweep
+	tools/bench-batch.py build/release $(if $(BEFORE),--before $(BEFORE))
 
 # Every input each table accepts, through the whole procedure: figures printed.
 sweep: bench-build

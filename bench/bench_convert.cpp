@@ -1,5 +1,6 @@
 // Throughput of the conversion: the calculator alone, the whole procedure
-// from texts, and the batch command on a generated file of 1,000,000 rows.
+// from texts (one at a time, and over the million rows batch reads), and the
+// batch command on a generated file of 1,000,000 rows.
 #include "Batch.h"
 #include "Cli.h"
 #include "DensityCalc.h"
@@ -209,8 +210,9 @@ std::string MalformedFile()
     return path;
 }
 
-// Malformed rows cost a bounded message each, not a scan of what follows:
-// the figure to watch is bytes per second against the clean CP932 file's.
+// Real time throughout: batch formats on two threads. Malformed rows cost a bounded message each,
+// not a scan of what follows: the figure to watch is bytes per second against the clean CP932
+// file's.
 void BM_BatchMalformed(benchmark::State& state)
 {
     const std::string path = MalformedFile();
@@ -231,7 +233,7 @@ void BM_BatchMalformed(benchmark::State& state)
     std::fclose(quiet);
     std::remove(path.c_str());
 }
-BENCHMARK(BM_BatchMalformed)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BatchMalformed)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 void BM_Batch(benchmark::State& state)
 {
@@ -257,7 +259,29 @@ void BM_Batch(benchmark::State& state)
     std::fclose(sink);
     std::remove(path.c_str());
 }
-BENCHMARK(BM_Batch)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Batch)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+// The procedure alone over the rows of BM_Batch's UTF-8 file, held in memory
+// as texts: what batch costs beyond reading, checking and writing the file.
+void BM_ProcedureRows(benchmark::State& state)
+{
+    const Grid grid = MakeGrid(3);
+    densimo::RowFigures figures;
+    for (auto _ : state) {
+        for (std::size_t row = 0; row < 1'000'000; ++row) {
+            const std::size_t at = row % grid.inputs.size();
+            densimo::RowInput input;
+            input.product = grid.products[at];
+            input.value = grid.inputs[at].reading;
+            input.temperature = grid.inputs[at].temperature;
+            input.numbers = densimo::NumberRead::AloneOrUnit;
+            densimo::RunProcedure(input, 0, figures);
+            benchmark::DoNotOptimize(figures);
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 1'000'000);
+}
+BENCHMARK(BM_ProcedureRows)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 // Volume correction factors from accepted densities at 15 degC.
 void BM_Vcf(benchmark::State& state)

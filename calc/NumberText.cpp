@@ -120,6 +120,45 @@ std::size_t WriteFixed(double value, int decimals, std::size_t width, char* out)
     return static_cast<std::size_t>(out - begin);
 }
 
+// The shortcut for a finite `value` within 1e-8 of a unit of the last of
+// `decimals` (0-9) decimals from a decimal n / 10^decimals, below
+// 10^(15 - decimals): its 17-digit form then reads n followed by zeros, or
+// n - 1 followed by nines, and rounding half up at the last decimal gives n
+// either way, as WriteFixed would. Writes it into `out` and returns the
+// length; 0 when the value is not such a one.
+std::size_t WriteNearDecimal(double value, int decimals, char* out)
+{
+    static constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    if (decimals < 0 || decimals > kMaxDecimals) {
+        return 0;
+    }
+    const double magnitude = std::fabs(value);
+    if (!(magnitude < 1e15 / kScale[decimals])) {
+        return 0;  // and NaN
+    }
+    const double scaled = magnitude * kScale[decimals];
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings): the test below confirms n
+    const auto n = static_cast<long long>(scaled + 0.5);
+    if (!(std::fabs(scaled - static_cast<double>(n)) <= 1e-8)) {
+        return 0;
+    }
+    char* p = out;
+    if (std::signbit(value)) {
+        *p++ = '-';
+    }
+    const auto unit = static_cast<long long>(kScale[decimals]);
+    p = std::to_chars(p, p + 24, n / unit).ptr;
+    if (decimals > 0) {
+        *p++ = '.';
+        char fraction[16];  // "1ddd": the 1 keeps the leading zeros
+        std::to_chars(fraction, fraction + sizeof fraction, n % unit + unit);
+        for (int k = 1; k <= decimals; ++k) {
+            *p++ = fraction[k];
+        }
+    }
+    return static_cast<std::size_t>(p - out);
+}
+
 }  // namespace
 
 NumberScan ScanNumber(std::string_view text, const NumberRules& rules) noexcept
@@ -377,25 +416,11 @@ FixedText::FixedText(double value) noexcept
         return;
     }
 
-    // Fast path for the usual case, a value within 1e-12 of a decimal n/10^4
-    // (every calculator result is the double nearest one): its 17-digit form
-    // then reads n/10^4 followed by zeros, or (n-1)/10^4 followed by nines,
-    // and rounding half up at the fourth decimal gives n either way.
-    if (value >= 0.0 && value < 1e5 && !std::signbit(value)) {
-        const double scaled = value * 10000.0;
-        // NOLINTNEXTLINE(bugprone-incorrect-roundings): the test below confirms n
-        const auto n = static_cast<long long>(scaled + 0.5);
-        if (std::fabs(scaled - static_cast<double>(n)) <= 1e-8) {
-            char* p = std::to_chars(out, out + 8, n / 10000).ptr;
-            *p++ = '.';
-            char decimals[8];  // "1dddd": the 1 keeps the leading zeros
-            std::to_chars(decimals, decimals + sizeof decimals, n % 10000 + 10000);
-            for (int k = 1; k <= 4; ++k) {
-                *p++ = decimals[k];
-            }
-            m_size = static_cast<std::size_t>(p - m_text);
-            return;
-        }
+    // The usual case, a value next to a four-decimal one (every calculator
+    // result is the double nearest one).
+    if (const std::size_t near = WriteNearDecimal(value, 4, out); near != 0) {
+        m_size = near;
+        return;
     }
 
     m_size = WriteFixed(value, 4, 6, out);
@@ -413,7 +438,8 @@ std::string FixedDecimals(double value, int decimals)
         return std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf");
     }
     char text[kMaxFixedLength];
-    return std::string(text, WriteFixed(value, decimals, 0, text));
+    const std::size_t near = WriteNearDecimal(value, decimals, text);
+    return std::string(text, near != 0 ? near : WriteFixed(value, decimals, 0, text));
 }
 
 bool IsFormulaTrigger(std::string_view text) noexcept

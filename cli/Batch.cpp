@@ -261,8 +261,11 @@ struct Layout {
     Language language = Language::English;
     std::vector<Added> added;              // the columns added, in order
     std::array<bool, kAddedCount> adds{};  // by Added: whether that column is added
-    unsigned outputs = 0;                  // what the procedure computes for a row (Output)
-    HydrometerCorrections corrections;     // the options', for rows without their own
+    // The options' corrections as applied (AppliedText), for their added
+    // columns: a correction's column is added only where the file has none.
+    std::array<std::string, kCorrectionCount> applied;
+    unsigned outputs = 0;               // what the procedure computes for a row (Output)
+    HydrometerCorrections corrections;  // the options', for rows without their own
 };
 
 // The columns added for this file: the density and the message, the volume's
@@ -357,6 +360,10 @@ Layout FindLayout(std::string_view header, const BatchOptions& options)
                              (layout.adds[kAddDensity20] ? kOutputDensity20 : 0U) |
                              (found[kReading] ? 0U : kOutputTemperatureChecked);
             layout.corrections = options.corrections;
+            for (std::size_t i = 0; i < kCorrections.size(); ++i) {
+                layout.applied[i] =
+                    AppliedText(kCorrections[i].get(options.corrections), kCorrections[i].decimals);
+            }
             for (std::size_t c = 0; c < kColumnCount && !options.headings; ++c) {
                 const std::string_view heading = record.Field(layout.index[c]);
                 if (found[c] && std::any_of(heading.begin(), heading.end(), [](char b) {
@@ -386,9 +393,19 @@ void Report(std::FILE* err, std::string_view inputName, std::string_view text)
 
 // The texts added to one row, by Added.
 struct RowTexts {
-    std::array<std::string, kAddedCount> added;
+    // Views of the procedure's figures, of the layout's texts or of `message`,
+    // valid until the next row.
+    std::array<std::string_view, kAddedCount> added;
+    std::string message;  // a refusal made for this row alone
 
-    void Refuse(std::string_view message) { added[kAddMessage] = message; }
+    // A refusal whose text outlives the row (the layout's, the core's).
+    void Refuse(std::string_view text) { added[kAddMessage] = text; }
+    // A refusal made for this row: kept here.
+    void RefuseWith(std::string text)
+    {
+        message = std::move(text);
+        added[kAddMessage] = message;
+    }
     bool Refused() const { return !added[kAddMessage].empty(); }
 };
 
@@ -449,14 +466,13 @@ void ConvertRow(const ProductInfo& product, const CsvRecord& record, const Layou
         row->Refuse(problem);
         return;
     }
-    // Each correction as applied, where its column is added; those of the
-    // reading only on rows that have one (a given density at 15 degC takes
-    // none of them).
+    // Each correction the options set, as applied, where its column is added;
+    // those of the reading only on rows that have one (a given density at 15
+    // degC takes none of them).
     for (std::size_t i = 0; i < kCorrections.size(); ++i) {
-        const CorrectionInfo& info = kCorrections[i];
-        if (layout.adds[kAddThermometer + i] && (layout.found[kReading] || !info.ofReading)) {
-            row->added[kAddThermometer + i] =
-                AppliedText(info.get(input.corrections), info.decimals);
+        if (layout.adds[kAddThermometer + i] &&
+            (layout.found[kReading] || !kCorrections[i].ofReading)) {
+            row->added[kAddThermometer + i] = layout.applied[i];
         }
     }
     input.product = product.type;
@@ -556,9 +572,7 @@ void FormatRow(RowWork& work, const Layout& layout, const RowProblems& problems,
     RowTexts& row = work.texts;
     std::string& out = work.out;
     const char separator = layout.separator;
-    for (std::string& text : row.added) {
-        text.clear();  // the buffers stay for the next row
-    }
+    row.added = {};
     while (record.count > layout.columns && record.Field(record.count - 1).empty()) {
         --record.count;  // empty fields under Excel's trailing empty column
     }
@@ -578,16 +592,16 @@ void FormatRow(RowWork& work, const Layout& layout, const RowProblems& problems,
     }
     const ProductInfo* product = FindProductLoosely(record.Field(layout.index[kTable]));
     if (record.problem != files::CsvProblem::None) {
-        row.Refuse(RowText(layout.language, record.problem));
+        row.RefuseWith(RowText(layout.language, record.problem));
     } else if (record.Field(0).starts_with(kByteOrderMark)) {
         row.Refuse(problems.secondMark);
     } else if (!clean) {
         row.Refuse(problems.notText);
-    } else if (record.count != layout.columns) {
-        row.Refuse(record.count < layout.columns
-                       ? problems.fewer
-                       : Text(layout.language, Msg::RowMoreFields,
-                              {std::to_string(layout.columns), std::to_string(record.count)}));
+    } else if (record.count < layout.columns) {
+        row.Refuse(problems.fewer);
+    } else if (record.count > layout.columns) {
+        row.RefuseWith(Text(layout.language, Msg::RowMoreFields,
+                            {std::to_string(layout.columns), std::to_string(record.count)}));
     } else if (product == nullptr) {
         row.Refuse(problems.unknownTable);
     } else {

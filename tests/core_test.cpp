@@ -443,6 +443,38 @@ TEST(FixedText, WritesFourDecimalsFromThe17DigitForm)
     EXPECT_EQ(FixedText(1.7976931348623157e308).view().size(), 309U + 5U);
 }
 
+// Figures with any number of decimals (volumes, masses, the API gravity):
+// a value next to a decimal with that many places shows that decimal, as
+// printf shows it, on either side of zero and far from it.
+TEST(FixedDecimals, ValuesNextToADecimalShowIt)
+{
+    for (int decimals = 0; decimals <= 9; ++decimals) {
+        for (long long n = -3000; n <= 3000; n += 7) {
+            for (const long long base : {0LL, 123456LL, 98765432109LL}) {
+                const long long units = n < 0 ? n - base : n + base;
+                double scale = 1.0;
+                for (int k = 0; k < decimals; ++k) {
+                    scale *= 10.0;
+                }
+                const double exact = static_cast<double>(units) / scale;
+                char expected[64];
+                std::snprintf(expected, sizeof expected, "%.*f", decimals, exact);
+                double near = exact;
+                for (int ulps = 0; ulps <= 2; ++ulps) {
+                    ASSERT_EQ(densimo::FixedDecimals(near, decimals), expected)
+                        << near << " with " << decimals;
+                    near = std::nextafter(near, 1e300);
+                }
+            }
+        }
+    }
+    // Halves and what is not next to a decimal take the 17-digit form.
+    EXPECT_EQ(densimo::FixedDecimals(0.20795, 4), "0.2080");  // printf: 0.2079
+    EXPECT_EQ(densimo::FixedDecimals(2.675, 2), "2.67");      // 17 digits: 2.6749999999999998
+    EXPECT_EQ(densimo::FixedDecimals(-0.0, 2), "-0.00");
+    EXPECT_EQ(densimo::FixedDecimals(1e300, 2).size(), 301U + 3U);
+}
+
 TEST(FixedText, EveryFourDecimalValueUpTo12ShowsItselfExhaustively)
 {
     // Every n / 10^4 from 0 to 12, and the doubles a few units in the last
