@@ -263,45 +263,30 @@ ExactDecimal ExactOf(std::string_view text, const NumberScan& scan)
     return value;
 }
 
-std::optional<std::string> RoundedText(const ExactDecimal& value, int decimals, int maxDigits)
+std::optional<long long> RoundedUnits(const ExactDecimal& value, int decimals, int maxDigits)
 {
     const auto length = static_cast<long long>(value.digits.size());
     const long long shift = value.exponent + decimals;  // digits of 10^-decimals units
-    if (length + shift > maxDigits) {
+    if (maxDigits > 18 || length + shift > maxDigits) {
         return std::nullopt;
     }
-    std::string units;  // the value in units of 10^-decimals, rounded
-    if (shift >= 0) {
-        units = value.digits + std::string(static_cast<std::size_t>(shift), '0');
-    } else if (-shift <= length) {
-        units = value.digits.substr(0, static_cast<std::size_t>(length + shift));
-        if (value.digits[static_cast<std::size_t>(length + shift)] >= '5') {
-            // Half away from zero: the magnitude goes up.
-            std::size_t k = units.size();
-            while (k > 0 && units[k - 1] == '9') {
-                units[--k] = '0';
-            }
-            if (k == 0) {
-                units.insert(units.begin(), '1');
-            } else {
-                ++units[k - 1];
-            }
-        }
+    // The digits kept (all of them, then zeros; or those above the last
+    // decimal), then half away from zero on the first one dropped.
+    const long long kept = shift >= 0 ? length : length + shift;
+    long long units = 0;
+    for (long long i = 0; i < kept; ++i) {
+        units = units * 10 + (value.digits[static_cast<std::size_t>(i)] - '0');
     }
-    const std::size_t start = units.find_first_not_of('0');
-    units.erase(0, start == std::string::npos ? units.size() : start);
-    if (static_cast<long long>(units.size()) > maxDigits) {
-        return std::nullopt;
+    for (long long i = 0; i < shift; ++i) {
+        units *= 10;
     }
-    const bool zero = units.empty();
-    const auto places = static_cast<std::size_t>(decimals);
-    if (units.size() <= places) {
-        units.insert(0, places + 1 - units.size(), '0');
+    if (kept >= 0 && kept < length && value.digits[static_cast<std::size_t>(kept)] >= '5') {
+        ++units;  // the magnitude goes up
     }
-    if (places > 0) {
-        units.insert(units.size() - places, 1, '.');
+    if (units >= Pow10(maxDigits)) {
+        return std::nullopt;  // 9.99... carried into one more digit
     }
-    return value.negative && !zero ? "-" + units : units;
+    return value.negative ? -units : units;
 }
 
 double ParseDecimal(std::string_view text) noexcept

@@ -80,10 +80,10 @@ struct ExactDecimal {
 };
 ExactDecimal ExactOf(std::string_view text, const NumberScan& scan);
 
-// `value` written with `decimals` (0-18) decimals, rounded half away from
-// zero at the last one ("6.9825" with 3 is "6.983"); nothing when the text
-// would hold more than `maxDigits` significant digits.
-std::optional<std::string> RoundedText(const ExactDecimal& value, int decimals, int maxDigits);
+// `value` in units of its last of `decimals` (0-18) decimals, rounded half
+// away from zero ("6.9825" with 3 is 6983, "-2.5" with 0 is -3); nothing
+// when that takes more than `maxDigits` (at most 18) digits.
+std::optional<long long> RoundedUnits(const ExactDecimal& value, int decimals, int maxDigits);
 
 // A plain decimal as the table ranges are written ("-12.345": a sign,
 // digits, a fraction, nothing else) as an integer in units of 10^-places,

@@ -6,6 +6,7 @@
 #include "TextFold.h"
 
 #include <cmath>
+#include <optional>
 #include <span>
 
 namespace densimo {
@@ -51,34 +52,15 @@ void ReadNumber(std::string_view typed, NumberRead how, std::span<const std::str
 }
 
 // A density at 15 degC as it is used and shown: the typed decimal rounded
-// half away from zero to four places, as an integer of 0.0001 g/cm3; false
-// when no number was read or it has more than 15 digits before the fourth
-// decimal (no such density is within any limits).
-bool Density15Units(const NumberField& field, long long* units)
+// half away from zero to four places, as an integer of 0.0001 g/cm3; none
+// when no number was read or it needs more digits than a figure has (no
+// such density is within any limits).
+std::optional<long long> Density15Units(const NumberField& field)
 {
     if (!field.Found()) {
-        return false;
+        return std::nullopt;
     }
-    const ExactDecimal exact = ExactOf(field.text, field.scan);
-    const auto length = static_cast<long long>(exact.digits.size());
-    const long long shift = exact.exponent + kReadingPlaces;
-    if (length + shift > kMaxFigureDigits) {
-        return false;
-    }
-    long long n = 0;
-    const long long kept = shift >= 0 ? length : length + shift;
-    for (long long i = 0; i < kept; ++i) {
-        n = n * 10 + (exact.digits[static_cast<std::size_t>(i)] - '0');
-    }
-    for (long long i = 0; i < shift; ++i) {
-        n *= 10;
-    }
-    if (shift < 0 && kept >= 0 && kept < length &&
-        exact.digits[static_cast<std::size_t>(kept)] >= '5') {
-        ++n;  // half away from zero: the magnitude goes up
-    }
-    *units = exact.negative ? -n : n;
-    return true;
+    return RoundedUnits(ExactOf(field.text, field.scan), kReadingPlaces, kMaxFigureDigits);
 }
 
 bool Within(double value, double low, double high) noexcept
@@ -193,10 +175,8 @@ void FromDensity15(const ProductInfo& info, const RowInput& row, unsigned output
                    NumberField& value, NumberField& temperature, RowFigures& f)
 {
     ReadNumber(row.value, row.numbers, kDensityUnitMarks, value);
-    long long units = 0;
-    if (!Density15Units(value, &units)) {
-        units = -1;  // no number, or none within any limits
-    }
+    // No number, or none within any limits: -1.
+    const long long units = Density15Units(value).value_or(-1);
     // units / 10^4, correctly rounded: the double nearest the rounded decimal.
     f.value = value.Value();
     const double density15 = static_cast<double>(units) / kReadingUnitsPerGram;

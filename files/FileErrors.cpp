@@ -12,6 +12,12 @@
 namespace densimo::files {
 namespace {
 
+struct FileErrorText {
+    int error;  // an errno value
+    std::string_view japanese;
+    std::string_view english;
+};
+
 // The English texts are the ones glibc gives, so that a message reads the
 // same on Linux and on Windows.
 // clang-format off
@@ -47,11 +53,6 @@ const FileErrorText* Find(int error)
 }
 
 }  // namespace
-
-std::span<const FileErrorText> FileErrorTexts()
-{
-    return kTexts;
-}
 
 std::string ErrorText(int error, Language language)
 {

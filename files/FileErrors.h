@@ -5,22 +5,12 @@
 // a Japanese sentence.
 #pragma once
 
-#include <span>
 #include <string>
 #include <string_view>
 
 namespace densimo::files {
 
 enum class Language { English, Japanese };
-
-struct FileErrorText {
-    int error;  // an errno value
-    std::string_view japanese;
-    std::string_view english;
-};
-
-// Every error the table names.
-std::span<const FileErrorText> FileErrorTexts();
 
 // `error` (an errno) said in `language`: the table's text; for an error not
 // in it, in Japanese a general text with the number, in English the C

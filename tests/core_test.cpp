@@ -883,6 +883,7 @@ TEST(NumberText, ExactDecimalsRoundHalfAwayFromZero)
         {"0.0005", 3, "0.001"},
         {"-2.5", 0, "-3"},
         {"-0.0001", 2, "0.00"},
+        {"9999.99996", 4, "10000.0000"},  // the carry
         {"999.9995", 3, "1000.000"},
         {"1.5e3", 1, "1500.0"},
         {"12e-1", 0, "1"},
@@ -896,12 +897,13 @@ TEST(NumberText, ExactDecimalsRoundHalfAwayFromZero)
     };
     for (const Case& c : cases) {
         const densimo::NumberScan scan = densimo::ScanNumber(c.text, densimo::kPlainNumberRules);
-        const std::optional<std::string> text =
-            densimo::RoundedText(densimo::ExactOf(c.text, scan), c.decimals, 15);
+        const std::optional<long long> units =
+            densimo::RoundedUnits(densimo::ExactOf(c.text, scan), c.decimals, 15);
         if (c.expected == nullptr) {
-            EXPECT_FALSE(text) << c.text;
+            EXPECT_FALSE(units) << c.text;
         } else {
-            EXPECT_EQ(text.value_or("(none)"), c.expected) << c.text;
+            ASSERT_TRUE(units) << c.text;
+            EXPECT_EQ(densimo::DecimalText(*units, c.decimals), c.expected) << c.text;
         }
     }
 }

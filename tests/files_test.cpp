@@ -40,9 +40,10 @@ TEST(FileErrors, EveryErrorHasBothTextsAndJapaneseNeverFallsBackToEnglish)
         EXPECT_FALSE(HasLatinLetter(japanese)) << japanese;
         EXPECT_TRUE(HasLatinLetter(english)) << error;
     }
-    for (const FileErrorText& text : FileErrorTexts()) {
-        EXPECT_FALSE(HasLatinLetter(text.japanese)) << text.japanese;
-        EXPECT_FALSE(text.english.empty()) << text.japanese;
+    // Every error number the system has, in the table or not.
+    for (int error = 1; error < 256; ++error) {
+        EXPECT_FALSE(HasLatinLetter(ErrorText(error, Language::Japanese))) << error;
+        EXPECT_FALSE(ErrorText(error, Language::English).empty()) << error;
     }
     // Outside the table: a Japanese text with the number, no C library English.
     const std::string unknown = ErrorText(9999, Language::Japanese);
