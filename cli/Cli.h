@@ -1,5 +1,17 @@
-// Command dispatch of densimo-cli: convert, batch, table, vcf, volume,
-// --help and --version.
+// Command dispatch of densimo-cli: convert, batch, gravity, history, table,
+// vcf, volume, --help and --version. Every figure comes from the core's one
+// procedure (calc/Procedure.h), as in the windows.
+//
+// Map of cli/
+//   Cli       the command table, options and operands; convert, gravity, vcf
+//             and volume (one RunProcedure call each), history, table
+//   Batch     batch: a CSV stream's header understood, every row through the
+//             procedure (two threads for a file), written back as it came
+//   Table     the printable tables (CSV and HTML), one procedure call a cell
+//   Messages  every message in English and Japanese, the terminal's encoding
+//   Report    "densimo-cli: command: ..." lines on standard error
+//   OutputFile  --output: the whole file replaced only when complete
+//   main      the entry point (wide arguments on Windows)
 #pragma once
 
 #include <cstdio>

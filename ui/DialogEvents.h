@@ -1,8 +1,18 @@
-// What the windows' events do, the same for both front-ends: the convert
-// buttons of the main window, the volume window and the other figures window
-// turn the texts as typed into either the figures to show or the warning to
-// give; the hydrometer's settings are read from their form into corrections
-// or refused; a shown conversion is kept in the record before it is shown.
+// What the windows' events do, the same for both front-ends:
+//   OnConvert, OnVolumeConvert, OnGravityConvert, OnGravityFromApi
+//       the convert buttons: the texts as typed through the core's one
+//       procedure (RunProcedure) into the figures to show, with the record
+//       to keep of them, or the warning to give;
+//   OnHydrometerOK, FormFromSettings, FormToSettings
+//       the hydrometer's settings read from their form into corrections
+//       (the corrections' table) or refused, and kept;
+//   KeepRecord, KeepThenShow, KeepAmendment
+//       a shown conversion kept in the record before it is shown, and the
+//       notes typed into the record window;
+//   SessionSettings, SessionHistory, UseFolders
+//       the settings and the record of this process;
+//   VolumeUnitAt, StartingDensity, CopiedFigures, CorrectionsLine
+//       the small things the windows show and copy.
 // The front-ends only read the controls, call these, and show what they return.
 #pragma once
 

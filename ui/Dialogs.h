@@ -7,9 +7,13 @@
 // a layout here, its events in DialogEvents, and one thin class in each.
 //
 // Architecture map
-//   calc/       GUI-free core: rounding, the calculator, the procedures.
+//   calc/       GUI-free core: rounding, the calculator, the one procedure
+//               (Procedure.h: a row's texts to the figures its mask names),
+//               the corrections' table, the volume and other figures.
 //   files/      encodings, CSV, replacing a file, the texts of file errors.
-//   record/     the lab's record (履歴) and its views (saved CSV, page plan).
+//   record/     the lab's record (履歴): a shown figure's record made from
+//               the procedure's values (Determination), the file
+//               (History) and its views (saved CSV, page plan).
 //   settings/   the user's settings, described once, in one UTF-8 file.
 //   ui/         this description (Dialogs, DialogLayout) and the events'
 //               effects (DialogEvents), shared by both front-ends;
