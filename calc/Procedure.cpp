@@ -106,16 +106,14 @@ bool VolumeFigures(const RowInput& row, unsigned outputs, RowFigures& f)
     if ((outputs & (kOutputVolume15 | kOutputMasses)) == 0) {
         return true;
     }
-    std::string storage;
-    const std::string_view volume = FoldNumberText(row.volume, storage);
+    NumberField volume;
+    volume.text = FoldNumberText(row.volume, volume.storage);
+    volume.scan = ScanNumber(volume.text, kVolumeRules);
     if ((outputs & kOutputValuesRead) != 0) {
-        NumberField read;
-        read.text = volume;
-        read.scan = ScanNumber(volume, kFieldRules);
-        read.WriteRead(f.volumeRead);
+        volume.WriteRead(f.volumeRead);
     }
     const std::string_view problem =
-        VolumeQuantities(volume, f.density15, f.vcf, row.decimals, f.quantities);
+        VolumeQuantities(volume.text, volume.scan, f.density15, f.vcf, row.decimals, f.quantities);
     if (!problem.empty()) {
         Refuse(f, problem == kVolumeMessage ? Refusal::Volume : Refusal::FigureTooLong, problem);
         return false;

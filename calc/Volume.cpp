@@ -51,10 +51,8 @@ struct TypedVolume {
     long long exponent = 0;
 };
 
-std::optional<TypedVolume> VolumeDecimal(std::string_view text)
+std::optional<TypedVolume> VolumeDecimal(std::string_view text, const NumberScan& scan)
 {
-    // The whole cell: "-5" and "10,000" are refused rather than misread.
-    const NumberScan scan = ScanNumber(text, kVolumeRules);
     if (!scan.found) {
         return std::nullopt;
     }
@@ -123,10 +121,10 @@ bool FigureText(Wide product, long long exponent, int decimals, std::string& tex
 
 }  // namespace
 
-std::string_view VolumeQuantities(std::string_view volume, double density15, double vcf,
-                                  int decimals, QuantityTexts& texts)
+std::string_view VolumeQuantities(std::string_view volume, const NumberScan& scan, double density15,
+                                  double vcf, int decimals, QuantityTexts& texts)
 {
-    const std::optional<TypedVolume> observed = VolumeDecimal(volume);
+    const std::optional<TypedVolume> observed = VolumeDecimal(volume, scan);
     if (!observed) {
         return kVolumeMessage;
     }

@@ -76,12 +76,14 @@ struct QuantityTexts {
 };
 
 // The figures of a volume typed as `volume` (full-width figures already
-// folded) at a density at 15 degC `density15` (g/cm3, four decimals) and a
-// VCF `vcf` (four decimals), with `decimals` (0-9) decimals, into `texts`
-// (all but the vcf). Empty when done; otherwise the warning: kVolumeMessage
-// for a volume that is no such value, kFigureTooLongMessage for a figure
-// that would need more than kMaxFigureDigits digits.
-std::string_view VolumeQuantities(std::string_view volume, double density15, double vcf,
-                                  int decimals, QuantityTexts& texts);
+// folded) that ScanNumber read by kVolumeRules as `scan` (the whole cell:
+// "-5" and "10,000" are no volume), at a density at 15 degC `density15`
+// (g/cm3, four decimals) and a VCF `vcf` (four decimals), with `decimals`
+// (0-9) decimals, into `texts` (all but the vcf). Empty when done; otherwise
+// the warning: kVolumeMessage for a volume that is no such value,
+// kFigureTooLongMessage for a figure that would need more than
+// kMaxFigureDigits digits.
+std::string_view VolumeQuantities(std::string_view volume, const NumberScan& scan, double density15,
+                                  double vcf, int decimals, QuantityTexts& texts);
 
 }  // namespace densimo
