@@ -293,6 +293,39 @@ std::vector<Added> AddedColumns(const Layout& layout, const BatchOptions& option
     return added;
 }
 
+// What a header that names the needed columns leads to: the language of
+// what is written, the columns added, the procedure's outputs and the
+// options' corrections as applied.
+void CompleteLayout(const CsvRecord& header, const BatchOptions& options, Layout& layout)
+{
+    const std::array<bool, kColumnCount>& found = layout.found;
+    layout.language = options.headings.value_or(Language::English);
+    layout.added = AddedColumns(layout, options);
+    for (const Added a : layout.added) {
+        layout.adds[a] = true;
+    }
+    // The procedure's outputs: the volume's figures with a volume column, the
+    // other figures asked for; a given density's temperature is checked on
+    // every row.
+    layout.outputs = (found[kVolume] ? kOutputVolumeFigures : 0U) |
+                     (layout.adds[kAddRelativeDensity] ? kOutputRelativeDensity : 0U) |
+                     (layout.adds[kAddApi] ? kOutputApi : 0U) |
+                     (layout.adds[kAddDensity20] ? kOutputDensity20 : 0U) |
+                     (found[kReading] ? 0U : kOutputTemperatureChecked);
+    layout.corrections = options.corrections;
+    for (std::size_t i = 0; i < kCorrections.size(); ++i) {
+        layout.applied[i] =
+            AppliedText(kCorrections[i].get(options.corrections), kCorrections[i].decimals);
+    }
+    for (std::size_t c = 0; c < kColumnCount && !options.headings; ++c) {
+        const std::string_view heading = header.Field(layout.index[c]);
+        if (found[c] && std::any_of(heading.begin(), heading.end(),
+                                    [](char b) { return static_cast<unsigned char>(b) >= 0x80; })) {
+            layout.language = Language::Japanese;
+        }
+    }
+}
+
 Layout FindLayout(std::string_view header, const BatchOptions& options)
 {
     Layout best;
@@ -346,32 +379,7 @@ Layout FindLayout(std::string_view header, const BatchOptions& options)
         }
         if (layout.problem.empty() && found[kTable] && found[kTemperature] &&
             (found[kReading] || found[kDensity15])) {
-            layout.language = options.headings.value_or(Language::English);
-            layout.added = AddedColumns(layout, options);
-            for (const Added a : layout.added) {
-                layout.adds[a] = true;
-            }
-            // The procedure's outputs: the volume's figures with a volume
-            // column, the other figures asked for; a given density's
-            // temperature is checked on every row.
-            layout.outputs = (found[kVolume] ? kOutputVolumeFigures : 0U) |
-                             (layout.adds[kAddRelativeDensity] ? kOutputRelativeDensity : 0U) |
-                             (layout.adds[kAddApi] ? kOutputApi : 0U) |
-                             (layout.adds[kAddDensity20] ? kOutputDensity20 : 0U) |
-                             (found[kReading] ? 0U : kOutputTemperatureChecked);
-            layout.corrections = options.corrections;
-            for (std::size_t i = 0; i < kCorrections.size(); ++i) {
-                layout.applied[i] =
-                    AppliedText(kCorrections[i].get(options.corrections), kCorrections[i].decimals);
-            }
-            for (std::size_t c = 0; c < kColumnCount && !options.headings; ++c) {
-                const std::string_view heading = record.Field(layout.index[c]);
-                if (found[c] && std::any_of(heading.begin(), heading.end(), [](char b) {
-                        return static_cast<unsigned char>(b) >= 0x80;
-                    })) {
-                    layout.language = Language::Japanese;
-                }
-            }
+            CompleteLayout(record, options, layout);
             return layout;
         }
         if (layout.problem.empty()) {
@@ -732,10 +740,59 @@ private:
     std::exception_ptr m_error;
 };
 
-// Rows read ahead at a time from a file (the memory stays flat: a block is
-// at most this many lines of at most kMaxLineBytes); a pipe is answered row
-// by row, so that a program writing to it sees each row's figures at once.
+// Rows read ahead at a time from a file (the memory stays flat however
+// large the file); a pipe is answered row by row, so that a program writing
+// to it sees each row's figures at once.
 constexpr std::size_t kBlockRows = 4096;
+// ... and at most about this many bytes of them (long rows: fewer at a time).
+constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+
+// Every row after the header, through the procedure and into `writer`, a
+// block at a time from a file (formatted on two threads), a row at a time
+// from a pipe. kExitRefused when any row was refused.
+int WriteRows(RecordReader& records, const Layout& layout, const RowProblems& problems,
+              std::string_view outEnd, bool regularInput, CsvWriter& writer)
+{
+    const std::size_t blockRows = regularInput ? kBlockRows : 1;
+    const bool twoThreads = regularInput && std::thread::hardware_concurrency() > 1;
+    std::string_view lineEnd;
+    Block block;
+    block.lines.resize(blockRows);
+    block.tooLong.resize(blockRows);
+    RowWork first;
+    RowWork second;
+    Helper helper;
+    while (!writer.Failed()) {
+        block.size = 0;
+        std::size_t bytes = 0;
+        bool tooLong = false;
+        while (block.size < blockRows && bytes < kBlockBytes &&
+               records.Next(block.lines[block.size], lineEnd, tooLong)) {
+            bytes += block.lines[block.size].size();
+            block.tooLong[block.size++] = tooLong ? 1 : 0;
+        }
+        if (block.size == 0) {
+            break;
+        }
+        const std::size_t half = twoThreads ? block.size / 2 : block.size;
+        const bool helped = half < block.size && helper.Start([&] {
+            FormatRows(block, half, block.size, second, layout, problems, outEnd);
+        });
+        FormatRows(block, 0, helped ? half : block.size, first, layout, problems, outEnd);
+        writer.Raw(first.out);
+        if (helped) {
+            helper.Wait();
+            writer.Raw(second.out);
+        }
+        writer.EndLine({});
+        for (std::size_t i = 0; i < block.size; ++i) {
+            if (block.lines[i].capacity() > kBlockBytes / 16) {
+                std::string().swap(block.lines[i]);  // a long row's room goes back
+            }
+        }
+    }
+    return first.refused || second.refused ? kExitRefused : kExitOk;
+}
 
 // The header line and its layout; kExitOk, or the status after saying why not.
 int ReadHeader(LineReader& lines, std::string_view inputName, const BatchOptions& options,
@@ -865,36 +922,7 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
 
     const RowProblems problems(layout, format.encoding);
     RecordReader records(lines, layout.separator);
-    const std::size_t blockRows = regularInput ? kBlockRows : 1;
-    const bool twoThreads = regularInput && std::thread::hardware_concurrency() > 1;
-    Block block;
-    block.lines.resize(blockRows);
-    block.tooLong.resize(blockRows);
-    RowWork first;
-    RowWork second;
-    Helper helper;
-    while (!writer.Failed()) {
-        block.size = 0;
-        bool tooLong = false;
-        while (block.size < blockRows && records.Next(block.lines[block.size], lineEnd, tooLong)) {
-            block.tooLong[block.size++] = tooLong ? 1 : 0;
-        }
-        if (block.size == 0) {
-            break;
-        }
-        const std::size_t half = twoThreads ? block.size / 2 : block.size;
-        const bool helped = half < block.size && helper.Start([&] {
-            FormatRows(block, half, block.size, second, layout, problems, outEnd);
-        });
-        FormatRows(block, 0, helped ? half : block.size, first, layout, problems, outEnd);
-        writer.Raw(first.out);
-        if (helped) {
-            helper.Wait();
-            writer.Raw(second.out);
-        }
-        writer.EndLine({});
-    }
-    const int status = first.refused || second.refused ? kExitRefused : kExitOk;
+    const int status = WriteRows(records, layout, problems, outEnd, regularInput, writer);
     const bool written = writer.Flush();
     if (lines.Failed()) {
         Report(err, inputName, Tr(Msg::CannotRead, {ErrorText(lines.Error())}));
