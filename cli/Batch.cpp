@@ -745,7 +745,7 @@ private:
 // to it sees each row's figures at once.
 constexpr std::size_t kBlockRows = 4096;
 // ... and at most about this many bytes of them (long rows: fewer at a time).
-constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+constexpr std::size_t kBlockBytes = std::size_t{1} << 18;
 
 // Every row after the header, through the procedure and into `writer`, a
 // block at a time from a file (formatted on two threads), a row at a time
