@@ -56,17 +56,16 @@ public:
 #ifndef _WIN32
 // Bytes of UTF-8 text `text` (`size` bytes) to convert at once: up to 256,
 // ending where a character ends (or all of a shorter rest).
-std::size_t Utf8Slice(const char* text, std::size_t size)
+std::size_t Utf8Slice(const char* text, std::size_t size, std::size_t slice)
 {
-    constexpr std::size_t kSlice = 256;
-    if (size <= kSlice) {
+    if (size <= slice) {
         return size;
     }
-    std::size_t end = kSlice;
+    std::size_t end = slice;
     while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
         --end;  // text[end] continues a character: cut before its lead
     }
-    return end > 0 ? end : kSlice;
+    return end > 0 ? end : slice;
 }
 
 // iconv between `encoding` and UTF-8.
@@ -97,8 +96,9 @@ public:
             // glibc encodes through an internal form and, after a character
             // the target cannot hold, converts everything after it to that
             // form again: in slices ending on a character's end, a row of
-            // such characters costs a slice each, not the rest of the text.
-            std::size_t sliceLeft = m_decoding ? fromLeft : Utf8Slice(from, fromLeft);
+            // such characters costs a slice each, not the rest of the text;
+            // short slices just after one, longer ones as the text goes well.
+            std::size_t sliceLeft = m_decoding ? fromLeft : Utf8Slice(from, fromLeft, m_slice);
             const std::size_t sliced = sliceLeft;
             const std::size_t done = iconv(m_cd, &from, &sliceLeft, &to, &toLeft);
             fromLeft -= sliced - sliceLeft;
@@ -107,6 +107,7 @@ public:
                 if (fromLeft == 0) {
                     break;
                 }
+                m_slice = std::min(m_slice * 2, kLongSlice);
                 continue;  // the next slice
             }
             if (errno == E2BIG) {
@@ -131,6 +132,7 @@ public:
             out.append(m_decoding ? "\xFF" : "?");
             from += skip;
             fromLeft -= skip;
+            m_slice = kShortSlice;
         }
         m_carry = std::move(pending);
     }
@@ -140,6 +142,9 @@ private:
     bool m_decoding;
     std::size_t m_unit;  // bytes per code unit of the source when decoding
     std::string m_carry;
+    static constexpr std::size_t kShortSlice = 16;  // bytes encoded at a time after a '?'
+    static constexpr std::size_t kLongSlice = 256;  // ... and at most
+    std::size_t m_slice = kLongSlice;
 };
 
 std::unique_ptr<Converter> OpenIconv(Encoding encoding, bool decoding)
