@@ -54,8 +54,7 @@ CorrectionText ParseCorrection(const CorrectionInfo& info, std::string_view type
     }
     // A number alone: "0,5" or "0.5x" is no correction, never 0 or 0.5
     // (a decimal comma would otherwise drop the correction without a word).
-    constexpr NumberRules kCorrectionRules{Blanks::SpaceTab, true, Exponent::E, true};
-    const NumberScan scan = ScanNumber(text, kCorrectionRules);
+    const NumberScan scan = ScanNumber(text, kTypedAloneRules);
     const double value = ValueOf(text, scan);
     if (!scan.found || !(std::fabs(value) <= info.limit)) {
         parsed.message = info.message;

@@ -289,6 +289,42 @@ std::optional<long long> RoundedUnits(const ExactDecimal& value, int decimals, i
     return value.negative ? -units : units;
 }
 
+std::optional<ExactDecimal> TypedNumber(std::string_view typed)
+{
+    std::string storage;
+    const std::string_view text = FoldNumberText(typed, storage);
+    const NumberScan scan = ScanNumber(text, kTypedAloneRules);
+    if (!scan.found) {
+        return std::nullopt;
+    }
+    return ExactOf(text, scan);
+}
+
+std::optional<long long> TypedUnits(std::string_view typed, int places)
+{
+    const std::optional<ExactDecimal> exact = TypedNumber(typed);
+    if (!exact || places < 0 || places > 9) {
+        return std::nullopt;
+    }
+    // The digits are significant ones: a digit finer than 10^-places leaves
+    // the exponent below -places.
+    if (!exact->digits.empty() && exact->exponent < -places) {
+        return std::nullopt;
+    }
+    return RoundedUnits(*exact, places, 15);
+}
+
+long long RoundedQuotient(long long numerator, long long denominator) noexcept
+{
+    const long long magnitude = numerator < 0 ? -numerator : numerator;
+    // The remainder against half the denominator, without doubling anything.
+    long long quotient = magnitude / denominator;
+    if (magnitude % denominator >= denominator - magnitude % denominator) {
+        ++quotient;
+    }
+    return numerator < 0 ? -quotient : quotient;
+}
+
 double ParseDecimal(std::string_view text) noexcept
 {
     return ValueOf(text, ScanNumber(text, kFieldRules));

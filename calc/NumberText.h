@@ -56,6 +56,10 @@ inline constexpr NumberRules kVolumeRules{Blanks::SpaceTab, false, Exponent::E, 
 inline constexpr NumberRules kPlainNumberRules{Blanks::None, true, Exponent::E, true};
 // a table range's FROM, TO or STEP: the whole text, a sign, no exponent.
 inline constexpr NumberRules kFixedRules{Blanks::None, true, Exponent::None, true};
+// a number typed alone into a field of its own (a correction, a limit, a
+// certificate's figure): blanks and tabs around it, a sign, e/E exponents;
+// "0,5" or "0.5x" is no number, never 0 or 0.5.
+inline constexpr NumberRules kTypedAloneRules{Blanks::SpaceTab, true, Exponent::E, true};
 
 // Value of the longest leading part of `text` that forms a decimal number,
 // as atof gives it: leading " \t\n\v\f\r" skipped, optional sign, digits with
@@ -84,6 +88,20 @@ ExactDecimal ExactOf(std::string_view text, const NumberScan& scan);
 // away from zero ("6.9825" with 3 is 6983, "-2.5" with 0 is -3); nothing
 // when that takes more than `maxDigits` (at most 18) digits.
 std::optional<long long> RoundedUnits(const ExactDecimal& value, int decimals, int maxDigits);
+
+// A number typed alone (kTypedAloneRules, full-width figures folded),
+// exactly; nothing when the text is no such number.
+std::optional<ExactDecimal> TypedNumber(std::string_view typed);
+
+// The same as an integer of 10^-places (places 0-9): "0.00071" with 6 is
+// 710. Nothing when the text is no such number, when it has a nonzero digit
+// finer than 10^-places (never rounded away) or needs more than 15 digits.
+std::optional<long long> TypedUnits(std::string_view typed, int places);
+
+// numerator / denominator (denominator > 0) rounded half away from zero:
+// (7, 2) is 4, (-7, 2) is -4. For means and interpolations kept exact until
+// their one rounding.
+long long RoundedQuotient(long long numerator, long long denominator) noexcept;
 
 // A plain decimal as the table ranges are written ("-12.345": a sign,
 // digits, a fraction, nothing else) as an integer in units of 10^-places,
