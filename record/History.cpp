@@ -97,7 +97,11 @@ bool History::ChoosePath(int from)
     return false;
 }
 
-bool History::Append(Record record)
+namespace {
+
+// Who made the record, when, with which version, under which id: filled in
+// where the caller left them empty.
+void FillIn(Record& record)
 {
     if (record.id.empty()) {
         record.id = NewId();
@@ -111,6 +115,13 @@ bool History::Append(Record record)
     if (record.version.empty()) {
         record.version = DENSIMO_VERSION;
     }
+}
+
+}  // namespace
+
+bool History::Append(Record record)
+{
+    FillIn(record);
     const std::string line = FormatLine(record);
     int error = 0;
     std::error_code made;

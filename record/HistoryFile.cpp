@@ -209,6 +209,32 @@ FileState HeaderState(const files::CsvRecord& header, const files::CsvRecord* ro
                                                                  : FileState::Damaged;
 }
 
+namespace {
+
+// The state the head of a whole text gives it: its header row, and the row
+// under it when that is whole (a later format says so in every row); `pos`
+// moves past the header.
+FileState WholeHeadState(std::string_view content, std::size_t& pos)
+{
+    std::string_view text;
+    files::CsvRecord header;
+    if (!files::NextWholeRecord(content, kSeparator, pos, text)) {
+        return FileState::Damaged;
+    }
+    files::ParseLine(text, kSeparator, header);
+    if (header.problem != files::CsvProblem::None) {
+        return FileState::Damaged;
+    }
+    files::CsvRecord first;
+    std::size_t next = pos;
+    const bool hasFirst = files::NextWholeRecord(content, kSeparator, next, text) &&
+                          (files::ParseLine(text, kSeparator, first), true) &&
+                          first.problem == files::CsvProblem::None;
+    return HeaderState(header, hasFirst ? &first : nullptr);
+}
+
+}  // namespace
+
 Parsed Parse(std::string_view content)
 {
     Parsed parsed;
@@ -219,30 +245,13 @@ Parsed Parse(std::string_view content)
         return parsed;
     }
     std::size_t pos = 0;
-    std::string_view text;
-    files::CsvRecord header;
-    if (!files::NextWholeRecord(content, kSeparator, pos, text)) {
-        parsed.state = FileState::Damaged;
-        return parsed;
-    }
-    files::ParseLine(text, kSeparator, header);
-    if (header.problem != files::CsvProblem::None) {
-        parsed.state = FileState::Damaged;
-        return parsed;
-    }
-    // The row under the header tells a later format, when it is whole.
-    files::CsvRecord first;
-    std::size_t next = pos;
-    const bool hasFirst = files::NextWholeRecord(content, kSeparator, next, text) &&
-                          (files::ParseLine(text, kSeparator, first), true) &&
-                          first.problem == files::CsvProblem::None;
-    if (const FileState state = HeaderState(header, hasFirst ? &first : nullptr);
-        state != FileState::Ours) {
-        parsed.state = state;
+    parsed.state = WholeHeadState(content, pos);
+    if (parsed.state != FileState::Ours) {
         return parsed;
     }
     RowFields fields;
     std::string scratch;
+    std::string_view text;
     while (pos < content.size()) {
         if (!files::NextWholeRecord(content, kSeparator, pos, text)) {
             parsed.state = FileState::Damaged;  // cut short
