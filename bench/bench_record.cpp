@@ -1,7 +1,8 @@
 // The record's cost as a user meets it: from the convert button to the shown
 // figure with the record synced to disk (the procedure, the append and
 // fsync), and the history window opening a record of 100,000 conversions
-// (reading, amendments applied, the table model and view built).
+// (reading, amendments applied, the table model and view built), beside a
+// plain C loop reading the same file's lines.
 // Offscreen Qt; the record in a folder under the build directory, a real
 // disk. Figures printed by Google Benchmark.
 #include "DensimoVersion.h"
@@ -81,6 +82,30 @@ void BM_LoadRecord(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LoadRecord)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The yardstick beside BM_LoadRecord: the same file's bytes read and cut
+// into lines by a plain C loop (fread in 64 KiB blocks, a byte at a time),
+// the least any reader of the record does; the reader's cost is given as a
+// ratio to it.
+void BM_ReadLinesYardstick(benchmark::State& state)
+{
+    const fs::path dir = MakeRecord(static_cast<int>(state.range(0)));
+    const std::string file = (dir / "history.csv").string();
+    static char block[1 << 16];
+    for (auto _ : state) {
+        std::FILE* in = std::fopen(file.c_str(), "rb");
+        long lines = 0;
+        std::size_t n = 0;
+        while ((n = std::fread(block, 1, sizeof block, in)) > 0) {
+            for (std::size_t i = 0; i < n; ++i) {
+                lines += block[i] == '\n';
+            }
+        }
+        std::fclose(in);
+        benchmark::DoNotOptimize(lines);
+    }
+}
+BENCHMARK(BM_ReadLinesYardstick)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_OpenHistoryWindow(benchmark::State& state)
 {

@@ -12,6 +12,39 @@ namespace {
 
 constexpr std::size_t kReadSize = 1 << 16;
 
+// Where the first line end (LF or CR) in `text` at or after `from` is, or
+// npos: two memchr passes, which beat a search for either character at once.
+std::size_t FindLineEnd(std::string_view text, std::size_t from) noexcept
+{
+    const std::size_t size = text.size();
+    if (from >= size) {
+        return std::string_view::npos;
+    }
+    const char* base = text.data();
+    const void* lf = std::memchr(base + from, '\n', size - from);
+    const std::size_t stop =
+        lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - base) : size;
+    const void* cr = std::memchr(base + from, '\r', stop - from);
+    if (cr != nullptr) {
+        return static_cast<std::size_t>(static_cast<const char*>(cr) - base);
+    }
+    return lf != nullptr ? stop : std::string_view::npos;
+}
+
+// The line end at `at` (where FindLineEnd found a CR or an LF): "\n", "\r\n"
+// or a lone "\r"; "" while a CR ends what is read and `more` may follow
+// (an LF next would make it CR LF).
+std::string_view EndingAt(std::string_view text, std::size_t at, bool more) noexcept
+{
+    if (text[at] == '\n') {
+        return "\n";
+    }
+    if (at + 1 < text.size()) {
+        return text[at + 1] == '\n' ? "\r\n" : "\r";
+    }
+    return more ? std::string_view() : "\r";
+}
+
 }  // namespace
 
 LineReader::LineReader(std::FILE* in, std::unique_ptr<Converter> decoder, std::string head)
@@ -61,11 +94,7 @@ bool LineReader::Next(std::string& line, std::string_view& lineEnd, bool& tooLon
         }
         started = true;
         const std::string_view rest = std::string_view(m_text).substr(m_pos);
-        // A plain loop: find_first_of searches its set once per character.
-        std::size_t k = 0;
-        while (k < rest.size() && rest[k] != '\n' && rest[k] != '\r') {
-            ++k;
-        }
+        const std::size_t k = std::min(FindLineEnd(rest, 0), rest.size());
         const std::size_t room = kMaxLineBytes - line.size();
         if (k > room) {
             tooLong = true;
@@ -178,100 +207,312 @@ bool RecordReader::Next(std::string& record, std::string_view& lineEnd, bool& to
     return true;
 }
 
-void ParseLine(std::string_view line, char separator, CsvRecord& record)
+void CsvFields::Say(CsvProblem problem) noexcept
 {
-    record.count = 0;
-    record.problem = CsvProblem::None;
-    std::string scratch;  // fields beyond the limit are parsed but not kept
-    const auto newField = [&]() -> std::string& {
-        if (record.count == kMaxFields) {
-            record.problem = CsvProblem::TooManyFields;
-            scratch.clear();
-            return scratch;
-        }
-        if (record.count == record.fields.size()) {
-            record.fields.emplace_back();
-        }
-        std::string& field = record.fields[record.count++];
-        field.clear();
-        return field;
-    };
-    const auto setProblem = [&](CsvProblem problem) {
-        if (record.problem == CsvProblem::None) {
-            record.problem = problem;
-        }
-    };
-    std::size_t i = 0;
+    if (m_problem == CsvProblem::None) {
+        m_problem = problem;
+    }
+}
+
+bool CsvFields::NextOfAny(CsvField& field) noexcept
+{
+    const std::string_view line = m_record;
     const std::size_t n = line.size();
-    for (;;) {
-        std::string& field = newField();
-        if (i < n && line[i] == '"') {
-            ++i;
-            bool closed = false;
-            while (i < n) {
-                const char c = line[i++];
-                if (c == '"') {
-                    if (i < n && line[i] == '"') {
-                        field.push_back('"');
-                        ++i;
-                        continue;
-                    }
-                    closed = true;
-                    break;
-                }
-                field.push_back(c);
+    std::size_t i = m_pos;
+    if (i < n && line[i] == '"') {
+        // To the closing quote (a doubled one stays inside), then on to the
+        // separator: text after the closing quote is kept, and named.
+        std::size_t at = i + 1;
+        std::size_t doubled = 0;
+        bool closed = false;
+        for (;;) {
+            const std::size_t quote = line.find('"', at);
+            if (quote == std::string_view::npos) {
+                at = n;
+                break;
             }
-            if (!closed) {
-                setProblem(CsvProblem::UnterminatedQuote);
+            if (quote + 1 < n && line[quote + 1] == '"') {
+                ++doubled;
+                at = quote + 2;
+                continue;
             }
-            if (i < n && line[i] != separator) {
-                setProblem(CsvProblem::TextAfterQuote);
-                while (i < n && line[i] != separator) {
-                    field.push_back(line[i++]);
-                }
-            }
-        } else {
-            // One pass to the separator, noting a quote on the way.
-            std::size_t end = i;
-            bool quote = false;
-            while (end < n && line[end] != separator) {
-                quote = quote || line[end] == '"';
-                ++end;
-            }
-            if (quote) {
-                setProblem(CsvProblem::QuoteInside);
-            }
-            field.append(line.substr(i, end - i));
-            i = end;
+            closed = true;
+            at = quote + 1;
+            break;
         }
-        if (i < n && line[i] == separator) {
-            ++i;
+        if (!closed) {
+            Say(CsvProblem::UnterminatedQuote);
+        }
+        std::size_t end = at;
+        if (at < n && line[at] != m_separator) {
+            Say(CsvProblem::TextAfterQuote);
+            end = std::min(line.find(m_separator, at), n);
+        }
+        field.text = line.substr(i + 1, end - i - 1);
+        field.size = field.text.size() - doubled - (closed ? 1 : 0);
+        field.quoted = true;
+        i = end;
+    } else {
+        const std::size_t end = std::min(line.find(m_separator, i), n);
+        field.text = line.substr(i, end - i);
+        field.size = field.text.size();
+        field.quoted = false;
+        if (field.text.find('"') != std::string_view::npos) {
+            Say(CsvProblem::QuoteInside);
+        }
+        i = end;
+    }
+    if (i < n) {
+        m_pos = i + 1;  // past the separator: another field follows, perhaps empty
+    } else {
+        m_done = true;
+    }
+    return true;
+}
+
+void AppendQuotedText(std::string& out, std::string_view text)
+{
+    for (;;) {
+        const std::size_t quote = text.find('"');
+        if (quote == std::string_view::npos) {
+            out.append(text);  // a quote never closed: the text to the end
+            return;
+        }
+        out.append(text.substr(0, quote));
+        if (quote + 1 < text.size() && text[quote + 1] == '"') {
+            out.push_back('"');
+            text.remove_prefix(quote + 2);
             continue;
         }
+        out.append(text.substr(quote + 1));  // what follows the closing quote
         return;
     }
 }
 
+void ParseLine(std::string_view line, char separator, CsvRecord& record)
+{
+    record.count = 0;
+    CsvFields fields(line, separator);
+    CsvField field;
+    bool tooMany = false;
+    while (fields.Next(field)) {
+        if (record.count == kMaxFields) {
+            tooMany = true;  // parsed, not kept
+            continue;
+        }
+        if (record.count == record.fields.size()) {
+            record.fields.emplace_back();
+        }
+        std::string& text = record.fields[record.count++];
+        text.clear();
+        AppendFieldText(text, field);
+    }
+    record.problem = tooMany ? CsvProblem::TooManyFields : fields.Problem();
+}
+
+bool NextWholeRecord(std::string_view content, char separator, std::size_t& pos,
+                     std::string_view& record)
+{
+    const std::size_t n = content.size();
+    std::size_t at = pos;
+    bool inside = false;
+    for (;;) {
+        const std::size_t end = FindLineEnd(content, at);
+        if (end == std::string_view::npos) {
+            return false;  // no line end: cut short, or a quote never closed
+        }
+        inside = EndsInsideQuotes(content.substr(at, end - at), separator, inside);
+        at = end + (content[end] == '\r' && end + 1 < n && content[end + 1] == '\n' ? 2 : 1);
+        if (!inside) {
+            record = content.substr(pos, end - pos);
+            pos = at;
+            return true;
+        }
+    }
+}
+
+RecordViewReader::RecordViewReader(std::FILE* in, char separator, std::size_t blockBytes)
+    : m_in(in),
+      m_separator(separator),
+      m_buffer(std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(blockBytes, 1))),
+      m_capacity(std::max<std::size_t>(blockBytes, 1))
+{
+}
+
+bool RecordViewReader::Fill()
+{
+    if (m_eof || m_error != 0) {
+        return false;
+    }
+    if (m_begin > 0) {
+        std::memmove(m_buffer.get(), m_buffer.get() + m_begin, m_end - m_begin);
+        m_end -= m_begin;
+        m_begin = 0;
+    }
+    if (m_end == m_capacity) {
+        // A record longer than the block: a bigger block (at most about
+        // twice kMaxLineBytes, as FindLine looks no further).
+        auto bigger = std::make_unique_for_overwrite<char[]>(m_capacity * 2);
+        std::memcpy(bigger.get(), m_buffer.get(), m_end);
+        m_buffer = std::move(bigger);
+        m_capacity *= 2;
+    }
+    const long n = ReadSome(m_in, m_buffer.get() + m_end, m_capacity - m_end);
+    if (n < 0) {
+        m_error = errno != 0 ? errno : EIO;
+        return false;
+    }
+    if (n == 0) {
+        m_eof = true;
+        return false;
+    }
+    m_end += static_cast<std::size_t>(n);
+    return true;
+}
+
+RecordViewReader::Line RecordViewReader::FindLine(std::size_t from)
+{
+    std::size_t searched = from;  // no line end before this
+    for (;;) {
+        const std::string_view text(m_buffer.get() + m_begin, m_end - m_begin);
+        const std::size_t at = FindLineEnd(text, searched);
+        const bool more = !m_eof && m_error == 0;
+        const std::string_view ending =
+            at != std::string_view::npos ? EndingAt(text, at, more) : std::string_view();
+        Line line;
+        if (!ending.empty()) {
+            line.found = true;
+            line.end = at;
+            line.ending = ending;
+            line.next = at + ending.size();
+        } else if (at == std::string_view::npos && !more) {
+            if (m_error != 0 || from == text.size()) {
+                return line;  // no more lines (a line cut by a read error is lost)
+            }
+            line.found = true;  // the last line, without an end
+            line.end = text.size();
+            line.next = text.size();
+        } else {
+            // No line end yet, or a CR at the end of what is read (is an LF
+            // next?): read on, unless the line is too long already.
+            searched = at != std::string_view::npos ? at : text.size();
+            if (searched > kMaxLineBytes) {
+                line.tooLong = true;
+                return line;
+            }
+            Fill();
+            continue;
+        }
+        line.tooLong = line.end > kMaxLineBytes;
+        return line;
+    }
+}
+
+bool RecordViewReader::SkipRestOfLine(std::string_view& lineEnd)
+{
+    std::size_t length = kMaxLineBytes;  // of the line's text so far
+    for (;;) {
+        const std::string_view text(m_buffer.get() + m_begin, m_end - m_begin);
+        const std::size_t at = FindLineEnd(text, 0);
+        const bool more = !m_eof && m_error == 0;
+        const std::size_t piece = at != std::string_view::npos ? at : text.size();
+        length += piece;
+        if (length > kGiveUpLineBytes) {
+            m_gaveUp = true;
+            return false;
+        }
+        m_begin += piece;
+        if (at != std::string_view::npos && !EndingAt(text, at, more).empty()) {
+            lineEnd = EndingAt(text, at, more);
+            m_begin += lineEnd.size();
+            return true;
+        }
+        if (!more) {
+            lineEnd = {};
+            return m_error == 0;
+        }
+        Fill();
+    }
+}
+
+std::string_view RecordViewReader::Give(std::size_t size, std::size_t consumed, long long lines)
+{
+    std::string_view record(m_buffer.get() + m_begin, size);
+    m_begin += consumed;
+    m_lines += lines;
+    return record;
+}
+
+bool RecordViewReader::Next(std::string_view& record, std::string_view& lineEnd, bool& tooLong)
+{
+    lineEnd = {};
+    tooLong = false;
+    const Line first = FindLine(0);
+    if (first.tooLong) {
+        // Kept to kMaxLineBytes, as LineReader keeps it; the rest passed over.
+        m_long.assign(m_buffer.get() + m_begin, kMaxLineBytes);
+        m_begin += kMaxLineBytes;
+        if (!SkipRestOfLine(lineEnd)) {
+            return false;
+        }
+        ++m_lines;
+        record = m_long;
+        tooLong = true;
+    } else if (!first.found) {
+        return false;
+    } else {
+        Line last = first;
+        long long lines = 1;
+        const std::string_view text(m_buffer.get() + m_begin, first.end);
+        if (!first.ending.empty() && text.find('"') != std::string_view::npos &&
+            EndsInsideQuotes(text, m_separator, false)) {
+            // Read ahead until the quote closes, within RecordReader's bounds;
+            // a quote never closed leaves the first line alone.
+            bool inside = true;
+            Line line = first;
+            long long ahead = 0;
+            while (inside && ahead < static_cast<long long>(kMaxRecordLines) &&
+                   !line.ending.empty()) {
+                line = FindLine(line.next);
+                if (!line.found || line.tooLong) {
+                    break;
+                }
+                ++ahead;
+                const std::string_view more(m_buffer.get() + m_begin + last.next,
+                                            line.end - last.next);
+                inside = EndsInsideQuotes(more, m_separator, true);
+                last = line;
+            }
+            if (inside) {
+                last = first;
+            } else {
+                lines += ahead;
+            }
+        }
+        lineEnd = last.ending;
+        record = Give(last.end, last.next, lines);
+    }
+    if (!m_started && record.substr(0, 3) == "\xEF\xBB\xBF") {
+        record.remove_prefix(3);
+    }
+    m_started = true;
+    return true;
+}
+
 CsvReader::CsvReader(std::FILE* in, char separator)
-    : m_lines(in, OpenDecoder(Encoding::Utf8)),
-      m_records(m_lines, separator),
-      m_separator(separator)
+    : m_records(in, separator), m_separator(separator)
 {
 }
 
 bool CsvReader::Next(CsvRecord& record)
 {
-    bool tooLong = false;
+    std::string_view text;
     std::string_view lineEnd;
-    if (!m_records.Next(m_line, lineEnd, tooLong)) {
+    bool tooLong = false;
+    if (!m_records.Next(text, lineEnd, tooLong)) {
         return false;
     }
-    std::string_view line = m_line;
-    if (!m_started && line.substr(0, 3) == "\xEF\xBB\xBF") {
-        line.remove_prefix(3);
-    }
-    m_started = true;
-    ParseLine(line, m_separator, record);
+    ParseLine(text, m_separator, record);
     record.lineEnd = lineEnd;
     if (tooLong) {
         record.problem = CsvProblem::LineTooLong;
@@ -336,24 +577,12 @@ bool SplitRecords(std::string_view content, char separator,
 {
     CsvRecord record;
     std::size_t pos = 0;
-    const std::size_t n = content.size();
-    while (pos < n) {
-        // A record runs to the first line end outside quotes.
-        const std::size_t start = pos;
-        bool inside = false;
-        std::size_t end = 0;
-        for (;;) {
-            end = content.find_first_of("\r\n", pos);
-            if (end == std::string_view::npos) {
-                return false;  // no line end: cut short, or a quote never closed
-            }
-            inside = EndsInsideQuotes(content.substr(pos, end - pos), separator, inside);
-            pos = end + (content[end] == '\r' && end + 1 < n && content[end + 1] == '\n' ? 2 : 1);
-            if (!inside) {
-                break;
-            }
+    std::string_view text;
+    while (pos < content.size()) {
+        if (!NextWholeRecord(content, separator, pos, text)) {
+            return false;
         }
-        ParseLine(content.substr(start, end - start), separator, record);
+        ParseLine(text, separator, record);
         if (record.problem != CsvProblem::None) {
             return false;
         }

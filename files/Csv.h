@@ -1,4 +1,5 @@
-// Streaming CSV (RFC 4180) for the batch command, in two layers:
+// Streaming CSV (RFC 4180) for the batch command and the lab's record, in
+// two layers:
 //   LineReader  the input's bytes, converted to UTF-8, cut into lines at LF,
 //               CR LF or a lone CR (Excel on old Macs), with a bounded line
 //               length, so memory stays flat whatever comes in;
@@ -7,7 +8,9 @@
 //               named so the caller can report it in place and go on.
 // A record is a line, or several lines where a quoted field holds line
 // breaks (a remark typed with Alt+Enter); a lone quote that never closes
-// costs its own line only.
+// costs its own line only. For UTF-8 files read at the speed of their bytes
+// (the record), RecordViewReader and CsvFields give the same records and
+// fields in place, as views into the block read, without copying them.
 #pragma once
 
 #include "Encoding.h"
@@ -120,8 +123,92 @@ inline constexpr std::size_t kMaxRecordLines = 10'000;
 // (the line after a line break inside quotes).
 bool EndsInsideQuotes(std::string_view text, char separator, bool inside) noexcept;
 
+// One field where it stands in its record, for readers that copy each field
+// once, straight to where it belongs. `text` runs to the separator; a quoted
+// field's begins after its opening quote and still holds its doubled quotes
+// and its closing one (AppendFieldText undoes them). `size`: the length of
+// the text with the quotes undone.
+struct CsvField {
+    std::string_view text;
+    std::size_t size = 0;
+    bool quoted = false;
+};
+
+// The text of a quoted field (CsvField::text) with its quotes undone,
+// appended to `out`.
+void AppendQuotedText(std::string& out, std::string_view text);
+
+// The field's text with its quotes undone, appended to `out`.
+inline void AppendFieldText(std::string& out, CsvField field)
+{
+    if (field.quoted) {
+        AppendQuotedText(out, field.text);
+    } else {
+        out.append(field.text);
+    }
+}
+
+// The fields of one record in place, one at a time, by ParseLine's rules
+// (ParseLine is made of it): a record has at least one field.
+class CsvFields {
+public:
+    CsvFields(std::string_view record, char separator) noexcept
+        : m_record(record),
+          m_separator(separator),
+          m_anyQuote(record.find('"') != std::string_view::npos)
+    {
+    }
+
+    // The next field; false after the last.
+    bool Next(CsvField& field) noexcept
+    {
+        if (m_done) {
+            return false;
+        }
+        if (m_anyQuote) {
+            return NextOfAny(field);
+        }
+        // No quote in the record (most rows): to the next separator, a
+        // byte at a time, as fields are short.
+        const char* const begin = m_record.data();
+        const char* const last = begin + m_record.size();
+        const char* at = begin + m_pos;
+        const char* end = at;
+        while (end != last && *end != m_separator) {
+            ++end;
+        }
+        field.text = std::string_view(at, static_cast<std::size_t>(end - at));
+        field.size = field.text.size();
+        field.quoted = false;
+        m_done = end == last;
+        m_pos = static_cast<std::size_t>(end - begin) + 1;
+        return true;
+    }
+
+    // The first thing wrong with the fields given so far (TooManyFields is
+    // the caller's to say: it decides how many it keeps).
+    CsvProblem Problem() const noexcept { return m_problem; }
+
+private:
+    bool NextOfAny(CsvField& field) noexcept;
+    void Say(CsvProblem problem) noexcept;
+
+    std::string_view m_record;
+    std::size_t m_pos = 0;
+    char m_separator;
+    bool m_anyQuote;  // false: no field can be quoted or hold a quote
+    bool m_done = false;
+    CsvProblem m_problem = CsvProblem::None;
+};
+
 // Splits `line` into `record`'s fields at `separator`.
 void ParseLine(std::string_view line, char separator, CsvRecord& record);
+
+// The whole record of `content` that begins at `pos`, strictly: it runs to
+// the first line end outside quotes, and `pos` moves past that line end.
+// False when there is none (a record cut short, or a quote never closed).
+bool NextWholeRecord(std::string_view content, char separator, std::size_t& pos,
+                     std::string_view& record);
 
 // The records of a whole text held in memory, strictly: false (with the
 // records before it in `rows`) at the first record that is not well-formed
@@ -143,23 +230,76 @@ std::string SpreadsheetText(std::string_view text);
 // where it must be.
 void AppendEchoedField(std::string& out, std::string_view field, char separator = ',');
 
-// UTF-8 CSV records one at a time (a UTF-8 byte-order mark skipped): for
-// reading our own output back, in tests and fuzz targets.
+// The records of a UTF-8 stream (a byte-order mark at its start skipped) by
+// the rules of LineReader and RecordReader (line ends, quoted line breaks,
+// kMaxLineBytes, kMaxRecordLines, kGiveUpLineBytes), read a block at a time
+// and given as views into the block, never copied: for files of our own read
+// at the speed of their bytes. A view is valid until the next call.
+class RecordViewReader {
+public:
+    static constexpr std::size_t kBlockBytes = std::size_t{1} << 18;  // 256 KiB
+
+    // Reads from `in` (not owned) in blocks of `blockBytes` (1 or more; the
+    // block grows when a record does not fit in it, to about twice
+    // kMaxLineBytes at most).
+    explicit RecordViewReader(std::FILE* in, char separator = ',',
+                              std::size_t blockBytes = kBlockBytes);
+
+    // The next record with its line breaks, without the end of its last line
+    // (`lineEnd`: "\n", "\r\n", "\r", or "" at the end of the input);
+    // `tooLong` when it is a line cut at kMaxLineBytes. False at the end of the
+    // input, on a read error, or at a line longer than kGiveUpLineBytes.
+    bool Next(std::string_view& record, std::string_view& lineEnd, bool& tooLong);
+
+    bool Failed() const { return m_error != 0; }
+    int Error() const { return m_error; }
+    bool GaveUp() const { return m_gaveUp; }
+    // Lines of the records given so far: the next record begins on Lines() + 1.
+    long long Lines() const { return m_lines; }
+
+private:
+    // A line of the record being read, by offsets from the record's start.
+    struct Line {
+        std::size_t end = 0;      // where its text ends
+        std::size_t next = 0;     // where the line after it begins
+        std::string_view ending;  // its line end ("" at the end of the input)
+        bool found = false;       // false: no more lines (or no end found, when tooLong)
+        bool tooLong = false;     // its text runs past kMaxLineBytes from the record's start
+    };
+    Line FindLine(std::size_t from);
+    bool Fill();
+    bool SkipRestOfLine(std::string_view& lineEnd);
+    std::string_view Give(std::size_t size, std::size_t consumed, long long lines);
+
+    std::FILE* m_in;
+    char m_separator;
+    std::unique_ptr<char[]> m_buffer;
+    std::size_t m_capacity;
+    std::size_t m_begin = 0;  // the record being read begins here
+    std::size_t m_end = 0;    // the bytes read end here
+    std::string m_long;       // what is kept of a line longer than kMaxLineBytes
+    long long m_lines = 0;
+    int m_error = 0;
+    bool m_eof = false;
+    bool m_gaveUp = false;
+    bool m_started = false;
+};
+
+// UTF-8 CSV records one at a time (a UTF-8 byte-order mark skipped), each
+// RecordViewReader's record through ParseLine: for reading our own output
+// back, in tests and fuzz targets.
 class CsvReader {
 public:
     explicit CsvReader(std::FILE* in, char separator = ',');
     bool Next(CsvRecord& record);
-    bool Failed() const { return m_lines.Failed(); }
-    int Error() const { return m_lines.Error(); }
+    bool Failed() const { return m_records.Failed(); }
+    int Error() const { return m_records.Error(); }
     // Lines of the records read so far: the next record begins on Lines() + 1.
-    long long Lines() const { return m_records.LinesGiven(); }
+    long long Lines() const { return m_records.Lines(); }
 
 private:
-    LineReader m_lines;
-    RecordReader m_records;
+    RecordViewReader m_records;
     char m_separator;
-    std::string m_line;
-    bool m_started = false;
 };
 
 // Buffered text output to a stream, flushed in 64 KiB pieces (or after every

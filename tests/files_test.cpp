@@ -103,6 +103,129 @@ TEST(Csv, FieldsAreQuotedOnlyWhereTheSeparatorNeedsIt)
     }
 }
 
+// The fields as the record's reader takes them, in place, against the
+// fields ParseLine gives: the same texts, problems, and the size each says
+// it has unquoted (the compact store writes that size before the text).
+TEST(Csv, FieldsInPlaceAreTheFieldsParseLineGives)
+{
+    struct Case {
+        std::string line;
+        char separator;
+        std::vector<std::string> fields;
+        CsvProblem problem;
+    };
+    const Case cases[] = {
+        {"", ',', {""}, CsvProblem::None},
+        {"a,b,,c,", ',', {"a", "b", "", "c", ""}, CsvProblem::None},
+        {"\"a,b\",\"c\"\"d\",\"\"", ',', {"a,b", "c\"d", ""}, CsvProblem::None},
+        {"\"x\"\"\"", ',', {"x\""}, CsvProblem::None},
+        {"\"two\r\nlines\"", ',', {"two\r\nlines"}, CsvProblem::None},
+        {"\"a\"x,b", ',', {"ax", "b"}, CsvProblem::TextAfterQuote},
+        {"\"a\"\",b", ',', {"a\",b"}, CsvProblem::UnterminatedQuote},
+        {"\"", ',', {""}, CsvProblem::UnterminatedQuote},
+        {"a\"b,c", ',', {"a\"b", "c"}, CsvProblem::QuoteInside},
+        {"a\t\"b\tc,d\"", '\t', {"a", "b\tc,d"}, CsvProblem::None},
+        {"'=1+1,\"'@x\"", ',', {"'=1+1", "'@x"}, CsvProblem::None},
+    };
+    for (const Case& c : cases) {
+        CsvRecord record;
+        ParseLine(c.line, c.separator, record);
+        EXPECT_EQ(std::vector<std::string>(
+                      record.fields.begin(),
+                      record.fields.begin() + static_cast<std::ptrdiff_t>(record.count)),
+                  c.fields)
+            << c.line;
+        EXPECT_EQ(record.problem, c.problem) << c.line;
+        CsvFields fields(c.line, c.separator);
+        CsvField field;
+        std::vector<std::string> inPlace;
+        while (fields.Next(field)) {
+            std::string text;
+            AppendFieldText(text, field);
+            EXPECT_EQ(field.size, text.size()) << c.line;
+            inPlace.push_back(text);
+        }
+        EXPECT_EQ(inPlace, c.fields) << c.line;
+        EXPECT_EQ(fields.Problem(), c.problem) << c.line;
+    }
+    // Past kMaxFields the fields are counted and not kept.
+    CsvRecord record;
+    ParseLine(std::string(kMaxFields + 1, ','), ',', record);
+    EXPECT_EQ(record.count, kMaxFields);
+    EXPECT_EQ(record.problem, CsvProblem::TooManyFields);
+}
+
+// The record's reader cuts records from blocks of the file where the batch
+// command's cuts them from lines: the same records, line ends, lines counted
+// and limits, whatever the block size (a line end or a quoted line break
+// across a block's edge, a CR whose LF is in the next block).
+TEST(Csv, RecordViewReaderGivesRecordReadersRecordsInAnyBlock)
+{
+    std::string tenThousandLines;
+    for (std::size_t i = 0; i < kMaxRecordLines; ++i) {
+        tenThousandLines += "b\n";
+    }
+    const std::string inputs[] = {
+        "",
+        "a,b\r\nc,d\r\n",
+        "a\nb\rc\r\nd",  // LF, a lone CR, CRLF, and a last line without an end
+        "\xEF\xBB\xBF\"x\r\ny\",z\r\nq\r\n",
+        "\r\n\r\n\"\"\r\nend\r",
+        "\"never closed\r\nb\r\nc\r\n",
+        "\"closed by a later quote\r\nb\r\n\"c\",d\r\ne\r\n",
+        "a,\"one\rtwo\nthree\",b\r\n",
+        std::string(kMaxLineBytes + 10, 'x') + "\r\nnext\r\n",        // cut to kMaxLineBytes
+        "\"a\r\n" + std::string(kMaxLineBytes, 'y') + "\"\r\nz\r\n",  // longer joined
+        "\"a\n" + tenThousandLines + "\"\n",                          // too many lines
+        "\"a\n" + tenThousandLines.substr(2) + "\"\n",                // just enough
+    };
+    const fs::path file =
+        fs::temp_directory_path() /
+        ("densimo-records-" +
+         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + ".csv");
+    for (const std::string& input : inputs) {
+        std::ofstream(file, std::ios::binary) << input;
+        for (const std::size_t block :
+             {std::size_t{1}, std::size_t{3}, std::size_t{64}, RecordViewReader::kBlockBytes}) {
+            std::FILE* lineFile = std::fopen(file.string().c_str(), "rb");
+            std::FILE* blockFile = std::fopen(file.string().c_str(), "rb");
+            ASSERT_NE(lineFile, nullptr);
+            ASSERT_NE(blockFile, nullptr);
+            LineReader lines(lineFile, OpenDecoder(Encoding::Utf8));
+            RecordReader byLine(lines, ',');
+            RecordViewReader byBlock(blockFile, ',', block);
+            const std::string where =
+                input.substr(0, 40) + " in blocks of " + std::to_string(block);
+            bool first = true;
+            for (;;) {
+                std::string expected;
+                std::string_view expectedEnd;
+                bool expectedTooLong = false;
+                const bool more = byLine.Next(expected, expectedEnd, expectedTooLong);
+                std::string_view record;
+                std::string_view end;
+                bool tooLong = false;
+                ASSERT_EQ(byBlock.Next(record, end, tooLong), more) << where;
+                if (!more) {
+                    break;
+                }
+                if (first && expected.starts_with("\xEF\xBB\xBF")) {
+                    expected.erase(0, 3);  // the byte-order mark is not in the record
+                }
+                first = false;
+                ASSERT_EQ(record, expected) << where;
+                EXPECT_EQ(end, expectedEnd) << where;
+                EXPECT_EQ(tooLong, expectedTooLong) << where;
+                EXPECT_EQ(byBlock.Lines(), byLine.LinesGiven()) << where;
+            }
+            EXPECT_FALSE(byBlock.Failed());
+            std::fclose(lineFile);
+            std::fclose(blockFile);
+        }
+    }
+    fs::remove(file);
+}
+
 class ReplaceTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -528,6 +528,121 @@ TEST_F(RecordTest, ADamagedRowInsideTheRecordCostsThatRowAlone)
     EXPECT_EQ(parsed.badRows, (std::vector<BadRow>{{OwnFileName(m_dir, 1), 3}}));
 }
 
+// What every reader makes of a folder, as text: each field escaped, one
+// line for each entry, record, problem and file.
+std::string Escaped(std::string_view text)
+{
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+            case '\r':
+                out += "\\r";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '|':
+                out += "\\|";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::string RecordText(const Record& r)
+{
+    std::string out;
+    for (const std::string* field : {&r.id,          &r.type,        &r.time,
+                                     &r.user,        &r.version,     &r.table,
+                                     &r.corrections, &r.densityText, &r.temperatureText,
+                                     &r.volumeText,  &r.density,     &r.temperature,
+                                     &r.volume,      &r.unit,        &r.result,
+                                     &r.volume15,    &r.massVacuum,  &r.weightAir,
+                                     &r.refersTo,    &r.sample,      &r.remarks}) {
+        out += Escaped(*field) + "|";
+    }
+    return out;
+}
+
+std::string EntryText(const Entry& e)
+{
+    return RecordText(e.record) + "| sample=" + Escaped(e.sample) +
+           " remarks=" + Escaped(e.remarks);
+}
+
+std::string ProblemsDump(const ReadProblems& problems)
+{
+    std::string out;
+    for (const auto& [file, state] : problems.leftAlone) {
+        out +=
+            "left alone: " + file.filename().string() + " " + std::string(StateName(state)) + "\n";
+    }
+    for (const BadRow& bad : problems.badRows) {
+        out += "bad row: " + bad.file.filename().string() + ":" + std::to_string(bad.line) + "\n";
+    }
+    return out + "folder error: " + std::to_string(problems.folderError) + "\n";
+}
+
+std::string ReadBack(const fs::path& dir)
+{
+    std::string out = "ForEachEntry\n";
+    out += ProblemsDump(ForEachEntry(dir, [&out](const Entry& e) { out += EntryText(e) + "\n"; }));
+    out += "LoadEntries\n";
+    EntryStore store;
+    out += ProblemsDump(LoadEntries(dir, store));
+    for (std::size_t i = 0; i < store.size(); ++i) {
+        out += EntryText(store.At(i)) + "\n";
+    }
+    out += "Load\n";
+    for (const Record& r : History(dir).Load().records) {
+        out += RecordText(r) + "\n";
+    }
+    out += "Files\n";
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+        const Parsed parsed = Parse(Slurp(file));
+        out += file.filename().string() + ": check " + std::string(StateName(Check(file))) +
+               ", parse " + std::string(StateName(parsed.state)) + " with " +
+               std::to_string(parsed.records.size()) + " records\n";
+    }
+    return out;
+}
+
+// A lab's shared folder as the previous version's code wrote it, with what
+// such a folder collects: quotes, commas and every kind of line break in
+// remarks, formula-looking texts, full-width figures, amendments of
+// amendments, an amendment in another file than its record and before it,
+// times in three zones and one that cannot be read, LF and lone-CR line
+// ends, rows with too few or too many fields or a later format, a quote
+// never closed and one closed by a later row, a last row cut short, and
+// files that are not read. The expected text is what the previous code's
+// readers made of it: every reader now must make the same, field for field,
+// in the same order, with the same notes and the same line numbers.
+TEST(RecordReadBack, AFolderWrittenByThePreviousVersionReadsBackTheSame)
+{
+    const fs::path dir = fs::path(DENSIMO_TEST_DATA) / "record-folder";
+    EXPECT_EQ(ReadBack(dir), Slurp(fs::path(DENSIMO_TEST_DATA) / "record-folder.expected.txt"));
+    // What a window draws in place is the text of the entry unpacked.
+    EntryStore store;
+    LoadEntries(dir, store);
+    ASSERT_EQ(store.size(), 10U);
+    for (std::size_t i = 0; i < store.size(); ++i) {
+        const Entry entry = store.At(i);
+        for (const EntryColumn& column : EntryColumns()) {
+            EXPECT_EQ(store.Text(i, column), column.field(entry)) << i << " " << column.key;
+        }
+    }
+}
+
 TEST_F(RecordTest, DatesAndTimesAsTheReaderReadsThem)
 {
     struct Case {

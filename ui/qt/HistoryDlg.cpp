@@ -68,9 +68,10 @@ public:
         if (role != Qt::DisplayRole && role != Qt::EditRole) {
             return {};
         }
-        const hist::EntryColumn& column =
-            hist::EntryColumns()[static_cast<std::size_t>(index.column())];
-        return QString::fromStdString(column.field(m_entries.At(EntryOf(index.row()))));
+        // The cell's text in place: the column widths look at a thousand rows.
+        const std::string_view text = m_entries.Text(
+            EntryOf(index.row()), hist::EntryColumns()[static_cast<std::size_t>(index.column())]);
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {

@@ -97,8 +97,8 @@ const std::wstring& CHistoryDlg::CellText(int row, int column)
     const auto columns = hist::EntryColumns();
     if (row >= 0 && static_cast<std::size_t>(row) < m_entries.size() && column >= 0 &&
         static_cast<std::size_t>(column) < columns.size()) {
-        std::string text =
-            columns[static_cast<std::size_t>(column)].field(m_entries.At(EntryOf(row)));
+        // The cell's text in place: the list asks for each cell it draws.
+        std::string text(m_entries.Text(EntryOf(row), columns[static_cast<std::size_t>(column)]));
         std::replace(text.begin(), text.end(), '\n', ' ');
         std::replace(text.begin(), text.end(), '\r', ' ');
         m_cell = Widen(text);
