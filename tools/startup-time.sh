@@ -1,30 +1,119 @@
 #!/usr/bin/env bash
-# Measures the time from starting the program to its window being shown
-# (mapped and exposed) under Xvfb, over several runs, and prints the figures.
-# Usage: startup-time.sh PROGRAM [RUNS]
+# shellcheck source-path=SCRIPTDIR
+# The windows' start-up, each beside its yardstick: the time from starting a
+# program to its window being shown (mapped, found by its title among the
+# visible windows) under Xvfb, in paired runs that alternate the real window
+# and a bare dialog of the same toolkit, with the medians of both and the
+# ratio real/bare. The machine is shared and noisy: the ratio is the figure.
+#   Qt:    the release build's densimo and densimo_bare_dialog, natively.
+#   Win32: Densimo.exe and DensimoBareDialog.exe under Wine, in a prefix of
+#          their own (made once with wineboot --init, the dialog face mapped
+#          as on a Japanese Windows, no virtual desktop so that each window
+#          is an X window of its own) whose wineserver stays up across the
+#          runs (wineserver -p), so that no run pays for Wine's own start.
+# One pair of runs before the counted ones fills the caches and is not counted.
+# Usage: startup-time.sh [--qt DENSIMO BARE] [--win32 DENSIMO_EXE BARE_EXE WINEPREFIX]
+# RUNS (default 9): the pairs counted for each front-end.
 set -euo pipefail
-program=$(realpath "$1")
-runs=${2:-7}
-source "$(dirname "$0")/xvfb.sh"
-start_xvfb
+runs=${RUNS:-9}
+tools=$(cd "$(dirname "$0")" && pwd)
+[[ $runs =~ ^[1-9][0-9]*$ ]] || { echo "RUNS must be a whole number above 0" >&2; exit 2; }
 
-times=()
-for i in $(seq "$runs"); do
-    start=$(date +%s%N)
-    "$program" &
+qt=() win32=()
+while [ $# -gt 0 ]; do
+    case $1 in
+        --qt) qt=("$(realpath "$2")" "$(realpath "$3")"); shift 3 ;;
+        --win32) win32=("$(realpath "$2")" "$(realpath "$3")" "$(realpath -m "$4")"); shift 4 ;;
+        *) echo "usage: $0 [--qt DENSIMO BARE] [--win32 DENSIMO_EXE BARE_EXE WINEPREFIX]" >&2; exit 2 ;;
+    esac
+done
+
+source "$tools/xvfb.sh"
+work=$(mktemp -d)
+mkdir "$work/settings" "$work/records"  # no settings or record of the user's
+start_xvfb
+trap 'kill ${app_pid:-} $xvfb_pid 2>/dev/null || true; [ -z "${WINEPREFIX:-}" ] || wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
+export DENSIMO_SETTINGS_DIR=$work/settings DENSIMO_HISTORY_DIR=$work/records
+
+now_ms() {
+    local ns
+    ns=$(date +%s%N)
+    echo $((ns / 1000000))
+}
+
+# Runs "$@" until a visible window titled exactly $1 shows (a regular
+# expression, as xdotool takes it), then ends it; prints the milliseconds.
+# Polled without xdotool's --sync, which sleeps half a second between tries.
+time_window() {
+    local title=$1 start
+    shift
+    start=$(now_ms)
+    "$@" >/dev/null 2>&1 &
     app_pid=$!
-    # Poll without xdotool's --sync, which sleeps half a second between tries.
-    until xdotool search --onlyvisible --name '^Densimo$' >/dev/null 2>&1; do
-        if [ $(($(date +%s%N) - start)) -gt 10000000000 ]; then
-            echo "no window after 10 s" >&2
+    until xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; do
+        if [ $(($(now_ms) - start)) -gt 20000 ]; then
+            echo "no window titled $title after 20 s: $*" >&2
             exit 1
         fi
     done
-    end=$(date +%s%N)
-    kill "$app_pid"
+    echo $(($(now_ms) - start))
+    kill "$app_pid" 2>/dev/null || true
     wait "$app_pid" 2>/dev/null || true
-    times+=($(((end - start) / 1000000)))
-done
-sorted=($(printf '%s\n' "${times[@]}" | sort -n))
-echo "start-up to the shown window, ${runs} runs (ms): ${times[*]}"
-echo "median ${sorted[$((runs / 2))]} ms, best ${sorted[0]} ms, worst ${sorted[$((runs - 1))]} ms"
+    app_pid=
+    # Gone before the next run looks for a window of the same title.
+    while xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; do sleep 0.01; done
+}
+
+median() {
+    printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END {
+        print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
+}
+
+# compare NAME REAL_TITLE BARE_TITLE LAUNCHER... : paired runs of the real
+# program ($real) and the bare one ($bare), alternating which goes first.
+compare() {
+    local name=$1 real_title=$2 bare_title=$3
+    shift 3
+    local real_ms=() bare_ms=() ratios=() r b i
+    time_window "$real_title" "$@" "$real" >/dev/null
+    time_window "$bare_title" "$@" "$bare" >/dev/null
+    for i in $(seq "$runs"); do
+        if [ $((i % 2)) -eq 1 ]; then
+            r=$(time_window "$real_title" "$@" "$real")
+            b=$(time_window "$bare_title" "$@" "$bare")
+        else
+            b=$(time_window "$bare_title" "$@" "$bare")
+            r=$(time_window "$real_title" "$@" "$real")
+        fi
+        real_ms+=("$r")
+        bare_ms+=("$b")
+        ratios+=("$(awk -v r="$r" -v b="$b" 'BEGIN { printf "%.3f", r / b }')")
+    done
+    local real_median bare_median
+    real_median=$(median "${real_ms[@]}")
+    bare_median=$(median "${bare_ms[@]}")
+    echo "$name: start-up to the shown window, $runs pairs (ms)"
+    echo "  real $(basename "$real"): ${real_ms[*]}; median $real_median"
+    echo "  bare $(basename "$bare"): ${bare_ms[*]}; median $bare_median"
+    awk -v r="$real_median" -v b="$bare_median" -v p="$(median "${ratios[@]}")" \
+        'BEGIN { printf "  ratio real/bare %.2f (medians; the pairs'"'"' own ratios: median %.2f)\n", r / b, p }'
+}
+
+if [ ${#qt[@]} -gt 0 ]; then
+    real=${qt[0]} bare=${qt[1]}
+    compare "Qt (release build, Xvfb)" '^Densimo$' '^Densimo bare$' env
+fi
+
+if [ ${#win32[@]} -gt 0 ]; then
+    source "$tools/wine-fonts.sh"
+    real=${win32[0]} bare=${win32[1]}
+    export WINEPREFIX=${win32[2]} WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    mkdir -p "$WINEPREFIX"
+    wineboot --init >/dev/null 2>&1
+    map_wine_dialog_face
+    wineserver --wait
+    wineserver -p  # stays up between the runs
+    DENSIMO_SETTINGS_DIR=$(winepath -w "$work/settings")
+    DENSIMO_HISTORY_DIR=$(winepath -w "$work/records")
+    compare "Win32 (Wine $(wine --version | sed 's/^wine-//'), Xvfb)" '^Densimo$' '^Densimo bare$' wine
+fi
