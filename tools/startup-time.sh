@@ -32,31 +32,51 @@ source "$tools/xvfb.sh"
 work=$(mktemp -d)
 mkdir "$work/settings" "$work/records"  # no settings or record of the user's
 start_xvfb
-trap 'kill ${app_pid:-} $xvfb_pid 2>/dev/null || true; [ -z "${WINEPREFIX:-}" ] || wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'kill ${app_pid:-} ${xev_pid:-} $xvfb_pid 2>/dev/null || true; [ -z "${WINEPREFIX:-}" ] || wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
 export DENSIMO_SETTINGS_DIR=$work/settings DENSIMO_HISTORY_DIR=$work/records
 
-now_ms() {
-    local ns
-    ns=$(date +%s%N)
-    echo $((ns / 1000000))
-}
+# Every window mapped on the screen, as the X server reports it to xev on the
+# root window (line buffered through a FIFO): the run waits for the event
+# instead of polling, so that no poller competes with the program for the
+# processor, and each time comes from the moment the window was mapped.
+mkfifo "$work/x-events"
+exec 4<>"$work/x-events"
+stdbuf -oL xev -root -event substructure >&4 2>/dev/null &
+xev_pid=$!
+xdotool search --name '^$' >/dev/null 2>&1 || true  # the watcher has connected
+sleep 0.2
 
-# Runs "$@" until a visible window titled exactly $1 shows (a regular
-# expression, as xdotool takes it), then ends it; prints the milliseconds.
-# Polled without xdotool's --sync, which sleeps half a second between tries.
+# Runs "$@" until a window titled exactly $1 (a regular expression, as
+# xdotool takes it) is mapped and visible, then ends it; prints the
+# milliseconds from the start to the mapping. Each mapped window is checked
+# by its id against xdotool search --onlyvisible --name: a window of Wine's
+# own or a popup is not the one looked for.
 time_window() {
-    local title=$1 start
+    local title=$1 line start mapped= id=
     shift
-    start=$(now_ms)
+    while read -r -t 0.05 line <&4; do :; done  # the run before's events
+    start=${EPOCHREALTIME/./}
     "$@" >/dev/null 2>&1 &
     app_pid=$!
-    until xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; do
-        if [ $(($(now_ms) - start)) -gt 20000 ]; then
+    while :; do
+        if ! read -r -t 20 line <&4 || [ $((${EPOCHREALTIME/./} - start)) -gt 20000000 ]; then
             echo "no window titled $title after 20 s: $*" >&2
             exit 1
         fi
+        case $line in
+            MapNotify*) mapped=${EPOCHREALTIME/./} ;;
+            *", window 0x"*", override "*)  # the mapped window's id, after MapNotify
+                if [ -n "$mapped" ]; then
+                    id=${line#*, window 0x}
+                    id=$((16#${id%%,*}))
+                    xdotool search --onlyvisible --name "$title" 2>/dev/null | grep -qx "$id" && break
+                fi
+                mapped=
+                ;;
+            *) mapped= ;;
+        esac
     done
-    echo $(($(now_ms) - start))
+    echo $(((mapped - start) / 1000))
     kill "$app_pid" 2>/dev/null || true
     wait "$app_pid" 2>/dev/null || true
     app_pid=
