@@ -34,16 +34,19 @@ void InstallFontSubstitutions()
 void FitTextToHeight(QLabel* label, int maxBottom)
 {
     // First the room below the label, up to `maxBottom`; then a smaller font.
-    const int needed = label->heightForWidth(label->width());
-    if (needed > label->height()) {
-        label->resize(label->width(), std::min(needed, maxBottom - label->y()));
+    // Each size is laid out once: the window's first paint waits for these.
+    int needed = label->heightForWidth(label->width());
+    if (needed <= label->height()) {
+        return;
     }
+    label->resize(label->width(), std::min(needed, maxBottom - label->y()));
     QFont font = label->font();
     int pixels = QFontInfo(font).pixelSize();
     constexpr int kSmallest = 8;
-    while (label->heightForWidth(label->width()) > label->height() && pixels > kSmallest) {
+    while (needed > label->height() && pixels > kSmallest) {
         font.setPixelSize(--pixels);
         label->setFont(font);
+        needed = label->heightForWidth(label->width());
     }
 }
 
