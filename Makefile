@@ -156,7 +156,7 @@ manual-screenshot: deps
 # toolkit in paired runs: the Qt window (release build) on Xvfb, Densimo.exe
 # under Wine on Xvfb (a prefix of its own in build/). RUNS pairs (default 9).
 startup-time: bench-build windows-build
-	./tools/install-deps.sh xvfb xauth xdotool
+	./tools/install-deps.sh xvfb xauth xdotool x11-utils
 	tools/startup-time.sh --qt build/release/ui/densimo build/release/bench/densimo_bare_dialog \
 	  --win32 build/windows/ui/Densimo.exe build/windows/bench/DensimoBareDialog.exe build/startup-wineprefix
 

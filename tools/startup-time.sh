@@ -11,6 +11,8 @@
 #          as on a Japanese Windows, no virtual desktop so that each window
 #          is an X window of its own) whose wineserver stays up across the
 #          runs (wineserver -p), so that no run pays for Wine's own start.
+# Each program looks for its settings where a user's are: in empty folders
+# (Qt), in the prefix's own profile (Win32).
 # One pair of runs before the counted ones fills the caches and is not counted.
 # Usage: startup-time.sh [--qt DENSIMO BARE] [--win32 DENSIMO_EXE BARE_EXE WINEPREFIX]
 # RUNS (default 9): the pairs counted for each front-end.
@@ -30,10 +32,8 @@ done
 
 source "$tools/xvfb.sh"
 work=$(mktemp -d)
-mkdir "$work/settings" "$work/records"  # no settings or record of the user's
 start_xvfb
 trap 'kill ${app_pid:-} ${xev_pid:-} $xvfb_pid 2>/dev/null || true; [ -z "${WINEPREFIX:-}" ] || wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
-export DENSIMO_SETTINGS_DIR=$work/settings DENSIMO_HISTORY_DIR=$work/records
 
 # Every window mapped on the screen, as the X server reports it to xev on the
 # root window (line buffered through a FIFO): the run waits for the event
@@ -52,7 +52,7 @@ sleep 0.2
 # by its id against xdotool search --onlyvisible --name: a window of Wine's
 # own or a popup is not the one looked for.
 time_window() {
-    local title=$1 line start mapped= id=
+    local title=$1 line start mapped='' id=''
     shift
     while read -r -t 0.05 line <&4; do :; done  # the run before's events
     start=${EPOCHREALTIME/./}
@@ -120,8 +120,11 @@ compare() {
 }
 
 if [ ${#qt[@]} -gt 0 ]; then
+    # Settings and record looked for where a user's are, in empty folders.
+    mkdir "$work/config" "$work/data"
     real=${qt[0]} bare=${qt[1]}
-    compare "Qt (release build, Xvfb)" '^Densimo$' '^Densimo bare$' env
+    compare "Qt (release build, Xvfb)" '^Densimo$' '^Densimo bare$' \
+        env XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 fi
 
 if [ ${#win32[@]} -gt 0 ]; then
@@ -133,7 +136,5 @@ if [ ${#win32[@]} -gt 0 ]; then
     map_wine_dialog_face
     wineserver --wait
     wineserver -p  # stays up between the runs
-    DENSIMO_SETTINGS_DIR=$(winepath -w "$work/settings")
-    DENSIMO_HISTORY_DIR=$(winepath -w "$work/records")
     compare "Win32 (Wine $(wine --version | sed 's/^wine-//'), Xvfb)" '^Densimo$' '^Densimo bare$' wine
 fi
