@@ -63,12 +63,12 @@ void CDensimoDlg::OnInitDialog()
 
     // Fixed pixel heights for title, maker and result; the text font is
     // 9.5 point and so follows the screen's resolution.
-    m_pFontTitle = std::make_unique<QFont>(look::PixelFont(look::kDialogFace, kTitleFont));
-    m_pFontMaker = std::make_unique<QFont>(look::PixelFont(look::kDialogFace, kMakerFont));
-    m_pFontResult = std::make_unique<QFont>(look::PixelFont(look::kDialogFace, kResultFont));
+    m_pFontTitle = std::make_unique<QFont>(look::PixelFont(look::DialogFace(), kTitleFont));
+    m_pFontMaker = std::make_unique<QFont>(look::PixelFont(look::DialogFace(), kMakerFont));
+    m_pFontResult = std::make_unique<QFont>(look::PixelFont(look::DialogFace(), kResultFont));
     // 9.5 point as a character height in whole pixels: 12 at 96 dots per inch.
     const int textPixels = PointFontPixels(kTextFontDecipoints, logicalDpiY());
-    m_pFontText = std::make_unique<QFont>(look::PixelFont(look::kDialogFace, {textPixels, 400}));
+    m_pFontText = std::make_unique<QFont>(look::PixelFont(look::DialogFace(), {textPixels, 400}));
     m_staticTitle->setFont(*m_pFontTitle);
     m_staticMaker->setFont(*m_pFontMaker);
     m_staticResult->setFont(*m_pFontResult);

@@ -147,7 +147,7 @@ QString ResourcePath(const char* resource)
 
 DialogBaseUnits SetUpDialog(QWidget* dialog, int points)
 {
-    QFont font(look::kDialogFace);
+    QFont font(look::DialogFace());
     font.setPointSize(points);
     dialog->setFont(font);
     look::ApplyDialogColours(dialog);

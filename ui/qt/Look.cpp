@@ -26,9 +26,22 @@ void InstallFontSubstitutions()
             QFont::insertSubstitutions(face, kStandInFaces);
         }
     }
-    QFont application(kDialogFace);
+    QFont application(DialogFace());
     application.setPointSizeF(QApplication::font().pointSizeF());
     QApplication::setFont(application);
+}
+
+QString DialogFace()
+{
+    if (QFontDatabase::hasFamily(kDialogFace)) {
+        return kDialogFace;
+    }
+    for (const QString& face : QFont::substitutes(kDialogFace)) {
+        if (QFontDatabase::hasFamily(face)) {
+            return face;
+        }
+    }
+    return kDialogFace;  // none installed: Qt's own fallback
 }
 
 void FitTextToHeight(QLabel* label, int maxBottom)
