@@ -1,7 +1,8 @@
 // The yardstick of the Windows window's start-up (make startup-time): the
 // least a Win32 program does to show a dialog, DialogBoxIndirectParamW with
 // one static control, cross-built and linked as Densimo.exe is (MinGW-w64,
-// static runtime). Its template has the main window's size (272 x 213
+// static runtime, the same manifest: common controls 6, per-monitor DPI
+// awareness, UTF-8). Its template has the main window's size (272 x 213
 // dialog units), face and point size (12) and a Japanese line, so that both
 // pay for the same font; it is titled "Densimo bare" so that it is told apart.
 #include <windows.h>
