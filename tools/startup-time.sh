@@ -43,8 +43,22 @@ mkfifo "$work/x-events"
 exec 4<>"$work/x-events"
 stdbuf -oL xev -root -event substructure >&4 2>/dev/null &
 xev_pid=$!
-xdotool search --name '^$' >/dev/null 2>&1 || true  # the watcher has connected
-sleep 0.2
+# Listening once it reports a probe window (a second xev's) being mapped.
+listening=
+for _ in $(seq 10); do
+    xev -geometry 1x1+0+0 >/dev/null 2>&1 &
+    probe_pid=$!
+    for _ in $(seq 10); do
+        if read -r -t 0.1 line <&4 && [[ $line == MapNotify* ]]; then
+            listening=1
+            break
+        fi
+    done
+    kill "$probe_pid" 2>/dev/null || true
+    wait "$probe_pid" 2>/dev/null || true
+    [ -z "$listening" ] || break
+done
+[ -n "$listening" ] || { echo "xev reports no window being mapped" >&2; exit 1; }
 
 # Runs "$@" until a window titled exactly $1 (a regular expression, as
 # xdotool takes it) is mapped and visible, then ends it; prints the
