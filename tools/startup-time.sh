@@ -31,8 +31,16 @@ while [ $# -gt 0 ]; do
 done
 
 source "$tools/xvfb.sh"
-work=$(mktemp -d)
+work=$(mktemp -d "${TMPDIR:-/tmp}/densimo-startup.XXXXXX")
 start_xvfb
+# Where allowed (root), the X server, the watcher and the programs run before
+# other work on the machine (nice -10): others' builds then disturb the
+# figures less, and both sides of a pair alike.
+boost=()
+if nice -n -10 true 2>/dev/null; then
+    boost=(nice -n -10)
+    renice -n -10 -p "$xvfb_pid" >/dev/null
+fi
 trap 'kill ${app_pid:-} ${xev_pid:-} $xvfb_pid 2>/dev/null || true; [ -z "${WINEPREFIX:-}" ] || wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
 
 # Every window mapped on the screen, as the X server reports it to xev on the
@@ -41,7 +49,7 @@ trap 'kill ${app_pid:-} ${xev_pid:-} $xvfb_pid 2>/dev/null || true; [ -z "${WINE
 # processor, and each time comes from the moment the window was mapped.
 mkfifo "$work/x-events"
 exec 4<>"$work/x-events"
-stdbuf -oL xev -root -event substructure >&4 2>/dev/null &
+"${boost[@]}" stdbuf -oL xev -root -event substructure >&4 2>/dev/null &
 xev_pid=$!
 # Listening once it reports a probe window (a second xev's) being mapped.
 listening=
@@ -70,7 +78,7 @@ time_window() {
     shift
     while read -r -t 0.05 line <&4; do :; done  # the run before's events
     start=${EPOCHREALTIME/./}
-    "$@" >/dev/null 2>&1 &
+    "${boost[@]}" "$@" >/dev/null 2>&1 &
     app_pid=$!
     while :; do
         if ! read -r -t 20 line <&4 || [ $((${EPOCHREALTIME/./} - start)) -gt 20000000 ]; then
@@ -149,6 +157,6 @@ if [ ${#win32[@]} -gt 0 ]; then
     wineboot --init >/dev/null 2>&1
     map_wine_dialog_face
     wineserver --wait
-    wineserver -p  # stays up between the runs
+    "${boost[@]}" wineserver -p  # stays up between the runs
     compare "Win32 (Wine $(wine --version | sed 's/^wine-//'), Xvfb)" '^Densimo$' '^Densimo bare$' wine
 fi
