@@ -22,15 +22,22 @@ using namespace dialogs;
 
 namespace {
 
-// A function of the common dialogs (comdlg32.dll), loaded from the system
-// folder when the window first saves or prints: not with the program, which
-// most runs never need it for, and whose window would wait for it and for
-// the print spooler DLLs it brings. Null when it cannot be had.
-template <class Function>
-Function CommonDialog(const char* name)
+// The common dialogs (comdlg32.dll), loaded from the system folder when the
+// window first saves or prints: not with the program, which most runs never
+// need them for, and whose window would wait for them and for the print
+// spooler DLLs they bring. Null when they cannot be had.
+HMODULE CommonDialogs()
 {
     static const HMODULE module =
         LoadLibraryExW(L"comdlg32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    return module;
+}
+
+// A function of the common dialogs by name; null when it cannot be had.
+template <class Function>
+Function CommonDialog(const char* name)
+{
+    HMODULE module = CommonDialogs();
     // Through void (*)(): GetProcAddress's FARPROC is any function's address.
     return module != nullptr ? reinterpret_cast<Function>(
                                    reinterpret_cast<void (*)()>(GetProcAddress(module, name)))
