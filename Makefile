@@ -156,10 +156,13 @@ manual-screenshot: deps
 	./tools/install-deps.sh chromium poppler-utils
 	tools/manual-screenshot.sh doc/manual-ja.html build/screenshots
 
-# Start-up to the first shown window, release build under Xvfb.
-startup-time: bench-build
-	./tools/install-deps.sh xvfb xauth xdotool
-	tools/startup-time.sh build/release/ui/densimo
+# Start-up to the shown window, each window beside a bare dialog of its
+# toolkit in paired runs: the Qt window (release build) on Xvfb, Densimo.exe
+# under Wine on Xvfb (a prefix of its own in build/). RUNS pairs (default 9).
+startup-time: bench-build windows-build
+	./tools/install-deps.sh xvfb xauth xdotool x11-utils
+	tools/startup-time.sh --qt build/release/ui/densimo build/release/bench/densimo_bare_dialog \
+	  --win32 build/windows/ui/Densimo.exe build/windows/bench/DensimoBareDialog.exe build/startup-wineprefix
 
 # Redraws the icon and logo pictures in ui/res.
 art: build

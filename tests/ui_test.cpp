@@ -290,7 +290,7 @@ private slots:
         QVERIFY(m_dlg->ResultText().isEmpty());
         QCOMPARE(m_dlg->focusWidget(), Product());
         QCOMPARE(m_dlg->windowTitle(), QStringLiteral("Densimo"));
-        QVERIFY(!m_dlg->windowIcon().isNull());
+        QTRY_VERIFY(!m_dlg->windowIcon().isNull());  // set once the window is painted
     }
 
     void tabOrderFollowsTheTemplate()

@@ -490,6 +490,16 @@ void CheckHistory(DWORD thread, HWND main)
     Check(static_cast<std::size_t>(std::count(copied.begin(), copied.end(), '\n')) == kept + 1,
           "the copy holds every row");
 
+    // 保存 opens the system's save dialog: comdlg32.dll, loaded on first use.
+    Click(history, IDC_HISTORY_SAVE);
+    HWND saveAs = WaitForDialog(thread, "", history);
+    Check(saveAs != nullptr && BoxText(saveAs).find(kCommonDialogMissing) == std::string::npos,
+          "保存 opens the save dialog");
+    if (saveAs != nullptr) {
+        PostMessageW(saveAs, WM_COMMAND, IDCANCEL, 0);
+        Check(WaitGone(saveAs), "the save dialog closes");
+    }
+
     // 消去 asks, then moves the file aside.
     const std::filesystem::path file = SessionHistory().Path();
     Click(history, IDC_HISTORY_CLEAR);

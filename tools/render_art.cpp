@@ -2,6 +2,8 @@
 // of those, and SVG) and
 // its 36 x 17 logo from one description, into the directory given.
 // Usage: densimo_render_art OUTPUT_DIR   (run with QT_QPA_PLATFORM=offscreen)
+#include "Art.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFont>
@@ -94,24 +96,6 @@ QString IconSvg()
     return svg;
 }
 
-// The logo: a blue drop on a white ground, cut by a black meniscus line.
-QImage Logo()
-{
-    QImage image(36, 17, QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath drop;
-    drop.moveTo(18, 1);
-    drop.cubicTo(24, 8, 25, 11, 25, 12);
-    drop.arcTo(QRectF(11, 6, 14, 10), 0, -180);
-    drop.cubicTo(11, 11, 12, 8, 18, 1);
-    p.fillPath(drop, QColor(0, 0, 255));
-    p.setPen(QPen(Qt::black, 1.0));
-    p.drawLine(QPointF(2, 10.5), QPointF(34, 10.5));
-    return image;
-}
-
 // A Windows icon file holding the PNG images as they are (Vista and later
 // read PNG entries): header, one directory entry per image, the images.
 QByteArray IcoFile(const QList<QByteArray>& pngs, const QList<int>& sizes)
@@ -178,5 +162,5 @@ int main(int argc, char** argv)
         return 1;
     }
     svg.write(IconSvg().toUtf8());
-    return Logo().save(out.filePath(QStringLiteral("logo.png"))) ? 0 : 1;
+    return art::Logo().save(out.filePath(QStringLiteral("logo.png"))) ? 0 : 1;
 }

@@ -8,12 +8,13 @@ release=${2:-}
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 tidy=$(command -v clang-tidy || command -v clang-tidy-14)
-# The Win32 front-end and its test are built by the MinGW cross build only,
+# The Win32 front-end, its test and its bare dialog are built by the MinGW cross build only,
 # whose compile commands clang-tidy cannot use here: the compiler checks them.
 git ls-files 'calc/*.cpp' 'files/*.cpp' 'cli/*.cpp' 'record/*.cpp' 'settings/*.cpp' 'ui/*.cpp' 'tests/*.cpp' \
     ':!ui/win32/*' ':!tests/win32_window_test.cpp' |
     xargs -P 2 -n 4 "$tidy" -p "$dev" --quiet
 if [ -n "$release" ] && [ -f "$release/compile_commands.json" ]; then
-    git ls-files 'bench/*.cpp' | xargs -P 2 -n 2 "$tidy" -p "$release" --quiet
+    git ls-files 'bench/*.cpp' ':!bench/bare_dialog_win32.cpp' |
+        xargs -P 2 -n 2 "$tidy" -p "$release" --quiet
 fi
 echo "clang-tidy: clean"

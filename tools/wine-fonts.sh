@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that run the Win32 window under Wine.
 # prepare_wine_desktop: every window inside one virtual desktop of Wine's own
 # (no X window manager to wait for, frames drawn as Windows draws them), and
@@ -6,14 +7,20 @@
 # IPAPGothic (fonts-ipafont-gothic). The program keeps asking for its face.
 # $1: the desktop's size (default 1024x768).
 prepare_wine_desktop() {
-    local fonts='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes'
-    for face in 'ＭＳ Ｐゴシック' 'MS PGothic' 'MS UI Gothic'; do
-        wine reg add "$fonts" /v "$face" /t REG_SZ /d IPAPGothic /f >/dev/null 2>&1
-    done
+    map_wine_dialog_face
     wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d Default /f >/dev/null 2>&1
     wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ \
         /d "${1:-1024x768}" /f >/dev/null 2>&1
     wineserver --wait
+}
+
+# map_wine_dialog_face: the dialog face (and the faces Wine's own dialogs ask
+# for) found as IPAPGothic, as on a Japanese Windows; no desktop of its own.
+map_wine_dialog_face() {
+    local fonts='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes'
+    for face in 'ＭＳ Ｐゴシック' 'MS PGothic' 'MS UI Gothic'; do
+        wine reg add "$fonts" /v "$face" /t REG_SZ /d IPAPGothic /f >/dev/null 2>&1
+    done
 }
 
 # set_wine_dpi DPI: the prefix's screen resolution (96 at 100 %, 144 at 150 %).

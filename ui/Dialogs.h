@@ -170,6 +170,9 @@ inline constexpr const char* kClearQuestion =
 inline constexpr const char* kClearedTo = "これまでの記録は次のファイルに移しました:\n";
 inline constexpr const char* kCp932Lossy =
     "CP932 で表せない文字は「?」で保存しました。すべての文字を残すには UTF-8 で保存してください。";
+// Windows: the system's save and print dialogs (comdlg32.dll) could not be loaded.
+inline constexpr const char* kCommonDialogMissing =
+    "保存と印刷の画面を開けません (comdlg32.dll を読み込めません)。";
 
 // The most characters a number field takes (a reading, a temperature, a
 // volume with all its digits fit many times over): a longer paste is cut to

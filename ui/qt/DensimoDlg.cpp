@@ -32,10 +32,6 @@ CDensimoDlg::CDensimoDlg(QWidget* parent) : CTableDialog(kMainDialog, parent)
 {
     // Caption, system menu, minimize box and close box (no maximize box), the
     // 12 point "ＭＳ Ｐゴシック" dialog font and the controls: the base's.
-    m_hIcon = QIcon(QStringLiteral(":/icons/densimo.svg"));
-    for (int size : {16, 32, 48, 256}) {
-        m_hIcon.addFile(QStringLiteral(":/icons/densimo-%1.png").arg(size), QSize(size, size));
-    }
     m_comboProduct = Child<QComboBox>(IDC_PRODUCT);
     m_editReading = Child<QLineEdit>(IDC_READING);
     m_editTemperature = Child<QLineEdit>(IDC_TEMPERATURE);
@@ -64,16 +60,15 @@ CDensimoDlg::~CDensimoDlg() = default;
 void CDensimoDlg::OnInitDialog()
 {
     UpdateData(false);  // item 0 selected, both fields empty
-    setWindowIcon(m_hIcon);
 
     // Fixed pixel heights for title, maker and result; the text font is
     // 9.5 point and so follows the screen's resolution.
-    m_pFontTitle = std::make_unique<QFont>(look::PixelFont(look::kDialogFace, kTitleFont));
-    m_pFontMaker = std::make_unique<QFont>(look::PixelFont(look::kDialogFace, kMakerFont));
-    m_pFontResult = std::make_unique<QFont>(look::PixelFont(look::kDialogFace, kResultFont));
+    m_pFontTitle = std::make_unique<QFont>(look::PixelFont(look::DialogFace(), kTitleFont));
+    m_pFontMaker = std::make_unique<QFont>(look::PixelFont(look::DialogFace(), kMakerFont));
+    m_pFontResult = std::make_unique<QFont>(look::PixelFont(look::DialogFace(), kResultFont));
     // 9.5 point as a character height in whole pixels: 12 at 96 dots per inch.
     const int textPixels = PointFontPixels(kTextFontDecipoints, logicalDpiY());
-    m_pFontText = std::make_unique<QFont>(look::PixelFont(look::kDialogFace, {textPixels, 400}));
+    m_pFontText = std::make_unique<QFont>(look::PixelFont(look::DialogFace(), {textPixels, 400}));
     m_staticTitle->setFont(*m_pFontTitle);
     m_staticMaker->setFont(*m_pFontMaker);
     m_staticResult->setFont(*m_pFontResult);
@@ -99,6 +94,28 @@ void CDensimoDlg::OnInitDialog()
             }
         },
         Qt::QueuedConnection);
+}
+
+void CDensimoDlg::paintEvent(QPaintEvent* event)
+{
+    CTableDialog::paintEvent(event);
+    if (!m_bIconSet) {
+        m_bIconSet = true;
+        // The icon is the desktop's to draw (title bar, task bar), not the
+        // window's: decoding its five pictures (the SVG through every image
+        // plugin) waits until the window has been painted once.
+        QMetaObject::invokeMethod(
+            this, [this] { SetIcon(); }, Qt::QueuedConnection);
+    }
+}
+
+void CDensimoDlg::SetIcon()
+{
+    m_hIcon = QIcon(QStringLiteral(":/icons/densimo.svg"));
+    for (int size : {16, 32, 48, 256}) {
+        m_hIcon.addFile(QStringLiteral(":/icons/densimo-%1.png").arg(size), QSize(size, size));
+    }
+    setWindowIcon(m_hIcon);
 }
 
 void CDensimoDlg::UpdateData(bool saveAndValidate)

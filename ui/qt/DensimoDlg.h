@@ -74,9 +74,12 @@ protected:
     void OnButtonClicked(int id) override;
     void OnMenuCommand(dialogs::Command command) override;
     void OnCtlColor() override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void OnInitDialog();
+    // The window's icon, set once the window has been painted.
+    void SetIcon();
     void OnExit();
     // The volume correction window, with the product and the shown result.
     void OnVolume();
@@ -99,6 +102,7 @@ private:
     QString m_strTemperature;
     QString m_strReading;
     QIcon m_hIcon;
+    bool m_bIconSet = false;
     std::unique_ptr<QFont> m_pFontResult;
     std::unique_ptr<QFont> m_pFontMaker;
     std::unique_ptr<QFont> m_pFontTitle;

@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 
+#include "Art.h"
 #include "Look.h"
 #include "NumberEdit.h"
 #include "ResultDisplay.h"
@@ -138,9 +139,6 @@ private:
 QString ResourcePath(const char* resource)
 {
     const std::string_view name = resource != nullptr ? resource : "";
-    if (name == dialogs::kLogoResource) {
-        return QStringLiteral(":/logo.png");
-    }
     if (name == dialogs::kIconResource) {
         return QStringLiteral(":/icons/densimo-32.png");
     }
@@ -149,7 +147,7 @@ QString ResourcePath(const char* resource)
 
 DialogBaseUnits SetUpDialog(QWidget* dialog, int points)
 {
-    QFont font(look::kDialogFace);
+    QFont font(look::DialogFace());
     font.setPointSize(points);
     dialog->setFont(font);
     look::ApplyDialogColours(dialog);
@@ -174,7 +172,10 @@ void BuildControls(QWidget* dialog, std::span<const ControlRow> rows, const Dial
             }
             case ControlKind::Picture: {
                 auto* picture = new QLabel(dialog);
-                const QPixmap pixmap(ResourcePath(row.text));
+                const QPixmap pixmap =
+                    std::string_view(row.text != nullptr ? row.text : "") == dialogs::kLogoResource
+                        ? QPixmap::fromImage(art::Logo())
+                        : QPixmap(ResourcePath(row.text));
                 picture->setPixmap(pixmap);
                 rect.setSize(pixmap.deviceIndependentSize().toSize());  // the bitmap's size
                 widget = picture;

@@ -15,7 +15,7 @@ class QWidget;
 using dialogs::ControlKind;
 using dialogs::ControlRow;
 
-// The Qt resource of a picture or icon control's resource name.
+// The Qt resource of an icon control's resource name (the logo is drawn: art::Logo).
 QString ResourcePath(const char* resource);
 
 // Gives `dialog` the dialog face at `points` points and the white dialog

@@ -14,7 +14,7 @@ CGravityDlg::CGravityDlg(int product, const QString& density15, QWidget* parent)
     : CTableDialog(kGravityDialog, parent)
 {
     for (const int id : kGravityResultIds) {
-        Control(id)->setFont(look::PixelFont(look::kDialogFace, kVolumeResultFont));
+        Control(id)->setFont(look::PixelFont(look::DialogFace(), kVolumeResultFont));
     }
     FillList(IDC_GRAV_PRODUCT, kProductListTexts,
              densimo::FindProduct(product) != nullptr ? product : 0);

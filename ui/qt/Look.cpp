@@ -26,24 +26,40 @@ void InstallFontSubstitutions()
             QFont::insertSubstitutions(face, kStandInFaces);
         }
     }
-    QFont application(kDialogFace);
+    QFont application(DialogFace());
     application.setPointSizeF(QApplication::font().pointSizeF());
     QApplication::setFont(application);
+}
+
+QString DialogFace()
+{
+    if (QFontDatabase::hasFamily(kDialogFace)) {
+        return kDialogFace;
+    }
+    for (const QString& face : QFont::substitutes(kDialogFace)) {
+        if (QFontDatabase::hasFamily(face)) {
+            return face;
+        }
+    }
+    return kDialogFace;  // none installed: Qt's own fallback
 }
 
 void FitTextToHeight(QLabel* label, int maxBottom)
 {
     // First the room below the label, up to `maxBottom`; then a smaller font.
-    const int needed = label->heightForWidth(label->width());
-    if (needed > label->height()) {
-        label->resize(label->width(), std::min(needed, maxBottom - label->y()));
+    // Each size is laid out once: the window's first paint waits for these.
+    int needed = label->heightForWidth(label->width());
+    if (needed <= label->height()) {
+        return;
     }
+    label->resize(label->width(), std::min(needed, maxBottom - label->y()));
     QFont font = label->font();
     int pixels = QFontInfo(font).pixelSize();
     constexpr int kSmallest = 8;
-    while (label->heightForWidth(label->width()) > label->height() && pixels > kSmallest) {
+    while (needed > label->height() && pixels > kSmallest) {
         font.setPixelSize(--pixels);
         label->setFont(font);
+        needed = label->heightForWidth(label->width());
     }
 }
 

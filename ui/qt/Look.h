@@ -40,6 +40,13 @@ inline const QStringList kStandInFaces = {
 // one with a fixed-pitch Japanese fallback.
 void InstallFontSubstitutions();
 
+// The face the dialogs' fonts name: the dialog face where it is installed,
+// else the first installed face standing in for it (its substitutes, as
+// InstallFontSubstitutions sets them). The same face Qt would find through
+// the substitutes, named directly: a face that is not installed costs a
+// fontconfig fallback search for each script before the first paint.
+QString DialogFace();
+
 // Makes the text of a word-wrapped `label` fit: a stand-in face with taller
 // lines must not cut off the last line. The label first grows downwards, as
 // far as `maxBottom` (pixels, in its parent), then its font shrinks a pixel at

@@ -45,7 +45,7 @@ CVolumeDlg::CVolumeDlg(int product, const QString& density15, QWidget* parent)
     m_editVolume = qobject_cast<QLineEdit*>(Control(IDC_VOL_VOLUME));
     for (std::size_t i = 0; i < m_results.size(); ++i) {
         m_results[i] = qobject_cast<CResultDisplay*>(Control(kVolumeResultIds[i]));
-        m_results[i]->setFont(look::PixelFont(look::kDialogFace, kVolumeResultFont));
+        m_results[i]->setFont(look::PixelFont(look::DialogFace(), kVolumeResultFont));
     }
     for (std::size_t i = 0; i < m_unitLabels.size(); ++i) {
         m_unitLabels[i] = qobject_cast<QLabel*>(Control(kVolumeUnitLabelIds[i]));

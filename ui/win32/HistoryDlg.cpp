@@ -22,6 +22,28 @@ using namespace dialogs;
 
 namespace {
 
+// The common dialogs (comdlg32.dll), loaded from the system folder when the
+// window first saves or prints: not with the program, which most runs never
+// need them for, and whose window would wait for them and for the print
+// spooler DLLs they bring. Null when they cannot be had.
+HMODULE CommonDialogs()
+{
+    static const HMODULE module =
+        LoadLibraryExW(L"comdlg32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    return module;
+}
+
+// A function of the common dialogs by name; null when it cannot be had.
+template <class Function>
+Function CommonDialog(const char* name)
+{
+    HMODULE module = CommonDialogs();
+    // Through void (*)(): GetProcAddress's FARPROC is any function's address.
+    return module != nullptr ? reinterpret_cast<Function>(
+                                   reinterpret_cast<void (*)()>(GetProcAddress(module, name)))
+                             : nullptr;
+}
+
 // The row editor: a sample name and remarks, as typed.
 class CAmendDlg : public CDialog {
 public:
@@ -177,7 +199,12 @@ void CHistoryDlg::OnSave()
     dialog.lpstrDefExt = L"csv";
     // The user is asked before a file is replaced; it is replaced only when complete.
     dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
-    if (GetSaveFileNameW(&dialog)) {
+    const auto save = CommonDialog<decltype(&GetSaveFileNameW)>("GetSaveFileNameW");
+    if (save == nullptr) {
+        WarningBox(m_hWnd, kCommonDialogMissing);
+        return;
+    }
+    if (save(&dialog)) {
         SaveTo(file, dialog.nFilterIndex == 2);
     }
 }
@@ -255,7 +282,13 @@ void CHistoryDlg::OnPrint()
     // A4 landscape, as the page plan is laid out for; the user may still change it.
     dialog.hDevMode = A4Landscape();
     dialog.Flags = PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION | PD_USEDEVMODECOPIESANDCOLLATE;
-    if (!PrintDlgW(&dialog) || dialog.hDC == nullptr) {
+    const auto print = CommonDialog<decltype(&PrintDlgW)>("PrintDlgW");
+    if (print == nullptr) {
+        GlobalFree(dialog.hDevMode);
+        WarningBox(m_hWnd, kCommonDialogMissing);
+        return;
+    }
+    if (!print(&dialog) || dialog.hDC == nullptr) {
         if (dialog.hDevMode != nullptr) {
             GlobalFree(dialog.hDevMode);
         }
