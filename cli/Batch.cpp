@@ -774,7 +774,9 @@ int WriteRows(RecordReader& records, const Layout& layout, const RowProblems& pr
         if (block.size == 0) {
             break;
         }
-        const std::size_t half = twoThreads ? block.size / 2 : block.size;
+        // This thread also reads and writes the rows: it formats somewhat
+        // fewer of them, so that both finish together.
+        const std::size_t half = twoThreads ? block.size * 7 / 16 : block.size;
         const bool helped = half < block.size && helper.Start([&] {
             FormatRows(block, half, block.size, second, layout, problems, outEnd);
         });
