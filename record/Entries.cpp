@@ -134,11 +134,6 @@ bool IsSince(const Entry& entry, std::string_view since)
     return LocalDate(entry.record.time) >= since;
 }
 
-std::vector<Entry> EntriesSince(std::vector<Entry> entries, std::string_view since)
-{
-    std::erase_if(entries, [since](const Entry& e) { return !IsSince(e, since); });
-    return entries;
-}
 
 void EntryStore::Add(const Entry& entry)
 {

@@ -62,9 +62,8 @@ struct EntryColumn {
 };
 std::span<const EntryColumn> EntryColumns();
 
-// Entries whose date in the reader's time zone (from the time and its
+// Whether an entry's date in the reader's time zone (from the time and its
 // offset) is `since` (YYYY-MM-DD) or later.
-std::vector<Entry> EntriesSince(std::vector<Entry> entries, std::string_view since);
 bool IsSince(const Entry& entry, std::string_view since);
 
 // The entries compactly, for a window holding a large record: each one's

@@ -2,13 +2,16 @@
 //
 // Architecture map
 //   calc/   GUI-free core (densimo_core): CRoundOff, CDensityCalc, the
-//           product table (Products.h) and the conversion procedure
-//           (ValidateTexts, then ConvertAccepted).
+//           product table (Products.h) and the one procedure (Procedure.h:
+//           RunProcedure reads a row's texts and computes what its mask asks).
+//   record/ the lab's record; a shown figure's record is made from the
+//           procedure's values (Determination.h).
 //   ui/     the windows described once, for both front-ends (Dialogs.h:
 //           control tables, texts, fonts, colours, menus; DialogEvents.h:
 //           what the convert buttons and input changes do).
 //   ui/qt/  this front-end (Linux), a thin Qt 6 Widgets layer over ui/;
 //           includes run downwards only (App -> Dlg -> About -> Template):
+//             main, StartUp   --help, --version, no display; then the window
 //             DensimoApp      CDensimoApp: QApplication, fonts, InitInstance
 //             TableDialog     CTableDialog, the base of every window: controls
 //                             from the shared table, the menu and its
@@ -20,17 +23,19 @@
 //             GravityDlg      CGravityDlg, the other figures (Ctrl+G)
 //             HydrometerDlg   CHydrometerDlg, the hydrometer's settings
 //             HistoryDlg      CHistoryDlg, the lab's record (Ctrl+H)
-//             Shell           title, warning box, About item text
+//             Shell           title, warning box, beep, the manual
 //             DialogTemplate  widgets built from a shared control table
+//             NumberEdit, ResultDisplay  the number fields and result boxes
 //             DialogUnits     dialog units to pixels
 //             Look            colours and fonts shared by the dialogs
+//             Art             the logo, drawn (also for make art)
 //   ui/win32/ the Windows front-end over the same ui/ description.
 //   cli/    densimo-cli, the same core for batch work.
 //
 // A conversion: button 1005 -> OnConvert -> UpdateData(true) copies the list
 // index and both texts into m_nProduct, m_strReading, m_strTemperature ->
 // dialogs::OnConvert (the core's procedure: a warning box on refusal, else
-// its text goes into the result display 1004). Any user change of the
+// the record is kept and its text goes into the result display 1004). Any user change of the
 // product or of either text empties the display again (OnInputChanged).
 #pragma once
 

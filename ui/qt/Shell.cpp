@@ -20,11 +20,6 @@ QString Title()
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
 }
 
-QString AboutItemText()
-{
-    return QString::fromUtf8(dialogs::kAboutItemText);
-}
-
 QString ManualPath()
 {
     const QString here = QCoreApplication::applicationDirPath();
@@ -36,11 +31,6 @@ QString ManualPath()
         }
     }
     return {};
-}
-
-QString HelpItemText()
-{
-    return QStringLiteral("ヘルプ(&H)");
 }
 
 void OpenManual(QWidget* owner)

@@ -20,9 +20,6 @@ QString Title();
 // with Title() and owned by `owner`.
 void WarningBox(QWidget* owner, const QString& message);
 
-// Text of the About item, with A as its access key.
-QString AboutItemText();
-
 // The platform's beep for refused input; BeepCount() tells how many were
 // given (for tests).
 void Beep();
@@ -32,9 +29,6 @@ int BeepCount();
 // beside it under ../share/doc/densimo, or in its own folder as the Windows
 // zip has it), or an empty string when it is nowhere.
 QString ManualPath();
-
-// Text of the menu item that opens it, with H as its access key.
-QString HelpItemText();
 
 // Opens the manual in the desktop's browser; a warning box when it is missing.
 void OpenManual(QWidget* owner);

@@ -339,16 +339,6 @@ void CDialog::SetPointFont(int id, int decipoints)
     MakeFont(m_fontUses.back(), Dpi());
 }
 
-int CDialog::FontPixels(int id) const
-{
-    for (const FontUse& use : m_fontUses) {
-        if (use.id == id) {
-            return use.height;
-        }
-    }
-    return 0;
-}
-
 // The window moved to a screen of another DPI (or the user changed the
 // scale): the dialog manager scales the layout and the dialog font; the
 // fonts of our own are made again for the new DPI.

@@ -37,7 +37,6 @@ public:
     // (IDOK, IDCANCEL), or -1 when it could not be created.
     INT_PTR DoModal();
 
-    HWND GetSafeHwnd() const { return m_hWnd; }
     const dialogs::DialogLayout& Layout() const { return m_layout; }
 
 protected:
@@ -66,8 +65,6 @@ protected:
     // dpi/96), or a point size in tenths (95 for 9.5 point).
     void SetPixelFont(int id, dialogs::PixelFontSize size);
     void SetPointFont(int id, int decipoints);
-    // The pixel height control `id`'s font was made with.
-    int FontPixels(int id) const;
 
     // Makes the wrapped text of control `id` fit: a face with taller lines
     // than the dialog's must not cut off the last line. The control first
