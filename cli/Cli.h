@@ -5,6 +5,8 @@
 // Map of cli/
 //   Cli       the command table, options and operands; convert, gravity, vcf
 //             and volume (one RunProcedure call each), history, table
+//   CsvInput  a CSV file as the file commands read it: its encoding told and
+//             kept, its headings understood by the quantities' names
 //   Batch     batch: a CSV stream's header understood, every row through the
 //             procedure (two threads for a file), written back as it came
 //   Table     the printable tables (CSV and HTML), one procedure call a cell
