@@ -1,4 +1,4 @@
-// A CSV file as densimo-cli's file commands (batch) read it and
+// A CSV file as densimo-cli's file commands (batch, report) read it and
 // write back in kind: the encoding told by a byte-order mark, --encoding or
 // the bytes, and kept for the output; the header's headings understood by
 // the quantities' names (calc/QuantityNames.h), compared loosely; what the
@@ -51,7 +51,7 @@ std::string HeadingsFound(const files::CsvRecord& header, std::size_t count);
 // "malformed row: ...".
 std::string RowText(Language language, files::CsvProblem problem);
 
-// The heading of the column batch adds for a row's refusal:
+// The heading of the column batch and report add for a row's refusal:
 // "message", or "備考" in a Japanese file.
 constexpr std::string_view MessageHeading(Language language)
 {
