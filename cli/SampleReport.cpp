@@ -397,9 +397,10 @@ Judged Judge(const Sample& sample, const Header& header, const ReportOptions& op
 
 // ---------------------------------------------------------------- CSV
 
-void WriteCsv(const std::vector<Sample>& samples, const std::vector<Judged>& judged,
-              const Header& header, const ReportOptions& options, CsvInput& input,
-              files::CsvWriter& writer)
+// The header and a row a sample, each judged as it is written; true when
+// every sample has a result.
+bool WriteCsv(const std::vector<Sample>& samples, const Header& header,
+              const ReportOptions& options, const CsvInput& input, files::CsvWriter& writer)
 {
     const Language language = header.language;
     const bool japanese = Japanese(language);
@@ -418,8 +419,10 @@ void WriteCsv(const std::vector<Sample>& samples, const std::vector<Judged>& jud
         writer.Field(japanese ? kWrittenHeadings[w].japanese : kWrittenHeadings[w].english);
     }
     writer.EndLine(input.lineEnd);
+    bool all = true;
     for (std::size_t s = 0; s < samples.size() && !writer.Failed(); ++s) {
-        const Judged& j = judged[s];
+        const Judged j = Judge(samples[s], header, options);
+        all = all && j.HasResult();
         std::array<std::string, kWrittenColumns> cells{};
         cells[kWrittenSample] = samples[s].name;
         cells[kWrittenTable] = j.product != nullptr
@@ -462,6 +465,7 @@ void WriteCsv(const std::vector<Sample>& samples, const std::vector<Judged>& jud
         }
         writer.EndLine(input.lineEnd);
     }
+    return all;
 }
 
 // ---------------------------------------------------------------- HTML
@@ -670,22 +674,19 @@ int RunReport(std::FILE* in, std::string_view inputName, std::FILE* out, std::FI
     if (const int ended = InputEnded(input, records, "report", inputName, err); ended != kExitOk) {
         return ended;
     }
-    std::vector<Judged> judged;
-    judged.reserve(samples.size());
+    // Each sample is judged as it is written: only the rows are held.
     bool all = true;
-    for (const Sample& sample : samples) {
-        judged.push_back(Judge(sample, header, options));
-        all = all && judged.back().HasResult();
-    }
-
     bool written = false;
     int error = 0;
     if (options.html) {
         files::OutputBuffer buffer(out);
         const std::string date = PageDate();
         buffer.Raw(kHtmlHead);
-        for (std::size_t s = 0; s < samples.size(); ++s) {
-            Page(buffer.Buffer(), samples[s], judged[s], options, s + 1, samples.size(), date);
+        for (std::size_t s = 0; s < samples.size() && !buffer.Failed(); ++s) {
+            const Judged judged = Judge(samples[s], header, options);
+            all = all && judged.HasResult();
+            Page(buffer.Buffer(), samples[s], judged, options, s + 1, samples.size(), date);
+            buffer.EndLine({});
         }
         buffer.Raw("</body>\n</html>\n");
         written = buffer.Flush();
@@ -695,7 +696,7 @@ int RunReport(std::FILE* in, std::string_view inputName, std::FILE* out, std::FI
         if (input.format.encoding != files::Encoding::Utf8) {
             writer.SetEncoder(std::move(input.encoder));
         }
-        WriteCsv(samples, judged, header, options, input, writer);
+        all = WriteCsv(samples, header, options, input, writer);
         written = writer.Flush();
         error = writer.Error();
     }
