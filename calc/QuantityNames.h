@@ -1,9 +1,10 @@
 // The names of the quantities the program reads and shows: the English key
 // that files and scripts use ("density15"), the Japanese labels the two
 // windows show beside their fields, the unit, and the other Japanese headings
-// that lab sheets put over a column. The windows' labels, the batch command's
-// column names and its added headings all read this one table, so a batch
-// file headed with the window's own labels is understood by construction.
+// that lab sheets put over a column. The windows' labels, the batch and
+// report commands' column names and their added headings all read this one
+// table, so a file headed with the window's own labels is understood by
+// construction.
 #pragma once
 
 #include <array>
@@ -31,6 +32,11 @@ enum Quantity : std::size_t {
     kQuantityRelativeDensity,  // relative density 60/60 degF
     kQuantityApi,              // API gravity, degrees
     kQuantityDensity20,        // density at 20 degC, g/cm3
+    // What a sample's determinations are told by (a sample's report).
+    kQuantitySample,       // the sample's name or number, as the lab writes it
+    kQuantityOpaque,       // yes or no: read at the top of the meniscus
+    kQuantityHydrometer,   // the hydrometer's identifier in the lab's register
+    kQuantityThermometer,  // the thermometer's identifier in the lab's register
     kQuantityCount
 };
 
@@ -62,6 +68,10 @@ inline constexpr std::array<QuantityName, kQuantityCount> kQuantityNames{{
     {"rd60", "比重60/60°F", "", "", "比重(60/60°F)", {"比重", ""}},
     {"api", "API度", "", "", "API度", {"API", ""}},
     {"density20", "20℃密度", "g/cm3", "", "20℃密度(g/cm3)", {"", ""}},
+    {"sample", "試料", "", "", "", {"試料名", "試料番号"}},
+    {"opaque", "不透明", "", "", "", {"不透明試料", ""}},
+    {"hydrometer", "浮ひょう", "", "", "", {"浮ひょう番号", ""}},
+    {"thermometer", "温度計", "", "", "", {"温度計番号", ""}},
 }};
 // clang-format on
 

@@ -8,11 +8,8 @@
 #include <array>
 
 namespace densimo {
-namespace {
 
-// A density held exactly (0.000001 g/cm3) as written on the page: at least
-// four decimals, more only where it has them ("0.0012", "0.84999").
-std::string DensityText(long long exact)
+std::string ExactDensityText(long long exact)
 {
     int places = kExactPlaces;
     while (places > kReadingPlaces && exact % 10 == 0) {
@@ -21,6 +18,8 @@ std::string DensityText(long long exact)
     }
     return DecimalText(exact, places);
 }
+
+namespace {
 
 // A typed number to 0.000001, finer digits rounded half away from zero:
 // where a determination's reading and temperature fall among a
@@ -234,7 +233,7 @@ Uncertainty UncertaintyFromPrecision(const PrecisionFigures& precision)
     u.grams = DecimalText(u.digits, u.places);
     u.kilograms = u.places >= 3 ? DecimalText(u.digits, u.places - 3)
                                 : DecimalText(u.digits * Pow10(3 - u.places), 0);
-    const std::string big = DensityText(precision.reproducibility);
+    const std::string big = ExactDensityText(precision.reproducibility);
     u.japanese.append("拡張不確かさ U = ")
         .append(u.grams)
         .append(" g/cm3 (k = 2) は、室間再現精度 R = ")
@@ -306,9 +305,9 @@ Conformity CheckConformity(long long density15, const Limit& limit,
         limit.kind == LimitKind::Maximum ? result - limit.value : limit.value - result;
     c.conforms = beyond <= c.guardBand * 10;
     const bool maximum = limit.kind == LimitKind::Maximum;
-    const std::string value = DensityText(limit.value);
+    const std::string value = ExactDensityText(limit.value);
     const std::string band = DecimalText(c.guardBand, 5);
-    const std::string big = DensityText(precision.reproducibility);
+    const std::string big = ExactDensityText(precision.reproducibility);
     c.japanese.append("判定規則 (ISO 4259、1 個の試験結果)：試験結果が")
         .append(maximum ? "上限値 " : "下限値 ")
         .append(value)

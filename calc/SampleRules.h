@@ -29,6 +29,11 @@ inline constexpr int kExactPlaces = 6;
 // 0.000001 units in 0.0001 g/cm3, the last place of a density at 15 degC as shown.
 inline constexpr long long kExactPerShown = 100;
 
+// A density held exactly (0.000001 g/cm3, 0 to 2 g/cm3) as written on the
+// page: at least four decimals, more only where it has them ("0.0012",
+// "0.84999").
+std::string ExactDensityText(long long exact);
+
 // The method's precision: repeatability r and reproducibility R, 0.000001
 // g/cm3. The defaults are those of ISO 3675:1998 clause 13, which JIS K
 // 2249-2 adopts: transparent liquids r = 0.0005, R = 0.0012 g/cm3; opaque

@@ -3,20 +3,16 @@
 #include "Conversion.h"
 #include "Corrections.h"
 #include "Csv.h"
-#include "Io.h"
+#include "CsvInput.h"
 #include "Messages.h"
 #include "Procedure.h"
 #include "Products.h"
 #include "QuantityNames.h"
 #include "Report.h"
-#include "TextFold.h"
 #include "Utf8.h"
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -31,22 +27,13 @@
 namespace densimo::cli {
 
 using files::CleanText;
-using files::Converter;
 using files::CsvRecord;
 using files::CsvWriter;
-using files::DetectedInput;
-using files::DetectTextFormat;
 using files::Encoding;
 using files::EncodingName;
 using files::IsCleanText;
-using files::IsRegularFile;
-using files::kMaxLineBytes;
-using files::LineReader;
-using files::OpenDecoder;
-using files::OpenEncoder;
 using files::ParseLine;
 using files::RecordReader;
-using files::TextFormat;
 
 namespace {
 
@@ -55,10 +42,6 @@ namespace {
 // degC: Msg::RowUnconverted says so, with the calculator's range.
 static_assert(CDensityCalc::kDensityMin == 0.6 && CDensityCalc::kDensityMax == 1.2,
               "the message states the calculator's range");
-
-// Bytes looked at to tell the encoding of a stream that cannot be read twice
-// (a pipe); a regular file is looked at whole.
-constexpr std::size_t kSampleBytes = std::size_t{1} << 20;
 
 // The columns a row is read from: the first quantities of the core's names.
 enum Column : std::size_t {
@@ -117,32 +100,13 @@ std::string_view AddedHeading(std::size_t added, Language language)
 {
     const Quantity q = kAddedQuantities[added];
     if (q == kQuantityCount) {
-        return language == Language::Japanese ? "備考" : "message";
+        return MessageHeading(language);
     }
     return language == Language::Japanese ? kQuantityNames[q].japanese : kQuantityNames[q].key;
 }
 
-// U+FEFF in UTF-8: at the start of a line after the first, two files were
-// joined together.
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
 // Decimals of the volume and the masses in batch output (any unit).
 constexpr int kQuantityDecimals = 3;
-
-// A heading compared as names are (LooseName: without case, blanks and
-// full-width forms) and without a unit in parentheses at its end:
-// "Reading (g/cm3)", "測定温度(℃)", "測定温度（℃）".
-std::string NormalName(std::string_view text)
-{
-    std::string name = LooseName(text);
-    if (name.size() > 1 && name.back() == ')') {
-        const std::size_t at = name.rfind('(');
-        if (at != std::string::npos && at > 0) {
-            name.erase(at);
-        }
-    }
-    return name;
-}
 
 // "table, reading and temperature (or 油種, 読み値, 温度)", from the quantity
 // names; in Japanese "油種・読み値・温度（table, reading, temperature）".
@@ -198,55 +162,11 @@ std::optional<Column> ColumnOf(std::string_view heading, const BatchOptions& opt
         if (renamed) {
             continue;
         }
-        for (std::string_view known :
-             {q.key, q.japanese, q.mainLabel, q.label, q.also[0], q.also[1]}) {
-            if (!known.empty() && name == NormalName(known)) {
-                return static_cast<Column>(c);
-            }
+        if (NamesQuantity(name, static_cast<Quantity>(c))) {
+            return static_cast<Column>(c);
         }
     }
     return std::nullopt;
-}
-
-// "3 columns found: 日付, 試料, 値": the headings as the separator splits them.
-std::string HeadingsFound(const CsvRecord& record, std::size_t count)
-{
-    const bool japanese = TerminalLanguage() == Language::Japanese;
-    std::string seen = Tr(Msg::ColumnsFound, {std::to_string(count) + (japanese     ? ""
-                                                                       : count == 1 ? " column"
-                                                                                    : " columns")});
-    for (std::size_t i = 0; i < count && i < 10; ++i) {
-        std::string name = CleanText(record.Field(i));
-        if (name.size() > 40) {
-            name.resize(40);
-            name = CleanText(name) + "...";
-        }
-        seen.append(i == 0 ? ": " : ", ").append(name);
-    }
-    if (count > 10) {
-        seen.append(", ...");
-    }
-    return seen;
-}
-
-// What the CSV parser found wrong with a row (Csv.h), in `language`.
-std::string RowText(Language language, files::CsvProblem problem)
-{
-    switch (problem) {
-        case files::CsvProblem::UnterminatedQuote:
-            return Text(language, Msg::RowUnterminatedQuote);
-        case files::CsvProblem::TextAfterQuote:
-            return Text(language, Msg::RowTextAfterQuote);
-        case files::CsvProblem::QuoteInside:
-            return Text(language, Msg::RowQuoteInside);
-        case files::CsvProblem::TooManyFields:
-            return Text(language, Msg::RowTooManyFields);
-        case files::CsvProblem::LineTooLong:
-            return Text(language, Msg::RowLineTooLong);
-        case files::CsvProblem::None:
-            break;
-    }
-    return {};
 }
 
 // Where the needed columns are, found from the header line.
@@ -319,8 +239,7 @@ void CompleteLayout(const CsvRecord& header, const BatchOptions& options, Layout
     }
     for (std::size_t c = 0; c < kColumnCount && !options.headings; ++c) {
         const std::string_view heading = header.Field(layout.index[c]);
-        if (found[c] && std::any_of(heading.begin(), heading.end(),
-                                    [](char b) { return static_cast<unsigned char>(b) >= 0x80; })) {
+        if (found[c] && IsJapaneseHeading(heading)) {
             layout.language = Language::Japanese;
         }
     }
@@ -331,12 +250,9 @@ Layout FindLayout(std::string_view header, const BatchOptions& options)
     Layout best;
     std::size_t bestCount = 0;
     CsvRecord record;
-    for (const char separator : {',', '\t', ';'}) {
+    for (const char separator : kSeparators) {
         ParseLine(header, separator, record);
-        std::size_t count = record.count;
-        while (count > 0 && NormalName(record.Field(count - 1)).empty()) {
-            --count;  // Excel's trailing empty column
-        }
+        const std::size_t count = HeaderColumns(record);
         Layout layout;
         layout.separator = separator;
         layout.columns = count;
@@ -796,34 +712,6 @@ int WriteRows(RecordReader& records, const Layout& layout, const RowProblems& pr
     return first.refused || second.refused ? kExitRefused : kExitOk;
 }
 
-// The header line and its layout; kExitOk, or the status after saying why not.
-int ReadHeader(LineReader& lines, std::string_view inputName, const BatchOptions& options,
-               std::FILE* err, std::string* line, std::string_view* lineEnd, Layout* layout)
-{
-    bool tooLong = false;
-    // A header longer than a line may be is not read to its end (/dev/zero).
-    if (!lines.Next(*line, *lineEnd, tooLong, kMaxLineBytes)) {
-        if (lines.Failed()) {
-            Report(err, inputName, Tr(Msg::CannotRead, {ErrorText(lines.Error())}));
-        } else if (lines.GaveUp()) {
-            Report(err, inputName, Tr(Msg::FirstLineTooLong));
-        } else {
-            Report(err, inputName, Tr(Msg::EmptyInput, {RequiredColumns()}));
-        }
-        return kExitUsage;
-    }
-    if (std::string_view(*line).starts_with(kByteOrderMark)) {
-        Report(err, inputName, Tr(Msg::SecondMarkInHeader));
-        return kExitUsage;
-    }
-    *layout = FindLayout(*line, options);
-    if (!layout->problem.empty()) {
-        Report(err, inputName, Tr(Msg::CannotReadHeader, {layout->problem}));
-        return kExitUsage;
-    }
-    return kExitOk;
-}
-
 }  // namespace
 
 bool IsColumnKey(std::string_view key)
@@ -865,74 +753,37 @@ std::string ColumnKeys(std::string_view join, std::string_view lastJoin)
 int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FILE* err,
              const BatchOptions& options)
 {
-    struct stat inInfo {};
-    const bool regularInput = IsRegularFile(in, &inInfo);
-    // Reading one's own output never ends (batch f.csv >> f.csv).
-    struct stat outInfo {};
-    if (regularInput && IsRegularFile(out, &outInfo) && inInfo.st_dev == outInfo.st_dev &&
-        inInfo.st_ino == outInfo.st_ino && inInfo.st_ino != 0) {
-        Report(err, inputName, Tr(Msg::InputIsOutput));
-        return kExitUsage;
-    }
-    DetectedInput detected;
-    if (!DetectTextFormat(in, regularInput, options.encoding, kSampleBytes, &detected)) {
-        Report(err, inputName, Tr(Msg::CannotRead, {ErrorText(errno)}));
-        return kExitUsage;
-    }
-    if (detected.eucJp) {
-        Report(err, inputName, Tr(Msg::EucJp, {EncodingChoices("|", "|")}));
-        return kExitUsage;
-    }
-    if (detected.unclear) {
-        // The choice made from the bytes, said with where the bytes spoke against it.
-        const bool utf8 = detected.format.encoding == Encoding::Utf8;
-        Report(err, inputName,
-               Tr(Msg::UnclearEncoding,
-                  {EncodingName(detected.format.encoding), std::to_string(detected.unclear->line),
-                   std::to_string(detected.unclear->offset), utf8 ? "CP932" : "UTF-8",
-                   utf8 ? "cp932" : "utf-8"}));
-    }
-    const TextFormat format = detected.format;
-    std::unique_ptr<Converter> decoder = OpenDecoder(format.encoding);
-    std::unique_ptr<Converter> encoder = OpenEncoder(format.encoding);
-    if (!decoder || !encoder) {
-        Report(err, inputName, Tr(Msg::CannotConvertEncoding, {EncodingName(format.encoding)}));
-        return kExitUsage;
-    }
-    LineReader lines(in, std::move(decoder), std::move(detected.head));
-    std::string line;
-    std::string_view lineEnd;
-    Layout layout;
-    if (const int status = ReadHeader(lines, inputName, options, err, &line, &lineEnd, &layout);
+    CsvInput input;
+    if (const int status = OpenCsvInput(in, out, "batch", inputName, options.encoding,
+                                        RequiredColumns(), err, &input);
         status != kExitOk) {
         return status;
+    }
+    const Layout layout = FindLayout(input.header, options);
+    if (!layout.problem.empty()) {
+        Report(err, inputName, Tr(Msg::CannotReadHeader, {layout.problem}));
+        return kExitUsage;
     }
 
     // Output as the input came: encoding, byte-order mark, separator, line ends.
     CsvWriter writer(out, layout.separator);
-    if (format.encoding != Encoding::Utf8) {
-        writer.SetEncoder(std::move(encoder));
+    if (input.format.encoding != Encoding::Utf8) {
+        writer.SetEncoder(std::move(input.encoder));
     }
-    writer.FlushEveryLine(!regularInput);
-    const std::string_view outEnd = lineEnd.empty() ? std::string_view("\n") : lineEnd;
-    if (format.bom) {
+    writer.FlushEveryLine(!input.regular);
+    if (input.format.bom) {
         writer.Raw(kByteOrderMark);  // U+FEFF, in the output's encoding
     }
     CsvRecord record;
-    ParseLine(line, layout.separator, record);
-    WriteHeader(writer, record, layout, outEnd);
+    ParseLine(input.header, layout.separator, record);
+    WriteHeader(writer, record, layout, input.lineEnd);
 
-    const RowProblems problems(layout, format.encoding);
-    RecordReader records(lines, layout.separator);
-    const int status = WriteRows(records, layout, problems, outEnd, regularInput, writer);
+    const RowProblems problems(layout, input.format.encoding);
+    RecordReader records(*input.lines, layout.separator);
+    const int status = WriteRows(records, layout, problems, input.lineEnd, input.regular, writer);
     const bool written = writer.Flush();
-    if (lines.Failed()) {
-        Report(err, inputName, Tr(Msg::CannotRead, {ErrorText(lines.Error())}));
-        return kExitUsage;
-    }
-    if (lines.GaveUp()) {
-        Report(err, inputName, Tr(Msg::LineTooLongStopped, {std::to_string(records.Lines() + 2)}));
-        return kExitUsage;
+    if (const int ended = InputEnded(input, records, "batch", inputName, err); ended != kExitOk) {
+        return ended;
     }
     return written ? status : WriteFailed(err, "batch", Tr(Msg::StandardOutput), writer.Error());
 }

@@ -13,6 +13,7 @@
 #include "Products.h"
 #include "QuantityNames.h"
 #include "Report.h"
+#include "SampleReport.h"
 #include "Table.h"
 #include "TextFold.h"
 #include "Views.h"
@@ -157,6 +158,12 @@ std::string BatchHelp()
     return Tr(Msg::BatchHelp, {EncodingChoices("|", "|"), EncodingChoices(OrJoin(), OrLastJoin()),
                                Indented(ColumnKeys(", ", ", "), kOptionTextColumn)}) +
            Tr(Msg::CorrectionOptionsHelp) + Tr(Msg::AlsoOptionHelp);
+}
+
+std::string ReportHelp()
+{
+    return Tr(Msg::ReportHelp,
+              {EncodingChoices("|", "|"), EncodingChoices(OrJoin(), OrLastJoin())});
 }
 
 std::string VcfHelp()
@@ -574,7 +581,7 @@ int RunBatchCommand(const Arguments& args, std::FILE* in, std::FILE* out, std::F
         return UsageError(err, problem, "batch");
     }
     if (args.operands.size() > 1) {
-        return UsageError(err, Tr(Msg::BatchOneFile), "batch");
+        return UsageError(err, Tr(Msg::OneFile, {"batch"}), "batch");
     }
     if (args.operands.empty() || args.operands[0] == "-") {
         return RunBatch(in, Tr(Msg::StandardInput), out, err, options);
@@ -586,6 +593,72 @@ int RunBatchCommand(const Arguments& args, std::FILE* in, std::FILE* out, std::F
         return kExitUsage;
     }
     const int status = RunBatch(file, path, out, err, options);
+    std::fclose(file);
+    return status;
+}
+
+// report [--format csv|html] [--limit max=X|min=X] [--opaque] [--headings en|ja]
+// [--encoding ENC] [FILE]: each sample's result from its determinations.
+int RunReportCommand(const Arguments& args, std::FILE* in, std::FILE* out, std::FILE* err)
+{
+    ReportOptions options;
+    for (const auto& [name, value] : args.options) {
+        if (name == "--format") {
+            const std::optional<TableFormat> format = Choose(kFormats, value);
+            if (!format) {
+                return UsageError(err,
+                                  Tr(Msg::UseValues,
+                                     {name, value, ChoiceNames(kFormats, OrJoin(), OrLastJoin())}),
+                                  "report");
+            }
+            options.html = *format == TableFormat::Html;
+        } else if (name == "--limit") {
+            const std::size_t equals = value.find('=');
+            const std::string_view kind = value.substr(0, equals);
+            const ParsedLimit limit =
+                equals == std::string_view::npos || (kind != "max" && kind != "min")
+                    ? ParsedLimit{}
+                    : ParseLimit(kind == "max" ? LimitKind::Maximum : LimitKind::Minimum,
+                                 value.substr(equals + 1));
+            if (!limit.limit) {
+                return UsageError(err, Tr(Msg::LimitSyntax, {value}), "report");
+            }
+            options.limit = limit.limit;
+        } else if (name == "--opaque") {
+            options.opaque = true;
+        } else if (name == "--headings") {
+            if (value != "en" && value != "ja") {
+                return UsageError(err, Tr(Msg::HeadingsValues, {value}), "report");
+            }
+            options.headings = value == "ja" ? Language::Japanese : Language::English;
+        } else if (name == "--encoding") {
+            options.encoding = files::EncodingFromName(value);
+            if (!options.encoding) {
+                return UsageError(err,
+                                  Tr(Msg::UseValues, {"--encoding", value,
+                                                      EncodingChoices(OrJoin(), OrLastJoin())}),
+                                  "report");
+            }
+        }
+    }
+    if (options.html) {
+        if (const std::string problem = PageDateProblem(); !problem.empty()) {
+            return UsageError(err, problem, "report");
+        }
+    }
+    if (args.operands.size() > 1) {
+        return UsageError(err, Tr(Msg::OneFile, {"report"}), "report");
+    }
+    if (args.operands.empty() || args.operands[0] == "-") {
+        return RunReport(in, Tr(Msg::StandardInput), out, err, options);
+    }
+    const std::string path(args.operands[0]);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        Say(err, {"report", path, Tr(Msg::CannotOpen, {ErrorText(errno)})});
+        return kExitUsage;
+    }
+    const int status = RunReport(file, path, out, err, options);
     std::fclose(file);
     return status;
 }
@@ -822,6 +895,11 @@ const CommandEntry kCommands[] = {
      [](const Arguments& a, std::FILE*, std::FILE* o, std::FILE* e) {
          return RunHistory(a, o, e);
      }},
+    {"report",
+     {"--format", "--limit", "--headings", "--encoding"},
+     {"--opaque"},
+     ReportHelp,
+     RunReportCommand},
     {"table",
      {"--readings", "--temperatures", "--format", "--output", "--kind"},
      {},

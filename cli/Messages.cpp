@@ -39,7 +39,7 @@ constexpr std::array<MessageText, static_cast<std::size_t>(Msg::Count)> kMessage
     {Msg::ColumnsSyntax, "--columns {1}: use KEY=HEADING[,KEY=HEADING...] with KEY one of {2}",
      "--columns {1}: キー=見出し[,キー=見出し...] の形で、キーは {2} のいずれかです"},
     {Msg::HeadingsValues, "--headings {1}: use en or ja", "--headings {1}: en か ja を指定してください"},
-    {Msg::BatchOneFile, "batch takes at most one FILE", "batch に指定できるファイルは一つまでです"},
+    {Msg::OneFile, "{1} takes at most one FILE", "{1} に指定できるファイルは一つまでです"},
     {Msg::TableNeedsOne, "table needs one TABLE ({1})", "table には表を一つ指定してください（{1}）"},
     {Msg::FileNotEmpty, "FILE must not be empty", "ファイル名が空です"},
     {Msg::OutOfMemory, "out of memory", "メモリが足りません"},
@@ -66,6 +66,8 @@ constexpr std::array<MessageText, static_cast<std::size_t>(Msg::Count)> kMessage
     {Msg::HistoryBadRows, "{1} more rows that cannot be read", "ほかに読めない行が {1} 行あります"},
     {Msg::HistoryFolder, "{1}: the record's folder cannot be read: {2}",
      "{1}: 記録のフォルダーを読めません: {2}"},
+    {Msg::LimitSyntax, "--limit {1}: use max=X or min=X, X in g/cm3 above 0 and at most 2",
+     "--limit {1}: max=X か min=X の形で、X は 0 より大きく 2 以下の g/cm3 の数値を指定してください"},
     {Msg::CannotOpen, "cannot open: {1}", "開けません: {1}"},
     {Msg::CannotRead, "cannot read: {1}", "読み込めません: {1}"},
     {Msg::CannotWrite, "cannot write: {1}", "書き込めません: {1}"},
@@ -132,6 +134,21 @@ constexpr std::array<MessageText, static_cast<std::size_t>(Msg::Count)> kMessage
     {Msg::RowQuoteInside, "malformed row: quote inside an unquoted field", "不正な行: 引用符で囲まない欄に引用符があります"},
     {Msg::RowTooManyFields, "malformed row: more than 1,000 fields", "不正な行: 列が 1,000 を超えています"},
     {Msg::ResultSuffix, "_result", "_結果"},
+    {Msg::ReportColumns, "{1}, {2}, {3} and {4}, or {5} in place of the last two",
+     "{1}・{2}・{3}・{4}（最後の二つの代わりに {5} も使えます）"},
+    {Msg::ReportNeedColumns, "need {1}", "{1} の列が必要です"},
+    {Msg::RowLine, "line {1}: {2}", "{1} 行目: {2}"},
+    {Msg::RowMoreFieldsThan, "malformed row: {2} fields where the header has {1} (an unquoted comma, as in 10,000?)",
+     "不正な行: 見出しは {1} 列ですが {2} 列あります（引用符のないカンマ、例えば 10,000 ではありませんか）"},
+    {Msg::RowOpaqueValue, "opaque {1}: use yes or no", "不透明 {1}: yes か no（はい、いいえ）を指定してください"},
+    {Msg::RowReadingAndDensity15, "both a reading and a density at 15 degC: give one",
+     "読み値と15℃密度の両方があります。どちらか一つにしてください"},
+    {Msg::RowNoRegister,
+     "{1} {2} is named, but no register of instruments is set up in the settings: its certificate's corrections cannot be applied",
+     "{1} {2} が指定されていますが、設定に器具の登録がないため、校正証明書の補正を適用できません"},
+    {Msg::SampleTables, "its rows give different tables: {1}", "行によって表が違います: {1}"},
+    {Msg::SampleOpaque, "its rows disagree on whether it is opaque", "不透明かどうかが行によって違います"},
+    {Msg::SampleNoName, "rows without a sample name", "試料名のない行です"},
     {Msg::RangeSyntax, "expected FROM:TO:STEP", "開始:終了:刻み の形で指定してください"},
     {Msg::RangeEmptyPart, "FROM, TO and STEP must not be empty", "開始・終了・刻みのどれも空にはできません"},
     {Msg::RangeNotDecimal, "{1} is not a decimal number with at most {2} decimals",
@@ -165,6 +182,7 @@ constexpr std::array<MessageText, static_cast<std::size_t>(Msg::Count)> kMessage
      "  gravity TABLE DENSITY15             relative density 60/60 degF, API gravity\n"
      "                                      and density at 20 degC\n"
      "  history [OPTIONS]                   the record of the windows' conversions\n"
+     "  report [FILE]                       a sample's result from its determinations\n"
      "\n"
      "Options:\n"
      "  --help      show this help (also after a command)\n"
@@ -185,6 +203,7 @@ constexpr std::array<MessageText, static_cast<std::size_t>(Msg::Count)> kMessage
      "                                       15℃油量・質量・重量\n"
      "  gravity 表 15℃密度                  比重 60/60°F・API度・20℃密度\n"
      "  history [オプション]                 ウィンドウの換算の記録\n"
+     "  report [ファイル]                    試料ごとの結果（試験成績書）\n"
      "\n"
      "オプション:\n"
      "  --help      この説明を表示する（コマンドの後にも使えます）\n"
@@ -386,6 +405,58 @@ constexpr std::array<MessageText, static_cast<std::size_t>(Msg::Count)> kMessage
      "{1}\n"
      "（DENSIMO_HISTORY_DIR で別のフォルダーを指定できます）。記録がなければ見出し\n"
      "だけを表示します。読めない行があれば、その場所を示し、終了状態は 1 です。\n"},
+    {Msg::ReportHelp,
+     "Usage: densimo-cli report [--format csv|html] [--limit max=X|min=X] [--opaque]\n"
+     "                          [--headings en|ja] [--encoding {1}]\n"
+     "                          [FILE]\n"
+     "Gives each sample's density at 15 degC from its determinations, as a test\n"
+     "report states it. FILE (or standard input) is a CSV file with the columns\n"
+     "sample, table, and reading with temperature or density15 (or 試料, 油種,\n"
+     "読み値, 温度, 15℃密度), optionally opaque (yes or no). Rows are grouped by\n"
+     "sample in the order they first appear; each determination is converted as\n"
+     "convert does. Two within the repeatability r give their mean, else two more\n"
+     "are needed; four give their mean when their range is within 3.6 r / 2.8,\n"
+     "else their median (ISO 5725-6 5.2; r and R of ISO 3675, which JIS K 2249-2\n"
+     "adopts). One row per sample: sample, table, determinations, range, r,\n"
+     "decision, density15, density15_kgm3, uncertainty (U, k = 2, from R),\n"
+     "conformity (with --limit) and message.\n"
+     "  --format    csv (default; the file's encoding, separator and language) or\n"
+     "              html (printable A4 pages in Japanese, one per sample)\n"
+     "  --limit     a maximum or a minimum in g/cm3, e.g. max=0.8600: the sample\n"
+     "              does not conform only beyond it by more than 0.59 R (ISO 4259)\n"
+     "  --opaque    rows without their own opaque cell are opaque samples\n"
+     "  --headings  the language of the headings and texts written into the file\n"
+     "              (default: the file's own, Japanese when its headings are)\n"
+     "  --encoding  the file's encoding when no byte-order mark gives it:\n"
+     "              {2} (default: from the bytes)\n"
+     "A row naming a hydrometer or a thermometer is refused while no register of\n"
+     "instruments is set up. Exit status 0 when every sample has a result, 1 when\n"
+     "any is refused or needs two more determinations, 2 for usage, input or\n"
+     "output errors.\n",
+     "使い方: densimo-cli report [--format csv|html] [--limit max=X|min=X]\n"
+     "                           [--opaque] [--headings en|ja]\n"
+     "                           [--encoding {1}] [ファイル]\n"
+     "試料ごとの15℃密度を、試験成績書の規則に従って測定値から求めます。ファイル\n"
+     "（省略時は標準入力）は列 試料・油種・読み値・温度（または 15℃密度）と、\n"
+     "必要なら 不透明（yes か no）を持つ CSV です（英語の見出しも可）。行は試料\n"
+     "ごとに最初に現れた順にまとめ、各測定は convert と同じに換算します。2 回の\n"
+     "差が繰返し精度 r 以内ならその平均、超えればさらに 2 回の測定が必要です。\n"
+     "4 回の範囲が 3.6 r / 2.8 以内なら 4 回の平均、超えれば中央値です\n"
+     "（ISO 5725-6 5.2。r と R は JIS K 2249-2 が採用する ISO 3675 の値）。\n"
+     "試料ごとに 1 行: 試料・油種・測定回数・範囲・r・判定・15℃密度・kg/m3 の\n"
+     "15℃密度・拡張不確かさ（U、k = 2、R から）・適合性（--limit のとき）・備考。\n"
+     "  --format    csv（省略時。ファイルの文字コード・区切り・言語のまま）か\n"
+     "              html（印刷用の A4 のページ、試料ごとに 1 ページ、日本語）\n"
+     "  --limit     上限値か下限値（g/cm3）。例: max=0.8600。限界値を 0.59 R より\n"
+     "              大きく超えるときに限り不適合とします（ISO 4259）\n"
+     "  --opaque    不透明の欄のない行を不透明な試料とする\n"
+     "  --headings  ファイルに書く見出しと文の言語（省略時はファイルの見出しに\n"
+     "              合わせ、見出しが日本語なら日本語）\n"
+     "  --encoding  バイト順マークのないファイルの文字コード: {2}\n"
+     "              （省略時はバイトから判断）\n"
+     "浮ひょうや温度計を指定した行は、器具の登録が設定されるまで受け付けません。\n"
+     "終了ステータス: すべての試料に結果があれば 0、受け付けなかった試料や\n"
+     "さらに 2 回の測定が必要な試料があれば 1、使い方・入力・出力の誤りは 2。\n"},
     {Msg::CorrectionOptionsHelp,
      "Corrections before the table (ISO 3675, JIS K 2249-2, ASTM D1298):\n"
      "  --thermometer-correction C  degC from the thermometer's certificate, added\n"

@@ -353,6 +353,18 @@ void WriteGravity(const TableRequest& r, OutputBuffer& out)
 
 }  // namespace
 
+std::string PageDate()
+{
+    return DateText();
+}
+
+std::string PageDateProblem()
+{
+    std::string error;
+    SourceDateEpoch(&error);
+    return error;
+}
+
 std::optional<DecimalRange> ParseRange(std::string_view text, int maxPlaces, std::string* error)
 {
     const std::size_t first = text.find(':');
@@ -439,9 +451,7 @@ std::string CheckTableRequest(TableRequest& request)
         return Tr(Msg::TooManyCells);
     }
     if (request.format == TableFormat::Html) {
-        std::string error;
-        SourceDateEpoch(&error);
-        return error;
+        return PageDateProblem();
     }
     return {};
 }

@@ -50,6 +50,14 @@ std::string TableCell(int product, std::string_view reading, std::string_view te
 // when the pair is refused.
 std::string VcfCell(int product, std::string_view density15, std::string_view temperature);
 
+// The date a printed page carries, YYYY-MM-DD: SOURCE_DATE_EPOCH's (UTC)
+// when it is set, for reproducible pages, else today's (local time).
+std::string PageDate();
+// Why SOURCE_DATE_EPOCH cannot date a page (not whole seconds for a date in
+// the years 0000 to 9999), in the terminal's language; empty when it can or
+// is not set.
+std::string PageDateProblem();
+
 // Most cells one table may have.
 inline constexpr long long kMaxTableCells = 5'000'000;
 

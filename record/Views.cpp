@@ -34,6 +34,8 @@ std::string CsvRows(const std::vector<std::string>& header, const std::vector<En
     return out;
 }
 
+}  // namespace
+
 void AppendHtml(std::string& out, std::string_view text)
 {
     for (const char c : text) {
@@ -60,6 +62,8 @@ void AppendHtml(std::string& out, std::string_view text)
         }
     }
 }
+
+namespace {
 
 std::string Number(std::size_t n)
 {

@@ -46,6 +46,9 @@ std::string ListedHtmlHead(std::size_t count, std::string_view source);
 std::string ListedHtmlRow(const Entry& entry);
 std::string ListedHtmlTail();
 
+// `text` appended to `out` as HTML text: & < > " escaped, a line break as <br>.
+void AppendHtml(std::string& out, std::string_view text);
+
 // The headings (the windows' Japanese ones) and an entry's fields, in
 // EntryColumns' order.
 std::vector<std::string> HeadingRow();

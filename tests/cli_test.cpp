@@ -11,6 +11,8 @@
 #include "NumberText.h"
 #include "ProcedureCases.h"
 #include "Products.h"
+#include "SampleCases.h"
+#include "SampleRules.h"
 #include "Table.h"
 #include "TemperatureTexts.h"
 #include "Utf8.h"
@@ -1729,4 +1731,366 @@ TEST(CliHistory, PrintsTheRecordOldestFirst)
               history_views::ReadBytes(std::filesystem::path(DENSIMO_TEST_DATA) /
                                        history_views::kListedCsvFile));
     std::filesystem::remove_all(dir);
+}
+
+// ------------------------------------------------------------------ report
+
+namespace {
+
+using densimo::test::SampleCase;
+
+// The columns a report's file gives, in this order.
+constexpr const char* kReportHeader =
+    "sample,table,reading,temperature,density15,opaque,hydrometer,thermometer\n";
+
+// A shared sample case as rows of a report's file (in kReportHeader's
+// columns), one a determination, named `name`.
+std::vector<std::string> CaseRows(const SampleCase& c, const std::string& name)
+{
+    std::vector<std::string> rows;
+    for (std::size_t i = 0; i < c.count; ++i) {
+        const densimo::test::DeterminationTexts& d = c.determinations[i];
+        const bool reading = d.temperature != nullptr;
+        const std::string_view fields[] = {
+            name,
+            densimo::kProducts[static_cast<std::size_t>(c.product)].name,
+            reading ? d.value : "",
+            reading ? d.temperature : "",
+            reading ? "" : d.value,
+            c.opaque ? "yes" : "no",
+            d.hydrometer,
+            d.thermometer,
+        };
+        std::string row;
+        for (const std::string_view field : fields) {
+            densimo::files::AppendCsvField(row, field);
+            row.push_back(',');
+        }
+        row.back() = '\n';
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// A report's output as rows of fields, header first.
+std::vector<std::vector<std::string>> ReportRows(const std::string& csv)
+{
+    std::vector<std::vector<std::string>> rows;
+    EXPECT_TRUE(densimo::files::SplitRecords(csv, ',', &rows)) << csv;
+    return rows;
+}
+
+// The first instrument a case names: the register is not set up, so a row
+// naming one is refused with that said.
+std::string FirstInstrument(const SampleCase& c)
+{
+    for (std::size_t i = 0; i < c.count; ++i) {
+        if (*c.determinations[i].hydrometer != '\0') {
+            return std::string("hydrometer ") + c.determinations[i].hydrometer;
+        }
+        if (*c.determinations[i].thermometer != '\0') {
+            return std::string("thermometer ") + c.determinations[i].thermometer;
+        }
+    }
+    return {};
+}
+
+// What a case's row of the report holds: its decision and result, or its
+// refusal (after "line N: " for a determination's).
+void ExpectCaseRow(const SampleCase& c, const std::vector<std::string>& row)
+{
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(row.size(), 10U);
+    EXPECT_EQ(row[0], c.name);
+    EXPECT_EQ(row[1], densimo::kProducts[static_cast<std::size_t>(c.product)].name);
+    EXPECT_EQ(row[2], std::to_string(c.count));
+    const std::string& message = row[9];
+    if (const std::string instrument = FirstInstrument(c); !instrument.empty()) {
+        EXPECT_TRUE(message.starts_with("line ") &&
+                    message.find(": " + instrument +
+                                 " is named, but no register of instruments is set up") !=
+                        std::string::npos)
+            << message;
+        EXPECT_EQ(row[5], "");
+        return;
+    }
+    if (c.decision == nullptr) {
+        EXPECT_TRUE(message == c.message || (message.starts_with("line ") &&
+                                             message.ends_with(std::string(": ") + c.message)))
+            << message;
+        EXPECT_EQ(row[5] + row[6], "");
+        return;
+    }
+    EXPECT_EQ(row[5], c.decision);
+    EXPECT_EQ(row[6], c.grams);
+    EXPECT_EQ(row[7], c.kilograms);
+    // r and U follow the sample's kind (ISO 3675's figures); a range always.
+    EXPECT_EQ(row[4], c.opaque ? "0.0006" : "0.0005");
+    EXPECT_EQ(row[8], *c.grams == '\0' ? "" : c.opaque ? "0.0011" : "0.00086");
+    EXPECT_FALSE(row[3].empty());
+    EXPECT_EQ(message, "");
+}
+
+}  // namespace
+
+// Every shared case of a sample's report through the command, one file
+// each: the decision and result the core gives, or the refusal, with exit
+// status 0 only when there is a result.
+TEST(CliReport, EachSharedCaseGivesTheCoresDecisionOrRefusal)
+{
+    for (const SampleCase& c : densimo::test::kSampleCases) {
+        std::string file = kReportHeader;
+        for (const std::string& row : CaseRows(c, c.name)) {
+            file += row;
+        }
+        const CliRun run = RunWith({"report"}, file);
+        const std::vector<std::vector<std::string>> rows = ReportRows(run.out);
+        ASSERT_EQ(rows.size(), 2U) << c.name << "\n" << run.out << run.err;
+        EXPECT_EQ(rows[0], (std::vector<std::string>{"sample", "table", "determinations", "range",
+                                                     "r", "decision", "density15", "density15_kgm3",
+                                                     "uncertainty", "message"}));
+        ExpectCaseRow(c, rows[1]);
+        const bool result = c.decision != nullptr && *c.grams != '\0' && FirstInstrument(c).empty();
+        EXPECT_EQ(run.status, result ? 0 : 1) << c.name;
+        EXPECT_EQ(run.err, "") << c.name;
+    }
+}
+
+// The cases in one file, their rows dealt out in turn: one row a sample, in
+// the order each first appears, whatever rows lie between.
+TEST(CliReport, GroupsRowsBySampleInTheOrderTheyFirstAppear)
+{
+    std::vector<std::vector<std::string>> cases;
+    for (const SampleCase& c : densimo::test::kSampleCases) {
+        cases.push_back(CaseRows(c, c.name));
+    }
+    std::string file = kReportHeader;
+    for (std::size_t i = 0; i < 4; ++i) {
+        for (const std::vector<std::string>& rows : cases) {
+            file += i < rows.size() ? rows[i] : "";
+        }
+    }
+    const CliRun run = RunWith({"report", "--format", "csv"}, file);
+    EXPECT_EQ(run.status, 1);  // some are refused
+    const std::vector<std::vector<std::string>> rows = ReportRows(run.out);
+    ASSERT_EQ(rows.size(), std::size(densimo::test::kSampleCases) + 1);
+    for (std::size_t i = 0; i < std::size(densimo::test::kSampleCases); ++i) {
+        const SampleCase& c = densimo::test::kSampleCases[i];
+        ExpectCaseRow(c, rows[i + 1]);
+    }
+}
+
+// Conformity against a maximum or a minimum by ISO 4259's guard band, for
+// the shared limits: a result just inside and just beyond L + 0.59 R.
+TEST(CliReport, ConformityHoldsUntilTheResultIsBeyondTheLimitBy059R)
+{
+    for (const densimo::test::ConformityCase& c : densimo::test::kConformityCases) {
+        const std::string file =
+            std::string("sample,table,density15\nS,1B,") + c.result + "\nS,1B," + c.result + "\n";
+        const std::string limit = std::string(c.maximum ? "max=" : "min=") + c.limit;
+        const CliRun run = c.opaque
+                               ? RunWith({"report", "--limit", limit.c_str(), "--opaque"}, file)
+                               : RunWith({"report", "--limit", limit.c_str()}, file);
+        const std::vector<std::vector<std::string>> rows = ReportRows(run.out);
+        ASSERT_EQ(rows.size(), 2U) << run.out << run.err;
+        EXPECT_EQ(rows[0][9], "conformity");
+        EXPECT_EQ(rows[1][6], c.result);
+        EXPECT_EQ(rows[1][9], c.conforms ? "conforms" : "does not conform")
+            << limit << ", result " << c.result << (c.opaque ? ", opaque" : "");
+        EXPECT_EQ(run.status, 0);
+    }
+}
+
+// Excel's CSV on a Japanese Windows: Japanese headings (the lab sheets'
+// too), CP932; written back in CP932 with Japanese headings and words, or
+// English ones with --headings en.
+TEST(CliReport, ReadsAndWritesACp932FileWithJapaneseHeadings)
+{
+    const std::string japanese =
+        "試料名,表番号,浮ひょう読み値,試料温度,不透明,備考\r\n"
+        "重油 A,1B,0.8500,30,いいえ,朝\r\n"
+        "重油 A,1B,0.8504,30.0,いいえ,昼\r\n"
+        "軽油 ２,１Ｂ,０．８２００,１５,,\r\n"
+        "軽油 ２,1B,0.8230,15,,\r\n";
+    std::string cp932;
+    densimo::files::OpenEncoder(densimo::files::Encoding::Cp932)->Convert(japanese, cp932, true);
+    const auto decoded = [](const std::string& bytes) {
+        std::string text;
+        densimo::files::OpenDecoder(densimo::files::Encoding::Cp932)->Convert(bytes, text, true);
+        return text;
+    };
+    const CliRun run = RunWith({"report", "--limit", "min=0.8600"}, cp932);
+    EXPECT_EQ(run.status, 1);  // 軽油 ２ needs two more
+    EXPECT_EQ(decoded(run.out),
+              "試料,油種,測定回数,範囲,繰返し精度,判定,15℃密度,15℃密度(kg/m3),拡張不確かさ,"
+              "適合性,備考\r\n"
+              "重油 A,1B,2,0.0004,0.0005,2 回の平均,0.8605,860.5,0.00086,適合,\r\n"
+              "軽油 ２,1B,2,0.0030,0.0005,さらに 2 回の測定が必要,,,,,\r\n");
+    const CliRun english = RunWith({"report", "--headings", "en"}, cp932);
+    EXPECT_TRUE(decoded(english.out).starts_with("sample,table,determinations,range,r,decision,"));
+    EXPECT_NE(decoded(english.out).find(",mean of two,0.8605,"), std::string::npos);
+}
+
+// A refused determination or a row that cannot be one refuses its sample
+// alone, saying why and where; the others keep their results.
+TEST(CliReport, ARefusalNamesItsLineAndLeavesTheOtherSamplesAlone)
+{
+    struct Case {
+        const char* rows;  // after the header; sample "A" is refused, "B" converts
+        const char* message;
+    };
+    const Case cases[] = {
+        {"A,1B,0.6000,30,\nB,1B,0.8500,30,\nA,1B,0.8500,30,\nB,1B,0.8500,30,\n",
+         "line 2: 密度範囲は 0.6530～1.0730 です"},
+        {"B,1B,0.8500,30,\nA,1B,0.8500,30,\nB,1B,0.8500,30,\nA,1B,0.8500,３０度,\n",
+         "line 5: 温度は数値で入力してください"},
+        {"A,1X,0.8500,30,\nA,1B,0.8500,30,\nB,1B,0.8500,30,\nB,1B,0.8500,30,\n",
+         "line 2: unknown table: expected 1A, 1B or 1D"},
+        {"A,1A,0.8500,30,\nA,1B,0.8500,30,\nB,1B,0.8500,30,\nB,1B,0.8500,30,\n",
+         "its rows give different tables: 1A, 1B"},
+        {"A,1B,0.8500,30,maybe\nA,1B,0.8500,30,\nB,1B,0.8500,30,\nB,1B,0.8500,30,\n",
+         "line 2: opaque maybe: use yes or no"},
+        {"A,1B,0.8500,30,\nB,1B,0.8500,30,\nB,1B,0.8500,30,\n",
+         "測定は 2 回分か 4 回分を入力してください"},
+        {"A,1B,0.8500,30\nA,1B,0.8500,30,\nB,1B,0.8500,30,\nB,1B,0.8500,30,\n",
+         "line 2: malformed row: fewer than 5 fields"},
+        {"A,1B,\"0.8500,30,\nA,1B,0.8500,30,\nB,1B,0.8500,30,\nB,1B,0.8500,30,\n",
+         "line 2: malformed row: unterminated quoted field"},
+    };
+    for (const Case& c : cases) {
+        const CliRun run =
+            RunWith({"report"}, std::string("sample,table,reading,temperature,opaque\n") + c.rows);
+        SCOPED_TRACE(c.rows);
+        EXPECT_EQ(run.status, 1);
+        const std::vector<std::vector<std::string>> rows = ReportRows(run.out);
+        ASSERT_EQ(rows.size(), 3U) << run.out;
+        const bool aFirst = rows[1][0] == "A";
+        const std::vector<std::string>& a = rows[aFirst ? 1 : 2];
+        const std::vector<std::string>& b = rows[aFirst ? 2 : 1];
+        EXPECT_EQ(a[0], "A");
+        EXPECT_EQ(a[9], c.message);
+        EXPECT_EQ(a[5] + a[6], "");
+        EXPECT_EQ(b[6], "0.8603");
+        EXPECT_EQ(b[9], "");
+    }
+    // Both a reading and a density at 15 degC in one row; a row without a
+    // sample's name.
+    const CliRun both = RunWith({"report"},
+                                "sample,table,reading,temperature,density15\n"
+                                "A,1B,0.8500,30,0.8600\nA,1B,,,0.8600\n,1B,,,0.8600\n");
+    const std::vector<std::vector<std::string>> rows = ReportRows(both.out);
+    ASSERT_EQ(rows.size(), 3U);
+    EXPECT_EQ(rows[1][9], "line 2: both a reading and a density at 15 degC: give one");
+    EXPECT_EQ(rows[2][9], "rows without a sample name");
+}
+
+TEST(CliReport, UsageAndInputErrorsExitWith2AndSaySo)
+{
+    struct Case {
+        std::initializer_list<const char*> args;
+        std::string input;
+        const char* err;
+    };
+    const std::string good = "sample,table,density15\nA,1B,0.8500\nA,1B,0.8500\n";
+    const Case cases[] = {
+        {{"report", "--limit", "0.85"},
+         good,
+         "densimo-cli: --limit 0.85: use max=X or min=X, X in g/cm3 above 0 and at most 2\n"},
+        {{"report", "--limit", "max=2.5"}, good, "densimo-cli: --limit max=2.5: use max=X"},
+        {{"report", "--limit", "below=0.85"}, good, "densimo-cli: --limit below=0.85: use"},
+        {{"report", "--format", "pdf"},
+         good,
+         "densimo-cli: --format pdf: no such value; use csv or html\n"},
+        {{"report", "--headings", "fr"}, good, "densimo-cli: --headings fr: use en or ja\n"},
+        {{"report", "--encoding", "latin1"}, good, "densimo-cli: --encoding latin1: no such value"},
+        {{"report", "--fast"}, good, "densimo-cli: unknown option '--fast'\n"},
+        {{"report", "a.csv", "b.csv"}, good, "densimo-cli: report takes at most one FILE\n"},
+        {{"report", "/nonexistent/densimo/report.csv"},
+         good,
+         "densimo-cli: report: /nonexistent/densimo/report.csv: cannot open: "},
+        {{"report"}, "", "densimo-cli: report: standard input: empty input; the first line must"},
+        {{"report"},
+         "table,reading,temperature\n1B,0.8500,30\n",
+         "densimo-cli: report: standard input: cannot read the header: 3 columns found: table, "
+         "reading, temperature; need sample (試料), table (油種), reading (読み値) and "
+         "temperature (温度), or density15 (15℃密度) in place of the last two\n"},
+        {{"report"},
+         "sample,table,reading,density15\nA,1B,0.85,\n",
+         "densimo-cli: report: standard input: cannot read the header: 4 columns found"},
+        {{"report"},
+         "sample,試料名,table,density15\n",
+         "densimo-cli: report: standard input: cannot read the header: the column sample is "
+         "named twice (columns 1 and 2)\n"},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = RunWith(c.args, c.input);
+        SCOPED_TRACE(run.err);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind(c.err, 0), 0U);
+    }
+    // A header alone: no sample, nothing refused.
+    const CliRun empty = RunWith({"report"}, "sample,table,density15\n");
+    EXPECT_EQ(empty.status, 0);
+    EXPECT_EQ(empty.out,
+              "sample,table,determinations,range,r,decision,density15,density15_kgm3,"
+              "uncertainty,message\n");
+}
+
+// The printable report: a page a sample with the method, the
+// determinations as read and as converted, the check, the result in both
+// units, U and the conformity statement with their sentences, the version,
+// the date and "n / N".
+TEST(CliReport, PrintsOnePageASampleWithEveryStatementOfTheReport)
+{
+    SetEnvironment("SOURCE_DATE_EPOCH", "1796947200");  // 2026-12-11
+    const std::string file =
+        "sample,table,reading,temperature,density15\n"
+        "<A&B>,1B,0.8500,30,\n<A&B>,1B,,,0.8607\n"
+        "C,1B,0.8500,30,\nC,1B,0.8510,30,\n"
+        "D,1B,0.6000,30,\nD,1B,0.8500,30,\n";
+    const CliRun run = RunWith({"report", "--format", "html", "--limit", "max=0.8600"}, file);
+    SetEnvironment("SOURCE_DATE_EPOCH", nullptr);
+    EXPECT_EQ(run.status, 1);
+    const std::string& html = run.out;
+    const auto count = [&html](std::string_view what) {
+        std::size_t n = 0;
+        for (std::size_t at = html.find(what); at != std::string::npos;
+             at = html.find(what, at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    EXPECT_EQ(html.rfind("<!DOCTYPE html>\n<html lang=\"ja\">", 0), 0U);
+    EXPECT_NE(html.find("size: A4"), std::string::npos);
+    EXPECT_EQ(count("<div class=\"page\">"), 3U);
+    EXPECT_EQ(count("<h1>試験成績書</h1>"), 3U);
+    EXPECT_EQ(count("JIS K 2249-2 浮ひょう法"), 3U);
+    EXPECT_EQ(count("JIS K 2249 表1B 燃料油（ASTM D1250-80 による計算"), 3U);
+    EXPECT_EQ(count("Densimo " DENSIMO_VERSION "　発行日 2026-12-11"), 3U);
+    for (const char* page : {"<span>1 / 3</span>", "<span>2 / 3</span>", "<span>3 / 3</span>"}) {
+        EXPECT_EQ(count(page), 1U) << page;
+    }
+    EXPECT_NE(html.find("<td>&lt;A&amp;B&gt;</td>"), std::string::npos);
+    EXPECT_EQ(html.find("<A&B>"), std::string::npos);
+    // As read and as converted; a density at 15 degC as given.
+    EXPECT_NE(html.find("<td class=\"figure\">0.8500</td><td class=\"figure\">30</td>"
+                        "<td class=\"figure\">0.8603</td>"),
+              std::string::npos);
+    EXPECT_NE(html.find("<td class=\"figure\">0.8607</td><td>15℃密度として記入</td>"),
+              std::string::npos);
+    EXPECT_NE(html.find("<td>2 回の平均：2 回の差が r 以内"), std::string::npos);
+    EXPECT_NE(html.find("15℃における密度　0.8605 g/cm³（860.5 kg/m³）"), std::string::npos);
+    EXPECT_NE(html.find(densimo::UncertaintyFromPrecision(densimo::kTransparentPrecision).japanese),
+              std::string::npos);
+    const densimo::Conformity conformity = densimo::CheckConformity(
+        8605, *densimo::ParseLimit(densimo::LimitKind::Maximum, "0.8600").limit,
+        densimo::kTransparentPrecision);
+    EXPECT_NE(html.find("<p class=\"result\">適合</p>\n<p>" + conformity.japanese + "</p>"),
+              std::string::npos);
+    // Two more needed; a refused determination in its row.
+    EXPECT_NE(html.find("さらに 2 回の測定が必要：2 回の差が r を超える"), std::string::npos);
+    EXPECT_EQ(count("結果がないため、判定していません。"), 2U);
+    EXPECT_NE(html.find("<td>密度範囲は 0.6530～1.0730 です</td>"), std::string::npos);
+    EXPECT_EQ(html.substr(html.size() - 16), "</body>\n</html>\n");
 }

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Checks the printable HTML tables with the W3C Nu HTML checker (npm's
 # vnu-jar, run by Java): the default 1A and 1B tables, the 1B volume
-# correction table, and a 1D table with
-# unconverted cells and their note. Installs vnu-jar under build/tools when
-# it is missing. Usage: check-html.sh DENSIMO_CLI
+# correction table, a 1D table with unconverted cells and their note, and a
+# sample's report (densimo-cli report). Installs vnu-jar under build/tools
+# when it is missing. Usage: check-html.sh DENSIMO_CLI
 set -euo pipefail
 cli=$(realpath "$1")
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -23,6 +23,11 @@ export SOURCE_DATE_EPOCH=0
     --output "$work/1D.html"
 grep -q 'class="unconverted"' "$work/1D.html" || { echo "no unconverted cell to check" >&2; exit 1; }
 "$cli" table 1B --kind gravity --format html --output "$work/gravity-1B.html"
+# A sample's report: a result with its conformity, two more needed, a refusal.
+printf '%s\n' sample,table,reading,temperature,density15 'S-1,1B,0.8500,30,' 'S-1,1B,,,0.8607' \
+    'S-2,1B,0.8500,30,' 'S-2,1B,0.8510,30,' '<S&3>,1B,0.6000,30,' '<S&3>,1B,0.8500,30,' |
+    "$cli" report --format html --limit max=0.8600 >"$work/report.html" || [ $? -eq 1 ]
+grep -q '<span>3 / 3</span>' "$work/report.html" || { echo "no report page to check" >&2; exit 1; }
 cp "$root/doc/manual-ja.html" "$work/manual-ja.html"  # the user's manual too
 java -jar "$jar" --errors-only "$work"/*.html
-echo "HTML tables and the manual valid (Nu checker)"
+echo "HTML tables, the report and the manual valid (Nu checker)"
