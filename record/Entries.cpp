@@ -134,7 +134,6 @@ bool IsSince(const Entry& entry, std::string_view since)
     return LocalDate(entry.record.time) >= since;
 }
 
-
 void EntryStore::Add(const Entry& entry)
 {
     m_starts.push_back(m_bytes.size());
