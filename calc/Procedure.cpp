@@ -5,6 +5,7 @@
 #include "RoundOff.h"
 #include "TextFold.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <span>
@@ -41,7 +42,10 @@ void ReadNumber(std::string_view typed, NumberRead how, std::span<const std::str
     if (how == NumberRead::Leading || !field.scan.found) {
         return;
     }
-    const std::string_view rest = TrimBlanks(field.text.substr(field.scan.end));
+    // Blanks as a spreadsheet pads a cell: spaces and tabs.
+    std::string_view rest = field.text.substr(field.scan.end);
+    rest.remove_prefix(std::min(rest.find_first_not_of(" \t"), rest.size()));
+    rest.remove_suffix(rest.size() - (rest.find_last_not_of(" \t") + 1));
     bool alone = rest.empty();
     for (const std::string_view unit : units) {
         alone = alone || (how == NumberRead::AloneOrUnit && rest == unit);
