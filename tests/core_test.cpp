@@ -1043,7 +1043,7 @@ TEST(Corrections, MeniscusDefaultsAndTypedCorrections)
 }
 
 // Relative density, API gravity and density at 20 degC against the values
-// the issue of the 1980 tables states and against a table computed apart
+// the 1980 tables state and against a table computed apart
 // from the program (tools/gravity-fixture.py, tests/data/gravity-fixture.csv).
 TEST(Gravity, FollowsThe1980TablesFormulas)
 {
