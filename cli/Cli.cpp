@@ -24,6 +24,7 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <initializer_list>
 #include <list>
 #include <new>
@@ -536,6 +537,57 @@ bool ParseColumns(std::string_view text, std::vector<std::pair<std::string, std:
     return !columns->empty();
 }
 
+// An option every command that reads a CSV file takes, --headings en|ja or
+// --encoding ENC, into `headings` or `encoding`. False when `name` is
+// neither; otherwise true, with `*status` kExitOk or the usage error said.
+bool InputOption(std::string_view name, std::string_view value, std::string_view command,
+                 std::FILE* err, std::optional<Language>* headings,
+                 std::optional<files::Encoding>* encoding, int* status)
+{
+    *status = kExitOk;
+    if (name == "--headings") {
+        if (value != "en" && value != "ja") {
+            *status = UsageError(err, Tr(Msg::HeadingsValues, {value}), command);
+        } else {
+            *headings = value == "ja" ? Language::Japanese : Language::English;
+        }
+        return true;
+    }
+    if (name == "--encoding") {
+        *encoding = files::EncodingFromName(value);
+        if (!*encoding) {
+            *status = UsageError(
+                err,
+                Tr(Msg::UseValues, {"--encoding", value, EncodingChoices(OrJoin(), OrLastJoin())}),
+                command);
+        }
+        return true;
+    }
+    return false;
+}
+
+// The one input of a command that reads a CSV file: FILE, or standard input
+// when there is none or it is "-", given to `run` with its name for messages.
+int RunOnInput(const Arguments& args, std::string_view command, std::FILE* in, std::FILE* err,
+               const std::function<int(std::FILE*, std::string_view)>& run)
+{
+    if (args.operands.size() > 1) {
+        return UsageError(err, Tr(Msg::OneFile, {command}), command);
+    }
+    if (args.operands.empty() || args.operands[0] == "-") {
+        return run(in, Tr(Msg::StandardInput));
+    }
+    const std::string path(args.operands[0]);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        Say(err, {command, path, Tr(Msg::CannotOpen, {ErrorText(errno)})});
+        return kExitUsage;
+    }
+    const int status = run(file, path);
+    std::fclose(file);
+    return status;
+}
+
 int RunBatchCommand(const Arguments& args, std::FILE* in, std::FILE* out, std::FILE* err)
 {
     BatchOptions options;
@@ -558,18 +610,10 @@ int RunBatchCommand(const Arguments& args, std::FILE* in, std::FILE* out, std::F
                 }
                 options.also.emplace_back(key == "rd" ? "rd60" : key);
             }
-        } else if (name == "--headings") {
-            if (value != "en" && value != "ja") {
-                return UsageError(err, Tr(Msg::HeadingsValues, {value}), "batch");
-            }
-            options.headings = value == "ja" ? Language::Japanese : Language::English;
-        } else if (name == "--encoding") {
-            options.encoding = files::EncodingFromName(value);
-            if (!options.encoding) {
-                return UsageError(err,
-                                  Tr(Msg::UseValues, {"--encoding", value,
-                                                      EncodingChoices(OrJoin(), OrLastJoin())}),
-                                  "batch");
+        } else if (int status = kExitOk; InputOption(name, value, "batch", err, &options.headings,
+                                                     &options.encoding, &status)) {
+            if (status != kExitOk) {
+                return status;
             }
         }
     }
@@ -580,21 +624,9 @@ int RunBatchCommand(const Arguments& args, std::FILE* in, std::FILE* out, std::F
         !problem.empty()) {
         return UsageError(err, problem, "batch");
     }
-    if (args.operands.size() > 1) {
-        return UsageError(err, Tr(Msg::OneFile, {"batch"}), "batch");
-    }
-    if (args.operands.empty() || args.operands[0] == "-") {
-        return RunBatch(in, Tr(Msg::StandardInput), out, err, options);
-    }
-    const std::string path(args.operands[0]);
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        Say(err, {"batch", path, Tr(Msg::CannotOpen, {ErrorText(errno)})});
-        return kExitUsage;
-    }
-    const int status = RunBatch(file, path, out, err, options);
-    std::fclose(file);
-    return status;
+    return RunOnInput(args, "batch", in, err, [&](std::FILE* input, std::string_view name) {
+        return RunBatch(input, name, out, err, options);
+    });
 }
 
 // report [--format csv|html] [--limit max=X|min=X] [--opaque] [--headings en|ja]
@@ -626,18 +658,10 @@ int RunReportCommand(const Arguments& args, std::FILE* in, std::FILE* out, std::
             options.limit = limit.limit;
         } else if (name == "--opaque") {
             options.opaque = true;
-        } else if (name == "--headings") {
-            if (value != "en" && value != "ja") {
-                return UsageError(err, Tr(Msg::HeadingsValues, {value}), "report");
-            }
-            options.headings = value == "ja" ? Language::Japanese : Language::English;
-        } else if (name == "--encoding") {
-            options.encoding = files::EncodingFromName(value);
-            if (!options.encoding) {
-                return UsageError(err,
-                                  Tr(Msg::UseValues, {"--encoding", value,
-                                                      EncodingChoices(OrJoin(), OrLastJoin())}),
-                                  "report");
+        } else if (int status = kExitOk; InputOption(name, value, "report", err, &options.headings,
+                                                     &options.encoding, &status)) {
+            if (status != kExitOk) {
+                return status;
             }
         }
     }
@@ -646,21 +670,9 @@ int RunReportCommand(const Arguments& args, std::FILE* in, std::FILE* out, std::
             return UsageError(err, problem, "report");
         }
     }
-    if (args.operands.size() > 1) {
-        return UsageError(err, Tr(Msg::OneFile, {"report"}), "report");
-    }
-    if (args.operands.empty() || args.operands[0] == "-") {
-        return RunReport(in, Tr(Msg::StandardInput), out, err, options);
-    }
-    const std::string path(args.operands[0]);
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        Say(err, {"report", path, Tr(Msg::CannotOpen, {ErrorText(errno)})});
-        return kExitUsage;
-    }
-    const int status = RunReport(file, path, out, err, options);
-    std::fclose(file);
-    return status;
+    return RunOnInput(args, "report", in, err, [&](std::FILE* input, std::string_view name) {
+        return RunReport(input, name, out, err, options);
+    });
 }
 
 int RunTableCommand(const Arguments& args, std::FILE* out, std::FILE* err)
