@@ -296,4 +296,161 @@ HydrometerCorrections InstrumentCorrections(const Hydrometer* hydrometer,
     return c;
 }
 
+namespace {
+
+// The register's text split into lines ("\n", "\r\n" or "|"), each with its number.
+template <typename Each>
+void EachLine(std::string_view text, Each each)
+{
+    int number = 0;
+    while (!text.empty()) {
+        std::size_t end = 0;
+        while (end < text.size() && text[end] != '\n' && text[end] != '|') {
+            ++end;
+        }
+        std::string_view line = text.substr(0, end);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        ++number;
+        each(number, line);
+        text.remove_prefix(end == text.size() ? end : end + 1);
+    }
+}
+
+// A line's fields: split at commas, each trimmed (views into `folded`).
+std::vector<std::string_view> Fields(std::string& folded)
+{
+    // The ideographic comma (、) as a comma: a Japanese input method types it.
+    for (std::size_t at = folded.find("\xE3\x80\x81"); at != std::string::npos;
+         at = folded.find("\xE3\x80\x81", at)) {
+        folded.replace(at, 3, ",");
+    }
+    std::vector<std::string_view> fields;
+    std::string_view rest = folded;
+    while (true) {
+        const std::size_t comma = rest.find(',');
+        fields.push_back(TrimBlanks(rest.substr(0, comma)));
+        if (comma == std::string_view::npos) {
+            return fields;
+        }
+        rest.remove_prefix(comma + 1);
+    }
+}
+
+// "0.8000:+0.0005 0.9000:+0.0009" as point texts; false when a point has
+// no colon.
+bool SplitPoints(std::string_view text, std::vector<PointTexts>& points)
+{
+    points.clear();
+    while (true) {
+        while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+            text.remove_prefix(1);
+        }
+        if (text.empty()) {
+            return true;
+        }
+        std::size_t end = 0;
+        while (end < text.size() && text[end] != ' ' && text[end] != '\t') {
+            ++end;
+        }
+        const std::string_view point = text.substr(0, end);
+        const std::size_t colon = point.find(':');
+        if (colon == std::string_view::npos) {
+            return false;
+        }
+        points.push_back({point.substr(0, colon), point.substr(colon + 1)});
+        text.remove_prefix(end);
+    }
+}
+
+std::string LineMessage(int number, std::string_view message)
+{
+    return std::to_string(number) + " 行目: " + std::string(message);
+}
+
+}  // namespace
+
+ParsedRegister ParseRegister(std::string_view hydrometers, std::string_view thermometers)
+{
+    ParsedRegister parsed;
+    std::vector<PointTexts> points;
+    const auto refuse = [&parsed](std::string_view kind, int number, std::string_view message) {
+        if (parsed.message.empty()) {
+            parsed.message = std::string(kind) + " " + LineMessage(number, message);
+        }
+    };
+    EachLine(hydrometers, [&](int number, std::string_view line) {
+        std::string folded = FoldFullWidth(line);
+        if (!parsed.message.empty() || TrimBlanks(folded).empty()) {
+            return;
+        }
+        const std::vector<std::string_view> f = Fields(folded);
+        if (f.size() != 7) {
+            refuse("浮ひょう", number, kRegisterFieldsMessage);
+            return;
+        }
+        if (!SplitPoints(f[6], points)) {
+            refuse("浮ひょう", number, kRegisterPointsMessage);
+            return;
+        }
+        ParsedHydrometer h = ParseHydrometer({f[0], f[1], f[2], f[3], f[4], f[5], points});
+        if (!h.hydrometer) {
+            refuse("浮ひょう", number, h.message);
+        } else if (parsed.instruments.View().FindHydrometer(h.hydrometer->id) != nullptr) {
+            refuse("浮ひょう", number, kDuplicateIdMessage);
+        } else {
+            parsed.instruments.hydrometers.push_back(std::move(*h.hydrometer));
+        }
+    });
+    EachLine(thermometers, [&](int number, std::string_view line) {
+        std::string folded = FoldFullWidth(line);
+        if (!parsed.message.empty() || TrimBlanks(folded).empty()) {
+            return;
+        }
+        const std::vector<std::string_view> f = Fields(folded);
+        if (f.size() != 4) {
+            refuse("温度計", number, kRegisterFieldsMessage);
+            return;
+        }
+        if (!SplitPoints(f[3], points)) {
+            refuse("温度計", number, kRegisterPointsMessage);
+            return;
+        }
+        ParsedThermometer t = ParseThermometer({f[0], f[1], f[2], points});
+        if (!t.thermometer) {
+            refuse("温度計", number, t.message);
+        } else if (parsed.instruments.View().FindThermometer(t.thermometer->id) != nullptr) {
+            refuse("温度計", number, kDuplicateIdMessage);
+        } else {
+            parsed.instruments.thermometers.push_back(std::move(*t.thermometer));
+        }
+    });
+    return parsed;
+}
+
+std::string RegisterLinesForSettings(std::string_view shown)
+{
+    std::string kept;
+    EachLine(shown, [&kept](int, std::string_view line) {
+        line = TrimBlanks(line);
+        if (!line.empty()) {
+            kept.append(kept.empty() ? "" : " | ").append(line);
+        }
+    });
+    return kept;
+}
+
+std::string RegisterLinesForWindow(std::string_view kept)
+{
+    std::string shown;
+    EachLine(kept, [&shown](int, std::string_view line) {
+        line = TrimBlanks(line);
+        if (!line.empty()) {
+            shown.append(shown.empty() ? "" : "\r\n").append(line);
+        }
+    });
+    return shown;
+}
+
 }  // namespace densimo

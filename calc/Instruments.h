@@ -146,6 +146,39 @@ struct InstrumentRegister {
     const Thermometer* FindThermometer(std::string_view id) const;
 };
 
+// The register as a lab types it and the settings keep it: one instrument a
+// line (a line break or "|" ends one), its fields separated by commas, the
+// certificate's points as "at:correction" separated by blanks:
+//   hydrometer   id, type, calibration (15|20), interval, certificate,
+//                valid until, points   "H-20, L50, 20, 0.0005, C-2025-0117,
+//                2026-03-31, 0.8000:+0.0005 0.9000:+0.0009"
+//   thermometer  id, certificate, valid until, points
+//                "T-1, C-2025-0201, 2026-03-31, 0:+0.20 50:+0.70"
+// Full-width commas, colons and figures are read as ASCII; blank lines are
+// none. Two instruments of one kind with one identifier are refused.
+struct Register {
+    std::vector<Hydrometer> hydrometers;
+    std::vector<Thermometer> thermometers;
+
+    InstrumentRegister View() const { return {hydrometers, thermometers}; }
+};
+struct ParsedRegister {
+    Register instruments;  // the lines read, up to the first refused
+    std::string message;   // "2 行目: ..." or empty when every line was read
+};
+ParsedRegister ParseRegister(std::string_view hydrometers, std::string_view thermometers);
+inline constexpr std::string_view kRegisterFieldsMessage =
+    "浮ひょうは「識別番号, 形式, 校正温度, 目量, 証明書番号, 有効期限, 校正点」、"
+    "温度計は「識別番号, 証明書番号, 有効期限, 校正点」の順にコンマで区切って入力してください";
+inline constexpr std::string_view kRegisterPointsMessage =
+    "校正点は「読み:補正値」を空白で区切って入力してください (例 0.8000:+0.0005 0.9000:+0.0009)";
+inline constexpr std::string_view kDuplicateIdMessage = "同じ識別番号の器具がすでにあります";
+
+// The register's lines as the settings keep them ("|" between lines) and as
+// a window's field shows them (a line each), one from the other.
+std::string RegisterLinesForSettings(std::string_view shown);
+std::string RegisterLinesForWindow(std::string_view kept);
+
 enum class InstrumentKind { Hydrometer, Thermometer };
 
 // An instrument past its "valid until" on the test date (the day itself

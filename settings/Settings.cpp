@@ -2,7 +2,9 @@
 
 #include "Corrections.h"
 #include "FileErrors.h"
+#include "Instruments.h"
 #include "ReplacementFile.h"
+#include "SampleRules.h"
 #include "TextFold.h"
 
 #include <algorithm>
@@ -32,6 +34,27 @@ bool Boolean(std::string_view value)
 bool IntervalIndex(std::string_view value)
 {
     return value == "0" || value == "1" || value == "2";
+}
+bool UncertaintyMode(std::string_view value)
+{
+    return value == "none" || value == "precision" || value == "own";
+}
+bool OwnU(std::string_view value)
+{
+    return value.empty() || OwnUncertainty(value).uncertainty.has_value();
+}
+// r or R alone (the pair's rule, r not above R, is the window's to check).
+bool PrecisionFigure(std::string_view value)
+{
+    return ParsePrecision(value, value).figures.has_value();
+}
+bool HydrometerLines(std::string_view value)
+{
+    return ParseRegister(value, {}).message.empty();
+}
+bool ThermometerLines(std::string_view value)
+{
+    return ParseRegister({}, value).message.empty();
 }
 // A correction kept as typed: none (a number's correction may be left
 // empty), or what the correction's rule accepts.
@@ -116,8 +139,38 @@ const Key kMeniscus = CorrectionKey<kMeniscusCorrection>("");
 const Key kThermometer = CorrectionKey<kThermometerCorrection>("");
 const Key kRecordFolder{"record", "folder", "", AnyText, "記録フォルダー"};
 
-const std::array<const Key*, 7> kKeys{&kCalibration, &kScale,       &kOpaque,      &kInterval,
-                                      &kMeniscus,    &kThermometer, &kRecordFolder};
+const Key kLabName{"lab", "name", "", AnyText, "試験所名"};
+const Key kLabAddress{"lab", "address", "", AnyText, "試験所の所在地"};
+const Key kUncertainty{"report", "uncertainty", "none", UncertaintyMode, "不確かさの記載"};
+const Key kOwnUncertainty{"report", "own_uncertainty", "", OwnU, "試験所の拡張不確かさ U"};
+const Key kRepeatabilityTransparent{"precision", "r_transparent", "0.0005", PrecisionFigure,
+                                    "繰返し精度 r（透明）"};
+const Key kReproducibilityTransparent{"precision", "R_transparent", "0.0012", PrecisionFigure,
+                                      "室間再現精度 R（透明）"};
+const Key kRepeatabilityOpaque{"precision", "r_opaque", "0.0006", PrecisionFigure,
+                               "繰返し精度 r（不透明）"};
+const Key kReproducibilityOpaque{"precision", "R_opaque", "0.0015", PrecisionFigure,
+                                 "室間再現精度 R（不透明）"};
+const Key kHydrometers{"register", "hydrometers", "", HydrometerLines, "浮ひょうの登録"};
+const Key kThermometers{"register", "thermometers", "", ThermometerLines, "温度計の登録"};
+
+const std::array<const Key*, 17> kKeys{&kCalibration,
+                                       &kScale,
+                                       &kOpaque,
+                                       &kInterval,
+                                       &kMeniscus,
+                                       &kThermometer,
+                                       &kRecordFolder,
+                                       &kLabName,
+                                       &kLabAddress,
+                                       &kUncertainty,
+                                       &kOwnUncertainty,
+                                       &kRepeatabilityTransparent,
+                                       &kReproducibilityTransparent,
+                                       &kRepeatabilityOpaque,
+                                       &kReproducibilityOpaque,
+                                       &kHydrometers,
+                                       &kThermometers};
 
 std::string_view Settings::Get(const Key& key) const
 {

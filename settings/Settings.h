@@ -47,8 +47,25 @@ extern const Key kThermometer;
 // PCs keep one record.
 extern const Key kRecordFolder;
 
+// The sample's test report (試験成績書): the lab's name and address for its
+// header; whether it states the uncertainty ("none", "precision": U from
+// the reproducibility, "own": the lab's own U, g/cm3); the method's
+// precision r and R (g/cm3) for transparent and opaque samples, by default
+// those of ISO 3675 / JIS K 2249-2; the register of hydrometers and
+// thermometers as the core reads it (calc/Instruments.h, "|" between lines).
+extern const Key kLabName;
+extern const Key kLabAddress;
+extern const Key kUncertainty;
+extern const Key kOwnUncertainty;
+extern const Key kRepeatabilityTransparent;
+extern const Key kReproducibilityTransparent;
+extern const Key kRepeatabilityOpaque;
+extern const Key kReproducibilityOpaque;
+extern const Key kHydrometers;
+extern const Key kThermometers;
+
 // Every key, in the file's order.
-extern const std::array<const Key*, 7> kKeys;
+extern const std::array<const Key*, 17> kKeys;
 
 class Settings {
 public:

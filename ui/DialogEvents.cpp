@@ -395,3 +395,51 @@ std::string CorrectionsNoteLine(const densimo::HydrometerCorrections& correction
 }
 
 }  // namespace dialogs
+
+namespace dialogs {
+
+SampleForm NewSampleForm(int product, const densimo::settings::Settings&)
+{
+    SampleForm form;
+    form.product = product;
+    return form;
+}
+
+std::vector<std::string> InstrumentChoices(const densimo::settings::Settings&,
+                                           densimo::InstrumentKind)
+{
+    return {kNoInstrument};
+}
+
+SampleReaction OnSampleEvaluate(const SampleForm&, const densimo::settings::Settings&)
+{
+    return {};
+}
+
+std::string KeepSample(densimo::history::SampleReport&, const densimo::SampleOutcome&)
+{
+    return {};
+}
+
+std::optional<densimo::history::SampleReport> ReportOfEntry(
+    const densimo::history::Record&, std::span<const densimo::history::Record>)
+{
+    return std::nullopt;
+}
+
+LabForm LabFormFromSettings(const densimo::settings::Settings&)
+{
+    return {};
+}
+
+LabReaction OnLabOK(const LabForm&)
+{
+    return {};
+}
+
+std::string KeepLabSettings(const LabForm&)
+{
+    return {};
+}
+
+}  // namespace dialogs

@@ -12,17 +12,26 @@
 //   SessionSettings, SessionHistory, UseFolders
 //       the settings and the record of this process;
 //   VolumeUnitAt, StartingDensity, CopiedFigures, CorrectionsLine
-//       the small things the windows show and copy.
+//       the small things the windows show and copy;
+//   NewSampleForm, InstrumentChoices, OnSampleEvaluate, KeepSample,
+//   ReportOfEntry
+//       the sample window: its determinations judged into the test report,
+//       kept in the record, and printed again from the record;
+//   LabFormFromSettings, OnLabOK, KeepLabSettings
+//       the lab's settings for the report.
 // The front-ends only read the controls, call these, and show what they return.
 #pragma once
 
 #include "Corrections.h"
+#include "Dialogs.h"
 #include "History.h"
+#include "SampleReport.h"
 #include "Settings.h"
 #include "Volume.h"
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -165,6 +174,91 @@ void UseFolders(const std::filesystem::path& record, const std::filesystem::path
 // shows them; `problem` gets what the user must be told, or "".
 bool KeepAmendment(densimo::history::Entry& entry, std::string sample, std::string remarks,
                    std::string* problem);
+
+// ---------------------------------------------------------------- the sample
+
+// The sample window's form: the lists' indices and the texts as typed.
+struct SampleRowForm {
+    int given = 0;            // kGivenTexts: 0 a reading, 1 a density at 15 degC
+    std::string value;        // g/cm3
+    std::string temperature;  // degC (a reading only)
+    int hydrometer = 0;       // InstrumentChoices: 0 none, n the register's n-th
+    int thermometer = 0;
+    bool operator==(const SampleRowForm&) const = default;
+};
+struct SampleForm {
+    std::string sample;
+    int product = -1;  // 0-2, -1 none chosen
+    int kind = 0;      // kSampleKinds: 0 transparent, 1 opaque
+    std::string testDate;
+    std::string operatorName;
+    int limitKind = 0;            // kLimitKinds: 0 none, 1 maximum, 2 minimum
+    std::string limit;            // g/cm3
+    int rows = kSampleFirstRows;  // the rows offered: 2, or 4 once the rule asks
+    std::array<SampleRowForm, kSampleRows> determinations;
+    bool operator==(const SampleForm&) const = default;
+};
+
+// The form as it opens: today's date, the operating system's user as the
+// operator, the product and kind the main window and the hydrometer's
+// settings have.
+SampleForm NewSampleForm(int product, const densimo::settings::Settings& settings);
+
+// The instrument lists' items: kNoInstrument, then the register's
+// identifiers with their certificates ("H-20（C-2025-0117、2026-03-31 まで）").
+std::vector<std::string> InstrumentChoices(const densimo::settings::Settings& settings,
+                                           densimo::InstrumentKind kind);
+
+// 判定: the determinations judged. Warn with the first refusal (an expired
+// instrument before any conversion) and the control to give the focus; or
+// ShowResult with the figures for the window's results, `rows` 4 when the
+// rule asks for two more, and the report to keep, print and copy.
+struct SampleReaction {
+    Reaction reaction;
+    int focus = 0;
+    std::array<std::string, kSampleRows> density15;  // each row's figure, or ""
+    std::string decision, result, uncertainty, conformity;
+    int rows = kSampleFirstRows;
+    bool reportable = false;  // a result to keep, print and copy
+    densimo::history::SampleReport report;
+    densimo::SampleOutcome outcome;
+};
+SampleReaction OnSampleEvaluate(const SampleForm& form,
+                                const densimo::settings::Settings& settings);
+
+// 記録: the judged sample kept in the record (its determinations, then the
+// sample row); `report` gets its number. "" when kept, else what the user
+// must be told (the report is then not numbered and not kept).
+std::string KeepSample(densimo::history::SampleReport& report,
+                       const densimo::SampleOutcome& outcome);
+
+// The history window's 成績書: the report of the sample row `entry`, or of
+// the sample a determination row belongs to, from `records` (the loaded
+// record); nothing when the row belongs to no sample.
+std::optional<densimo::history::SampleReport> ReportOfEntry(
+    const densimo::history::Record& entry, std::span<const densimo::history::Record> records);
+
+// ------------------------------------------------------------ the lab
+
+// The lab window's form: texts as typed, the register a line an instrument.
+struct LabForm {
+    std::string name, address;
+    std::string repeatabilityTransparent, reproducibilityTransparent;
+    std::string repeatabilityOpaque, reproducibilityOpaque;
+    int uncertainty = 0;  // kUncertaintyChoices
+    std::string ownUncertainty;
+    std::string hydrometers, thermometers;  // "\r\n" between lines
+    bool operator==(const LabForm&) const = default;
+};
+LabForm LabFormFromSettings(const densimo::settings::Settings& settings);
+// 設定: the form checked (ShowResult with no text) or refused (Warn, focus).
+struct LabReaction {
+    Reaction reaction;
+    int focus = 0;
+};
+LabReaction OnLabOK(const LabForm& form);
+// The form kept in the settings file; "" or what went wrong.
+std::string KeepLabSettings(const LabForm& form);
 
 // The corrections line of the main window: "補正: …", empty when none is set.
 std::string CorrectionsLine(const densimo::HydrometerCorrections& corrections);

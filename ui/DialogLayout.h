@@ -22,9 +22,10 @@ enum class ControlKind {
     NumberEditFixed,  // the same without scrolling: takes only what fits its width
     Result,           // read-only figure, centred, sunken frame
     TextEdit,         // a text field (sample names, remarks): the input method allowed
-    Table,            // a list of rows in columns (a report list view)
-    Button,           // push button, never the default button
-    DefaultButton,    // the dialog's default push button
+    TextArea,  // a text field of several lines (the register), scrolling, the input method allowed
+    Table,     // a list of rows in columns (a report list view)
+    Button,    // push button, never the default button
+    DefaultButton,  // the dialog's default push button
 };
 
 struct ControlRow {
@@ -47,6 +48,8 @@ enum class Command {
     Gravity,     // the other figures window
     Hydrometer,  // the hydrometer's settings
     History,     // the lab's record (履歴)
+    Sample,      // the sample's test report (試料の報告)
+    Lab,         // the lab's settings for the report: header, precision, register
     Help,        // the user's manual
     About,       // the About box
 };

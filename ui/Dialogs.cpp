@@ -91,6 +91,8 @@ constexpr ControlRow kHistoryControls[] = {
     {IDC_HISTORY_PRINT, "IDC_HISTORY_PRINT", ControlKind::Button, "印刷(&P)...", 125, 210, 50, 15},
     {IDC_HISTORY_PDF, "IDC_HISTORY_PDF", ControlKind::Button, "PDF(&D)...", 179, 210, 50, 15},
     {IDC_HISTORY_CLEAR, "IDC_HISTORY_CLEAR", ControlKind::Button, "消去(&E)...", 233, 210, 50, 15},
+    {IDC_HISTORY_REPORT, "IDC_HISTORY_REPORT", ControlKind::Button, "成績書(&B)...",
+     287, 210, 56, 15},
     {2, "IDCANCEL", ControlKind::Button, "閉じる", 403, 210, 50, 15},
 };
 
@@ -145,7 +147,109 @@ constexpr ControlRow kHydrometerControls[] = {
     {2, "IDCANCEL", ControlKind::Button, "キャンセル", 156, 134, 48, 15},
 };
 
+// The determinations' rows follow their headings; each row's number names
+// its figure, and a screen reader hears the others by SampleCellName.
+constexpr ControlRow kSampleControls[] = {
+    {0, "", ControlKind::Static, "試料", 7, 9, 40, 9, IDC_SMP_NAME},
+    {IDC_SMP_NAME, "IDC_SMP_NAME", ControlKind::TextEdit, nullptr, 50, 7, 130, 12},
+    {0, "", ControlKind::Static, Label(densimo::kQuantityTable), 190, 9, 42, 9, IDC_SMP_PRODUCT},
+    {IDC_SMP_PRODUCT, "IDC_SMP_PRODUCT", ControlKind::List, nullptr, 235, 7, 80, 60},
+    {0, "", ControlKind::Static, "試料の状態", 7, 25, 40, 9, IDC_SMP_KIND},
+    {IDC_SMP_KIND, "IDC_SMP_KIND", ControlKind::List, nullptr, 50, 23, 130, 40},
+    {0, "", ControlKind::Static, "試験日", 190, 25, 42, 9, IDC_SMP_DATE},
+    {IDC_SMP_DATE, "IDC_SMP_DATE", ControlKind::TextEdit, nullptr, 235, 23, 80, 12},
+    {0, "", ControlKind::Static, "試験者", 7, 41, 40, 9, IDC_SMP_OPERATOR},
+    {IDC_SMP_OPERATOR, "IDC_SMP_OPERATOR", ControlKind::TextEdit, nullptr, 50, 39, 130, 12},
+    {0, "", ControlKind::Static, "規格値", 190, 41, 42, 9, IDC_SMP_LIMIT_KIND},
+    {IDC_SMP_LIMIT_KIND, "IDC_SMP_LIMIT_KIND", ControlKind::List, nullptr, 235, 39, 40, 50},
+    {0, "", ControlKind::Static, "規格値 (g/cm3)", 279, 30, 70, 8, IDC_SMP_LIMIT},
+    {IDC_SMP_LIMIT, "IDC_SMP_LIMIT", ControlKind::NumberEdit, nullptr, 279, 39, 56, 12},
+    {0, "", ControlKind::Static, "回", 7, 60, 12, 9},
+    {0, "", ControlKind::Static, kSampleColumnTexts[0], 20, 60, 60, 9},
+    {0, "", ControlKind::Static, kSampleColumnTexts[1], 84, 60, 50, 9},
+    {0, "", ControlKind::Static, kSampleColumnTexts[2], 138, 60, 44, 9},
+    {0, "", ControlKind::Static, kSampleColumnTexts[3], 186, 60, 60, 9},
+    {0, "", ControlKind::Static, kSampleColumnTexts[4], 250, 60, 60, 9},
+    {0, "", ControlKind::Static, kSampleColumnTexts[5], 314, 60, 56, 9},
+    {0, "", ControlKind::Static, "1", 7, 73, 10, 9, 1521},
+    {1520, "IDC_SMP_GIVEN1", ControlKind::List, nullptr, 20, 71, 60, 40},
+    {1521, "IDC_SMP_VALUE1", ControlKind::NumberEdit, nullptr, 84, 71, 50, 12},
+    {1522, "IDC_SMP_TEMPERATURE1", ControlKind::NumberEdit, nullptr, 138, 71, 44, 12},
+    {1523, "IDC_SMP_HYDROMETER1", ControlKind::List, nullptr, 186, 71, 60, 60},
+    {1524, "IDC_SMP_THERMOMETER1", ControlKind::List, nullptr, 250, 71, 60, 60},
+    {1525, "IDC_SMP_DENSITY15_1", ControlKind::Result, nullptr, 314, 71, 56, 12},
+    {0, "", ControlKind::Static, "2", 7, 89, 10, 9, 1531},
+    {1530, "IDC_SMP_GIVEN2", ControlKind::List, nullptr, 20, 87, 60, 40},
+    {1531, "IDC_SMP_VALUE2", ControlKind::NumberEdit, nullptr, 84, 87, 50, 12},
+    {1532, "IDC_SMP_TEMPERATURE2", ControlKind::NumberEdit, nullptr, 138, 87, 44, 12},
+    {1533, "IDC_SMP_HYDROMETER2", ControlKind::List, nullptr, 186, 87, 60, 60},
+    {1534, "IDC_SMP_THERMOMETER2", ControlKind::List, nullptr, 250, 87, 60, 60},
+    {1535, "IDC_SMP_DENSITY15_2", ControlKind::Result, nullptr, 314, 87, 56, 12},
+    {0, "", ControlKind::Static, "3", 7, 105, 10, 9, 1541},
+    {1540, "IDC_SMP_GIVEN3", ControlKind::List, nullptr, 20, 103, 60, 40},
+    {1541, "IDC_SMP_VALUE3", ControlKind::NumberEdit, nullptr, 84, 103, 50, 12},
+    {1542, "IDC_SMP_TEMPERATURE3", ControlKind::NumberEdit, nullptr, 138, 103, 44, 12},
+    {1543, "IDC_SMP_HYDROMETER3", ControlKind::List, nullptr, 186, 103, 60, 60},
+    {1544, "IDC_SMP_THERMOMETER3", ControlKind::List, nullptr, 250, 103, 60, 60},
+    {1545, "IDC_SMP_DENSITY15_3", ControlKind::Result, nullptr, 314, 103, 56, 12},
+    {0, "", ControlKind::Static, "4", 7, 121, 10, 9, 1551},
+    {1550, "IDC_SMP_GIVEN4", ControlKind::List, nullptr, 20, 119, 60, 40},
+    {1551, "IDC_SMP_VALUE4", ControlKind::NumberEdit, nullptr, 84, 119, 50, 12},
+    {1552, "IDC_SMP_TEMPERATURE4", ControlKind::NumberEdit, nullptr, 138, 119, 44, 12},
+    {1553, "IDC_SMP_HYDROMETER4", ControlKind::List, nullptr, 186, 119, 60, 60},
+    {1554, "IDC_SMP_THERMOMETER4", ControlKind::List, nullptr, 250, 119, 60, 60},
+    {1555, "IDC_SMP_DENSITY15_4", ControlKind::Result, nullptr, 314, 119, 56, 12},
+    {0, "", ControlKind::Static, "判定", 7, 142, 40, 9, IDC_SMP_DECISION},
+    {IDC_SMP_DECISION, "IDC_SMP_DECISION", ControlKind::Result, nullptr, 50, 140, 320, 12},
+    {0, "", ControlKind::Static, "結果", 7, 159, 40, 9, IDC_SMP_RESULT},
+    {IDC_SMP_RESULT, "IDC_SMP_RESULT", ControlKind::Result, nullptr, 50, 155, 200, 16},
+    {IDC_SMP_EVALUATE, "IDC_SMP_EVALUATE", ControlKind::DefaultButton, "判定(&J)",
+     260, 155, 50, 16},
+    {0, "", ControlKind::Static, "不確かさ", 7, 178, 40, 9, IDC_SMP_UNCERTAINTY},
+    {IDC_SMP_UNCERTAINTY, "IDC_SMP_UNCERTAINTY", ControlKind::Result, nullptr, 50, 176, 320, 12},
+    {0, "", ControlKind::Static, "適合性", 7, 194, 40, 9, IDC_SMP_CONFORMITY},
+    {IDC_SMP_CONFORMITY, "IDC_SMP_CONFORMITY", ControlKind::Result, nullptr, 50, 192, 320, 12},
+    {IDC_SMP_KEEP, "IDC_SMP_KEEP", ControlKind::Button, "記録(&K)", 50, 214, 50, 15},
+    {IDC_SMP_PRINT, "IDC_SMP_PRINT", ControlKind::Button, "印刷(&P)...", 104, 214, 50, 15},
+    {IDC_SMP_PDF, "IDC_SMP_PDF", ControlKind::Button, "PDF(&D)...", 158, 214, 50, 15},
+    {IDC_SMP_COPY, "IDC_SMP_COPY", ControlKind::Button, "結果をコピー", 212, 214, 60, 15},
+    {2, "IDCANCEL", ControlKind::Button, "閉じる", 320, 214, 50, 15},
+};
+
+constexpr ControlRow kLabControls[] = {
+    {0, "", ControlKind::Static, "試験所名", 7, 9, 70, 9, IDC_LAB_NAME},
+    {IDC_LAB_NAME, "IDC_LAB_NAME", ControlKind::TextEdit, nullptr, 80, 7, 243, 12},
+    {0, "", ControlKind::Static, "所在地", 7, 25, 70, 9, IDC_LAB_ADDRESS},
+    {IDC_LAB_ADDRESS, "IDC_LAB_ADDRESS", ControlKind::TextEdit, nullptr, 80, 23, 243, 12},
+    {0, "", ControlKind::Static, "繰返し精度 r（透明）", 7, 45, 70, 9, IDC_LAB_R_TRANSPARENT},
+    {IDC_LAB_R_TRANSPARENT, "IDC_LAB_R_TRANSPARENT", ControlKind::NumberEdit, nullptr,
+     80, 43, 50, 12},
+    {0, "", ControlKind::Static, "室間再現精度 R（透明）", 140, 45, 80, 9, IDC_LAB_RR_TRANSPARENT},
+    {IDC_LAB_RR_TRANSPARENT, "IDC_LAB_RR_TRANSPARENT", ControlKind::NumberEdit, nullptr,
+     223, 43, 50, 12},
+    {0, "", ControlKind::Static, "繰返し精度 r（不透明）", 7, 61, 70, 9, IDC_LAB_R_OPAQUE},
+    {IDC_LAB_R_OPAQUE, "IDC_LAB_R_OPAQUE", ControlKind::NumberEdit, nullptr, 80, 59, 50, 12},
+    {0, "", ControlKind::Static, "室間再現精度 R（不透明）", 140, 61, 80, 9, IDC_LAB_RR_OPAQUE},
+    {IDC_LAB_RR_OPAQUE, "IDC_LAB_RR_OPAQUE", ControlKind::NumberEdit, nullptr, 223, 59, 50, 12},
+    {0, "", ControlKind::Static, "不確かさの記載", 7, 77, 70, 9, IDC_LAB_UNCERTAINTY},
+    {IDC_LAB_UNCERTAINTY, "IDC_LAB_UNCERTAINTY", ControlKind::List, nullptr, 80, 75, 100, 50},
+    {0, "", ControlKind::Static, "U (g/cm3)", 190, 77, 30, 9, IDC_LAB_OWN_U},
+    {IDC_LAB_OWN_U, "IDC_LAB_OWN_U", ControlKind::NumberEdit, nullptr, 223, 75, 50, 12},
+    {0, "", ControlKind::Static, "浮ひょうの登録", 7, 95, 120, 9, IDC_LAB_HYDROMETERS},
+    {IDC_LAB_HYDROMETERS, "IDC_LAB_HYDROMETERS", ControlKind::TextArea, nullptr, 7, 105, 316, 50},
+    {0, "", ControlKind::Static, "温度計の登録", 7, 160, 120, 9, IDC_LAB_THERMOMETERS},
+    {IDC_LAB_THERMOMETERS, "IDC_LAB_THERMOMETERS", ControlKind::TextArea, nullptr,
+     7, 170, 316, 40},
+    {0, "", ControlKind::StaticNoPrefix, kRegisterHint, 7, 214, 316, 27},
+    {IDC_LAB_OK, "IDC_LAB_OK", ControlKind::Button, "設定", 219, 246, 50, 15},
+    {2, "IDCANCEL", ControlKind::Button, "キャンセル", 273, 246, 50, 15},
+};
+
 constexpr int kMainResultIds[] = {IDC_RESULT};
+constexpr int kSampleResultIds[] = {IDC_SMP_RESULT,     IDC_SMP_DECISION,       IDC_SMP_UNCERTAINTY,
+                                    IDC_SMP_CONFORMITY, SampleRowId(0, kSmpDensity15),
+                                    SampleRowId(1, kSmpDensity15), SampleRowId(2, kSmpDensity15),
+                                    SampleRowId(3, kSmpDensity15)};
 
 constexpr MenuItem kMainMenuItems[] = {
     {Command::CopyResult, "結果をコピー", {true, 'C', 0}, true, true},
@@ -153,6 +257,8 @@ constexpr MenuItem kMainMenuItems[] = {
     {Command::Gravity, "比重・API度(&G)...", {true, 'G', 0}, false, false},
     {Command::Hydrometer, "浮ひょうの設定(&S)...", {}, false, false},
     {Command::History, "履歴(&R)...", {true, 'H', 0}, false, false},
+    {Command::Sample, "試料の報告(&P)...", {true, 'R', 0}, false, false},
+    {Command::Lab, "試験所の設定(&L)...", {}, false, false},
     {Command::Help, "ヘルプ(&H)", {false, 0, 1}, false, false},
     {Command::About, kAboutItemText, {}, false, false},
 };
@@ -198,10 +304,16 @@ const DialogLayout kHydrometerDialog{
     IDD_HYDROMETER, "IDD_HYDROMETER",    "浮ひょうの設定", 214, 158, 12,
     false,          kHydrometerControls, kHelpMenuItems};
 
+const DialogLayout kSampleDialog{
+    IDD_SAMPLE,      "IDD_SAMPLE",      "試料の報告",    378, 236, 9, false,
+    kSampleControls, kFiguresMenuItems, kSampleResultIds};
+const DialogLayout kLabDialog{IDD_LAB, "IDD_LAB", "試験所の設定", 330,           268,
+                              9,       false,     kLabControls,   kHelpMenuItems};
+
 namespace {
-constexpr const DialogLayout* kDialogList[] = {&kMainDialog,      &kAboutDialog, &kVolumeDialog,
-                                               &kHistoryDialog,   &kAmendDialog, &kGravityDialog,
-                                               &kHydrometerDialog};
+constexpr const DialogLayout* kDialogList[] = {&kMainDialog,       &kAboutDialog,  &kVolumeDialog,
+                                               &kHistoryDialog,    &kAmendDialog,  &kGravityDialog,
+                                               &kHydrometerDialog, &kSampleDialog, &kLabDialog};
 }  // namespace
 const std::span<const DialogLayout* const> kAllDialogs{kDialogList};
 
@@ -229,6 +341,14 @@ const MenuItem* FindShortcut(std::span<const MenuItem> menu, const Shortcut& key
         }
     }
     return nullptr;
+}
+
+std::string SampleCellName(int row, int column)
+{
+    return std::to_string(row + 1) + " 回目 " +
+           (column >= 0 && column < static_cast<int>(kSampleColumnTexts.size())
+                ? kSampleColumnTexts[static_cast<std::size_t>(column)]
+                : "");
 }
 
 std::string MenuText(const MenuItem& item)

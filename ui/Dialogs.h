@@ -74,6 +74,7 @@ enum : int {
     IDC_HISTORY_PRINT = 1203,
     IDC_HISTORY_PDF = 1204,
     IDC_HISTORY_CLEAR = 1205,
+    IDC_HISTORY_REPORT = 1206,  // the selected sample's test report, printed again
     IDC_AMEND_SAMPLE = 1210,
     IDC_AMEND_REMARKS = 1211,
 };
@@ -101,6 +102,71 @@ enum : int {
     IDC_HYD_THERMOMETER = 1405,
     IDC_HYD_OK = 1406,
 };
+
+// Control ids of the sample window (試料の報告). A determination's row n
+// (0-3) has the ids IDC_SMP_ROW + 10 n + the column's offset.
+enum : int {
+    IDC_SMP_NAME = 1500,
+    IDC_SMP_PRODUCT = 1501,
+    IDC_SMP_KIND = 1502,
+    IDC_SMP_DATE = 1503,
+    IDC_SMP_OPERATOR = 1504,
+    IDC_SMP_LIMIT_KIND = 1505,
+    IDC_SMP_LIMIT = 1506,
+    IDC_SMP_EVALUATE = 1507,
+    IDC_SMP_DECISION = 1508,
+    IDC_SMP_RESULT = 1509,
+    IDC_SMP_UNCERTAINTY = 1510,
+    IDC_SMP_CONFORMITY = 1511,
+    IDC_SMP_KEEP = 1512,
+    IDC_SMP_PRINT = 1513,
+    IDC_SMP_PDF = 1514,
+    IDC_SMP_COPY = 1515,
+    IDC_SMP_ROW = 1520,
+};
+// A determination row's columns: what was typed (a reading, or a density at
+// 15 degC), the figure, the temperature, the hydrometer and the thermometer
+// from the register, and the density at 15 degC it gives.
+enum : int {
+    kSmpGiven = 0,
+    kSmpValue = 1,
+    kSmpTemperature = 2,
+    kSmpHydrometer = 3,
+    kSmpThermometer = 4,
+    kSmpDensity15 = 5,
+};
+inline constexpr std::array<const char*, 6> kSampleColumnTexts{"入力",     "値 (g/cm3)", "温度 (℃)",
+                                                               "浮ひょう", "温度計",     "15℃密度"};
+inline constexpr int kSampleRows = 4;  // two, and two more when the rule asks
+inline constexpr int kSampleFirstRows = 2;
+constexpr int SampleRowId(int row, int column)
+{
+    return IDC_SMP_ROW + 10 * row + column;
+}
+// The lists of the sample window: what a row's figure is, the sample's
+// kind (the hydrometer window's kSampleKinds), the limit's kind.
+inline constexpr std::array<const char*, 2> kGivenTexts{"読み値", "15℃密度"};
+inline constexpr std::array<const char*, 3> kLimitKinds{"なし", "上限", "下限"};
+// The first item of an instrument list: no instrument.
+inline constexpr const char* kNoInstrument = "なし";
+
+// Control ids of the lab's settings (試験所の設定); cancel is IDCANCEL.
+enum : int {
+    IDC_LAB_NAME = 1600,
+    IDC_LAB_ADDRESS = 1601,
+    IDC_LAB_R_TRANSPARENT = 1602,
+    IDC_LAB_RR_TRANSPARENT = 1603,
+    IDC_LAB_R_OPAQUE = 1604,
+    IDC_LAB_RR_OPAQUE = 1605,
+    IDC_LAB_UNCERTAINTY = 1606,
+    IDC_LAB_OWN_U = 1607,
+    IDC_LAB_HYDROMETERS = 1608,
+    IDC_LAB_THERMOMETERS = 1609,
+    IDC_LAB_OK = 1610,
+};
+// How the report states U: not at all, from R, or the lab's own figure.
+inline constexpr std::array<const char*, 3> kUncertaintyChoices{"記載しない", "室間再現精度 R から",
+                                                                "試験所の値"};
 
 // The other figures window's three figures, in display order: relative
 // density 60/60 degF, API gravity, density at 20 degC.
@@ -137,6 +203,8 @@ inline constexpr int IDD_HISTORY = 104;
 inline constexpr int IDD_AMEND = 105;
 inline constexpr int IDD_GRAVITY = 106;
 inline constexpr int IDD_HYDROMETER = 107;
+inline constexpr int IDD_SAMPLE = 108;
+inline constexpr int IDD_LAB = 109;
 inline constexpr int IDR_MAINFRAME = 128;  // the icon
 inline constexpr int IDB_LOGO = 143;       // the maker's logo bitmap
 
@@ -158,6 +226,10 @@ extern const DialogLayout kAmendDialog;
 extern const DialogLayout kGravityDialog;
 // The hydrometer's settings: the corrections every conversion applies.
 extern const DialogLayout kHydrometerDialog;
+// A sample's determinations judged into its test report (試料の報告).
+extern const DialogLayout kSampleDialog;
+// The lab's settings for the report: its header, r and R, U, the register.
+extern const DialogLayout kLabDialog;
 
 // Every window, for what holds for all of them (tests, the front-ends' checks).
 extern const std::span<const DialogLayout* const> kAllDialogs;
@@ -173,6 +245,17 @@ inline constexpr const char* kCp932Lossy =
 // Windows: the system's save and print dialogs (comdlg32.dll) could not be loaded.
 inline constexpr const char* kCommonDialogMissing =
     "保存と印刷の画面を開けません (comdlg32.dll を読み込めません)。";
+
+// The sample window's texts.
+inline constexpr const char* kReportKept = "記録しました。成績書番号: ";
+inline constexpr const char* kNothingToReport = "先に「判定」で結果を出してください";
+inline constexpr const char* kReportNotInRecord =
+    "この行は試料の報告ではありません。試料の報告の行を選んでください";
+// The lab window's hint under the register's fields.
+inline constexpr const char* kRegisterHint =
+    "1 行に 1 本。浮ひょう: 識別番号, 形式, 校正温度, 目量, 証明書番号, 有効期限, 校正点"
+    "（例 H-1, L50, 15, 0.0005, C-123, 2027-03-31, 0.8000:+0.0002 0.9000:+0.0003）。"
+    "温度計: 識別番号, 証明書番号, 有効期限, 校正点（例 T-1, C-456, 2027-03-31, 0:+0.10 50:+0.20）";
 
 // The most characters a number field takes (a reading, a temperature, a
 // volume with all its digits fit many times over): a longer paste is cut to
@@ -213,6 +296,10 @@ inline constexpr const char* kCorrectionsPrefix = "補正: ";
 
 // The menu item of `command` in `menu` whose shortcut is `key`, or nullptr.
 const MenuItem* FindShortcut(std::span<const MenuItem> menu, const Shortcut& key) noexcept;
+
+// A determination cell's accessible name: "2 回目 温度 (℃)" for row 1 (0-3)
+// and column kSmpTemperature.
+std::string SampleCellName(int row, int column);
 
 // The text of `item` with its shortcut as a Windows menu writes it after a
 // tab ("容量換算(&V)...\tCtrl+T").
