@@ -12,10 +12,15 @@
 #include "HistoryDlg.h"
 #include "HistoryViewCases.h"
 #include "HydrometerDlg.h"
+#include "LabDlg.h"
 #include "Look.h"
 #include "ProcedureCalls.h"
 #include "ProcedureCases.h"
+#include "ReportPrint.h"
 #include "ResultDisplay.h"
+#include "SampleCases.h"
+#include "SampleDlg.h"
+#include "SampleRules.h"
 #include "Settings.h"
 #include "Shell.h"
 #include "TemperatureTexts.h"
@@ -43,19 +48,27 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <optional>
+#include <span>
 
 using namespace dialogs;
 
@@ -165,6 +178,100 @@ struct Seen {
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     int buttons = 0;
+};
+
+// The facts a reader of the page compares: the same report, whoever read it.
+QString ReportFacts(const densimo::history::SampleReport& r)
+{
+    QStringList facts{QString::fromStdString(r.number),       QString::fromStdString(r.sample),
+                      QString::fromStdString(r.table),        QString::fromStdString(r.testDate),
+                      QString::fromStdString(r.operatorName), QString::fromStdString(r.decisionKey),
+                      QString::fromStdString(r.grams),        QString::fromStdString(r.kilograms),
+                      QString::fromStdString(r.uncertainty),  QString::fromStdString(r.conformity)};
+    for (const densimo::history::ReportDetermination& d : r.determinations) {
+        facts << QString::fromStdString(d.reading + " " + d.temperature + " " + d.instruments +
+                                        " " + d.corrections + " " + d.density15);
+    }
+    for (const densimo::history::ReportInstrument& i : r.instruments) {
+        facts << QString::fromStdString(i.id + " " + i.certificate + " " + i.validUntil);
+    }
+    return facts.join(QLatin1Char('|'));
+}
+
+// The register of SampleCases.h in a settings file of its own and the
+// record in a folder of its own, for as long as it lives; then the
+// test session's own again.
+class ReportSession {
+public:
+    ReportSession()
+    {
+        const std::filesystem::path root(m_dir.path().toStdU16String());
+        m_settings = root / "settings.ini";
+        densimo::settings::Settings settings;
+        m_registered = settings.Set(densimo::settings::kHydrometers, HydrometerLines()) &&
+                       settings.Set(densimo::settings::kThermometers, ThermometerLines());
+        std::string problem;
+        m_registered =
+            m_registered && densimo::settings::Save(m_settings, settings, false, &problem);
+        dialogs::UseFolders(root / "record", m_settings);
+    }
+    ~ReportSession() { dialogs::UseFolders({}, densimo::settings::DefaultFile()); }
+    ReportSession(const ReportSession&) = delete;
+    ReportSession& operator=(const ReportSession&) = delete;
+
+    bool Registered() const { return m_registered; }
+    const std::filesystem::path& SettingsFile() const { return m_settings; }
+
+private:
+    // The register's lines as a lab types them ("|" between lines).
+    static std::string Points(std::span<const densimo::PointTexts> points)
+    {
+        std::string text;
+        for (const densimo::PointTexts& p : points) {
+            text.append(text.empty() ? "" : " ").append(p.at).append(":").append(p.correction);
+        }
+        return text;
+    }
+    static std::string HydrometerLines()
+    {
+        std::string lines;
+        for (const densimo::HydrometerTexts& h : densimo::test::kHydrometers) {
+            lines.append(lines.empty() ? "" : "|")
+                .append(h.id)
+                .append(", ")
+                .append(h.type)
+                .append(", ")
+                .append(h.calibration)
+                .append(", ")
+                .append(h.interval)
+                .append(", ")
+                .append(h.certificate)
+                .append(", ")
+                .append(h.validUntil)
+                .append(", ")
+                .append(Points(h.scale));
+        }
+        return lines;
+    }
+    static std::string ThermometerLines()
+    {
+        std::string lines;
+        for (const densimo::ThermometerTexts& t : densimo::test::kThermometers) {
+            lines.append(lines.empty() ? "" : "|")
+                .append(t.id)
+                .append(", ")
+                .append(t.certificate)
+                .append(", ")
+                .append(t.validUntil)
+                .append(", ")
+                .append(Points(t.points));
+        }
+        return lines;
+    }
+
+    QTemporaryDir m_dir;
+    std::filesystem::path m_settings;
+    bool m_registered = false;
 };
 
 }  // namespace
@@ -489,21 +596,25 @@ private slots:
     {
         std::unique_ptr<QMenu> menu(m_dlg->CreateContextMenu());
         QList<QAction*> actions = menu->actions();
-        // No result: volume window, other figures, settings, help, About.
-        QCOMPARE(actions.size(), 6);
+        // No result: volume window, other figures, settings, the record,
+        // the sample's report, the lab's settings, help, About.
+        QCOMPARE(actions.size(), 8);
         QCOMPARE(actions[0]->text(), QStringLiteral("容量換算(&V)..."));
         QCOMPARE(actions[1]->text(), QStringLiteral("比重・API度(&G)..."));
         QCOMPARE(actions[2]->text(), QStringLiteral("浮ひょうの設定(&S)..."));
         QCOMPARE(actions[3]->text(), QStringLiteral("履歴(&R)..."));
         QCOMPARE(actions[3]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
-        QCOMPARE(actions[4]->text(), QStringLiteral("ヘルプ(&H)"));
-        QCOMPARE(actions[5]->text(), QStringLiteral("Densimo のﾊﾞｰｼﾞｮﾝ情報(&A)..."));
+        QCOMPARE(actions[4]->text(), QStringLiteral("試料の報告(&P)..."));
+        QCOMPARE(actions[4]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
+        QCOMPARE(actions[5]->text(), QStringLiteral("試験所の設定(&L)..."));
+        QCOMPARE(actions[6]->text(), QStringLiteral("ヘルプ(&H)"));
+        QCOMPARE(actions[7]->text(), QStringLiteral("Densimo のﾊﾞｰｼﾞｮﾝ情報(&A)..."));
 
         Enter(1, QStringLiteral("0.7800"), QStringLiteral("25"));
         Convert();
         menu.reset(m_dlg->CreateContextMenu());
         actions = menu->actions();
-        QCOMPARE(actions.size(), 8);
+        QCOMPARE(actions.size(), 10);
         QCOMPARE(actions[0]->text(), QStringLiteral("結果をコピー"));
         QVERIFY(actions[1]->isSeparator());
         QGuiApplication::clipboard()->clear();
@@ -845,6 +956,12 @@ private slots:
         if (&layout == &kHistoryDialog) {
             return std::make_unique<CHistoryDlg>(m_dlg.get());
         }
+        if (&layout == &kSampleDialog) {
+            return std::make_unique<CSampleDlg>(1, m_dlg.get());
+        }
+        if (&layout == &kLabDialog) {
+            return std::make_unique<CLabDlg>(m_dlg.get());
+        }
         return nullptr;
     }
 
@@ -862,6 +979,13 @@ private slots:
         } else if (&layout == &kGravityDialog) {
             window->Child<QLineEdit>(IDC_GRAV_DENSITY15)->setText(QStringLiteral("0.8500"));
             static_cast<CGravityDlg*>(window)->OnConvert();
+        } else if (&layout == &kSampleDialog) {
+            for (int row = 0; row < kSampleFirstRows; ++row) {
+                window->Child<QComboBox>(SampleRowId(row, kSmpGiven))->setCurrentIndex(1);
+                window->Child<QLineEdit>(SampleRowId(row, kSmpValue))
+                    ->setText(row == 0 ? QStringLiteral("0.8530") : QStringLiteral("0.8534"));
+            }
+            static_cast<CSampleDlg*>(window)->OnEvaluate();
         }
         QVERIFY2(window->HasResult(), layout.name);
     }
@@ -879,11 +1003,17 @@ private slots:
                 return qobject_cast<CHydrometerDlg*>(modal) != nullptr;
             case Command::History:
                 return qobject_cast<CHistoryDlg*>(modal) != nullptr;
+            case Command::Sample:
+                return qobject_cast<CSampleDlg*>(modal) != nullptr;
+            case Command::Lab:
+                return qobject_cast<CLabDlg*>(modal) != nullptr;
             case Command::About:
                 return qobject_cast<CAboutDlg*>(modal) != nullptr;
-            default:
+            case Command::CopyResult:
+            case Command::Help:
                 return false;
         }
+        return false;
     }
 
     // Every window with a menu: each shortcut of its menu, pressed in it,
@@ -918,7 +1048,13 @@ private slots:
                     QGuiApplication::clipboard()->clear();
                     QTest::keyClick(window, key, modifiers);
                     QVERIFY2(!window->ResultsText().isEmpty(), what.constData());
-                    QCOMPARE(QGuiApplication::clipboard()->text(), window->ResultsText());
+                    // The sample window copies its report's row, headings first.
+                    const auto* sample = qobject_cast<CSampleDlg*>(window);
+                    QCOMPARE(QGuiApplication::clipboard()->text(),
+                             sample != nullptr
+                                 ? QString::fromStdString(
+                                       densimo::history::ReportClipboard(sample->Judged()->report))
+                                 : window->ResultsText());
                 } else if (item.command == Command::Help) {
                     const auto opened = m_browser.opened.size();
                     QTest::keyClick(window, key, modifiers);
@@ -1683,6 +1819,362 @@ private slots:
         Reading()->setFocus();
         QTest::keyClicks(Reading(), digits);
         QCOMPARE(Reading()->text(), digits);
+    }
+
+    // ------------------------------------------------------ the test report
+
+    // Replaces the text of field `id` as a user does: select, delete, type.
+    static void Retype(CTableDialog& window, int id, const QString& text)
+    {
+        auto* edit = window.Child<QLineEdit>(id);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        Type(edit, text);
+    }
+
+    // The item of an instrument list that names `id` (full-width letters
+    // and figures as the register folds them): 0 for none, -1 when no item does.
+    static int InstrumentItem(const QComboBox* list, const char* id)
+    {
+        const QString wanted = QString::fromUtf8(id).normalized(QString::NormalizationForm_KC);
+        if (wanted.isEmpty()) {
+            return 0;
+        }
+        for (int i = 1; i < list->count(); ++i) {
+            if (list->itemText(i) == wanted ||
+                list->itemText(i).startsWith(wanted + QStringLiteral("（"))) {
+                return i;
+            }
+        }
+        return -1;
+    }
+
+    // Fills determination `row` as the case has it: a reading at its
+    // temperature with its instruments, or (no temperature) a density at
+    // 15 degC. Empty, or why the window cannot take it.
+    static QString FillRow(CSampleDlg& window, int row, const densimo::test::DeterminationTexts& d)
+    {
+        if (!window.Control(SampleRowId(row, kSmpValue))->isEnabled()) {
+            return QStringLiteral("row %1 not offered").arg(row + 1);
+        }
+        const bool density15 = d.temperature == nullptr;
+        window.Child<QComboBox>(SampleRowId(row, kSmpGiven))->setCurrentIndex(density15 ? 1 : 0);
+        Retype(window, SampleRowId(row, kSmpValue), QString::fromUtf8(d.value));
+        for (const int column : {kSmpTemperature, kSmpHydrometer, kSmpThermometer}) {
+            if (window.Control(SampleRowId(row, column))->isEnabled() == density15) {
+                return QStringLiteral("row %1: a cell enabled as it should not be").arg(row + 1);
+            }
+        }
+        if (density15) {
+            return {};
+        }
+        Retype(window, SampleRowId(row, kSmpTemperature), QString::fromUtf8(d.temperature));
+        const std::pair<int, const char*> instruments[] = {{kSmpHydrometer, d.hydrometer},
+                                                           {kSmpThermometer, d.thermometer}};
+        for (const auto& [column, id] : instruments) {
+            auto* list = window.Child<QComboBox>(SampleRowId(row, column));
+            const int item = InstrumentItem(list, id);
+            if (item < 0) {
+                return QStringLiteral("no instrument %1 in the list").arg(QString::fromUtf8(id));
+            }
+            list->setCurrentIndex(item);
+        }
+        return {};
+    }
+
+    static QString Shown(const CTableDialog& window, int id)
+    {
+        return window.Child<QLabel>(id)->text();
+    }
+
+    // A case typed into the sample window (two rows, 判定, then the rest
+    // when the rule offers them); empty, or why the window cannot take it.
+    QString TypeCase(CSampleDlg& window, const densimo::test::SampleCase& c)
+    {
+        window.Child<QComboBox>(IDC_SMP_PRODUCT)->setCurrentIndex(c.product);
+        window.Child<QComboBox>(IDC_SMP_KIND)->setCurrentIndex(c.opaque ? kOpaqueSample : 0);
+        Retype(window, IDC_SMP_NAME, QStringLiteral("試料 ") + QString::fromUtf8(c.name));
+        Retype(window, IDC_SMP_DATE, QString::fromUtf8(c.testDate));
+        for (std::size_t row = 0; row < c.count; ++row) {
+            if (row == kSampleFirstRows) {
+                // The first two judged: the rule offers the other two, or not.
+                QTest::mouseClick(window.Child<QPushButton>(IDC_SMP_EVALUATE), Qt::LeftButton);
+            }
+            if (QString why = FillRow(window, static_cast<int>(row), c.determinations[row]);
+                !why.isEmpty()) {
+                return why;
+            }
+        }
+        return {};
+    }
+
+    void theSampleWindowJudgesTheSharedCases_data()
+    {
+        QTest::addColumn<int>("index");
+        for (std::size_t i = 0; i < std::size(densimo::test::kSampleCases); ++i) {
+            QTest::newRow(densimo::test::kSampleCases[i].name) << static_cast<int>(i);
+        }
+    }
+
+    void theSampleWindowJudgesTheSharedCases()
+    {
+        QFETCH(int, index);
+        const densimo::test::SampleCase& c =
+            densimo::test::kSampleCases[static_cast<std::size_t>(index)];
+        ReportSession session;
+        QVERIFY(session.Registered());
+        CSampleDlg window(c.product);
+        window.show();
+        QCOMPARE(window.Child<QComboBox>(IDC_SMP_PRODUCT)->currentIndex(), c.product);
+        if (const QString why = TypeCase(window, c); !why.isEmpty()) {
+            QSKIP(qPrintable(QStringLiteral("not a case a user can type: ") + why));
+        }
+        auto* evaluate = window.Child<QPushButton>(IDC_SMP_EVALUATE);
+        const Seen seen =
+            ExpectWarning([evaluate] { QTest::mouseClick(evaluate, Qt::LeftButton); });
+        if (c.decision == nullptr) {
+            QCOMPARE(seen.text, QString::fromUtf8(c.message));
+            QVERIFY(window.focusWidget() != evaluate);  // on the field it names
+            QVERIFY(!window.Judged().has_value());
+            QVERIFY(!window.Control(IDC_SMP_KEEP)->isEnabled());
+            return;
+        }
+        QVERIFY2(seen.text.isEmpty(), qPrintable(seen.text));
+        m_watchdog->Expect(nullptr);
+        QVERIFY(window.Judged().has_value());
+        const densimo::SampleOutcome& outcome = window.Judged()->outcome;
+        QVERIFY(outcome.result.has_value());
+        QCOMPARE(QString::fromUtf8(densimo::DecisionText(outcome.result->decision, false)),
+                 QString::fromUtf8(c.decision));
+        QVERIFY2(
+            Shown(window, IDC_SMP_DECISION)
+                .contains(QString::fromUtf8(densimo::DecisionText(outcome.result->decision, true))),
+            qPrintable(Shown(window, IDC_SMP_DECISION)));
+        const QString result = Shown(window, IDC_SMP_RESULT);
+        if (*c.grams == '\0') {
+            QVERIFY2(result.isEmpty(), qPrintable(result));
+            for (int row = kSampleFirstRows; row < kSampleRows; ++row) {
+                QVERIFY(window.Control(SampleRowId(row, kSmpValue))->isEnabled());
+            }
+        } else {
+            QVERIFY2(result.contains(QString::fromUtf8(c.grams)), qPrintable(result));
+            QVERIFY2(result.contains(QString::fromUtf8(c.kilograms)), qPrintable(result));
+            QVERIFY(window.Judged()->reportable);
+        }
+        for (std::size_t row = 0; row < c.count; ++row) {
+            QVERIFY(!Shown(window, SampleRowId(static_cast<int>(row), kSmpDensity15)).isEmpty());
+        }
+        for (const int id : {IDC_SMP_KEEP, IDC_SMP_PRINT, IDC_SMP_PDF, IDC_SMP_COPY}) {
+            QCOMPARE(window.Control(id)->isEnabled(), window.Judged()->reportable);
+        }
+        // Any change takes the judgement away, and the report with it.
+        Retype(window, IDC_SMP_OPERATOR, QStringLiteral("検査 太郎"));
+        QVERIFY(Shown(window, IDC_SMP_DECISION).isEmpty());
+        QVERIFY(Shown(window, IDC_SMP_RESULT).isEmpty());
+        QVERIFY(Shown(window, SampleRowId(0, kSmpDensity15)).isEmpty());
+        QVERIFY(!window.Judged().has_value());
+        QVERIFY(!window.Control(IDC_SMP_PRINT)->isEnabled());
+    }
+
+    // 記録: the judged report kept in the record and read back as it was;
+    // the record window prints it again from the sample row or from one of
+    // its determinations, and from no other row.
+    void aKeptReportIsReadBackAndPrintedAgainFromTheRecord()
+    {
+        ReportSession session;
+        QVERIFY(session.Registered());
+        const auto& c = densimo::test::kSampleCases[11];
+        QCOMPARE(QString::fromUtf8(c.name),
+                 QStringLiteral("readings with the certificates' corrections"));
+        CSampleDlg window(c.product);
+        window.show();
+        QVERIFY(TypeCase(window, c).isEmpty());
+        window.OnEvaluate();
+        QVERIFY(window.Judged().has_value() && window.Judged()->reportable);
+
+        // A determination of no sample, before it.
+        dialogs::KeepRecord(dialogs::OnConvert(1, "0.8500", "30").record);
+
+        QString said;
+        m_watchdog->Expect([&said](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                said = box->text();
+            }
+            modal->close();
+        });
+        window.OnKeep();
+        const densimo::history::SampleReport kept = window.Judged()->report;
+        QVERIFY(!kept.number.empty());
+        QCOMPARE(said, QString::fromUtf8(kReportKept) + QString::fromStdString(kept.number));
+        QVERIFY(!window.Control(IDC_SMP_KEEP)->isEnabled());  // kept once
+        QVERIFY(window.Control(IDC_SMP_PRINT)->isEnabled());
+
+        const densimo::history::Parsed parsed = dialogs::SessionHistory().Load();
+        std::optional<densimo::history::SampleReport> readBack;
+        for (const densimo::history::Record& record : parsed.records) {
+            if (record.type == densimo::history::kSample) {
+                readBack = densimo::history::ReportFromRecord(record);
+            }
+        }
+        QVERIFY(readBack.has_value());
+        QCOMPARE(ReportFacts(*readBack), ReportFacts(kept));
+        QVERIFY(!kept.determinations.empty() && !kept.instruments.empty());
+
+        CHistoryDlg history;
+        int ofSample = 0;
+        int ofNone = 0;
+        for (int row = 0; row < history.RowCount(); ++row) {
+            history.Table()->selectRow(row);
+            const std::optional<densimo::history::SampleReport> report = history.ChosenReport();
+            if (report.has_value()) {
+                QCOMPARE(ReportFacts(*report), ReportFacts(kept));
+                ++ofSample;
+            } else {
+                ++ofNone;
+                QCOMPARE(ExpectWarning([&history] {
+                             QTest::mouseClick(history.Child<QPushButton>(IDC_HISTORY_REPORT),
+                                               Qt::LeftButton);
+                         }).text,
+                         QString::fromUtf8(kReportNotInRecord));
+            }
+        }
+        QCOMPARE(ofSample, 3);  // the sample row and its two determinations
+        QCOMPARE(ofNone, 1);    // the conversion of no sample
+
+        // Its page as PDF: one A4 portrait page.
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(report::ReportFileName(kept));
+        QVERIFY(report::WriteReportPdf(kept, pdf));
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes.startsWith("%PDF"));
+        QCOMPARE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") +
+                     bytes.count("/Type /Page "),
+                 1);
+    }
+
+    // The page drawn where the layout places it: a text inside its box, a
+    // rule along its line, nothing elsewhere, at any resolution.
+    void theReportIsDrawnWhereTheLayoutPlacesIt()
+    {
+        densimo::history::ReportLayout layout;
+        layout.texts.push_back({200, 300, 600, 100, "試験成績書", 140, true,
+                                densimo::history::PlacedText::Align::Centre});
+        layout.texts.push_back({1000, 1500, 900, 200, "0.8606 g/cm³ 860.6 kg/m³", 100});
+        layout.rules.push_back({180, 2500, 1920, 2500});
+        for (const int dpi : {75, 150}) {
+            QImage page(static_cast<int>(densimo::history::kA4Width * dpi / 254),
+                        static_cast<int>(densimo::history::kA4Height * dpi / 254),
+                        QImage::Format_RGB32);
+            page.setDotsPerMeterX(qRound(dpi / 0.0254));
+            page.setDotsPerMeterY(qRound(dpi / 0.0254));
+            page.fill(Qt::white);
+            {
+                QPainter painter(&page);
+                report::DrawLayout(painter, layout, dpi);
+            }
+            const auto box = [dpi](int x, int y, int w, int h) {
+                return QRect(x * dpi / 254, y * dpi / 254, w * dpi / 254 + 1, h * dpi / 254 + 1);
+            };
+            const QRect boxes[] = {box(200, 300, 600, 100), box(1000, 1500, 900, 200),
+                                   box(180, 2500 - 5, 1740, 10)};
+            int inside = 0;
+            for (int y = 0; y < page.height(); ++y) {
+                for (int x = 0; x < page.width(); ++x) {
+                    if (page.pixel(x, y) == qRgb(255, 255, 255)) {
+                        continue;
+                    }
+                    const bool placed =
+                        std::any_of(std::begin(boxes), std::end(boxes),
+                                    [x, y](const QRect& r) { return r.contains(x, y); });
+                    QVERIFY2(
+                        placed,
+                        qPrintable(QStringLiteral("ink at %1,%2 (%3 dpi)").arg(x).arg(y).arg(dpi)));
+                    ++inside;
+                }
+            }
+            for (const QRect& r : boxes) {
+                bool inked = false;
+                for (int y = r.top(); y <= r.bottom() && !inked; ++y) {
+                    for (int x = r.left(); x <= r.right() && !inked; ++x) {
+                        inked = page.pixel(x, y) != qRgb(255, 255, 255);
+                    }
+                }
+                QVERIFY(inked);
+            }
+            QVERIFY(inside > 0);
+        }
+    }
+
+    // 設定 with a register line that is no instrument: a warning, and
+    // nothing kept; a good one is kept and listed in the sample window.
+    void theLabWindowKeepsOnlyAGoodRegister()
+    {
+        ReportSession session;
+        QVERIFY(session.Registered());
+        QFile file(QString::fromStdU16String(session.SettingsFile().u16string()));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        {
+            CLabDlg lab;
+            lab.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&lab));
+            auto* hydrometers = lab.Child<QPlainTextEdit>(IDC_LAB_HYDROMETERS);
+            QVERIFY(hydrometers->toPlainText().startsWith(QStringLiteral("H-20, L50")));
+            hydrometers->setFocus();
+            hydrometers->moveCursor(QTextCursor::End);
+            QTest::keyClick(hydrometers, Qt::Key_Return);  // a new line, not the button
+            QVERIFY(lab.isVisible());
+            Type(hydrometers, QStringLiteral("H-30、L50"));
+            QTest::keyClick(hydrometers, Qt::Key_Tab);  // leaves the field
+            QCOMPARE(lab.focusWidget(), lab.Control(IDC_LAB_THERMOMETERS));
+            const Seen seen = ExpectWarning([&lab] { lab.OnOK(); });
+            QVERIFY2(seen.text.contains(QStringLiteral("3 行目")), qPrintable(seen.text));
+            QVERIFY(lab.result() != QDialog::Accepted);
+        }
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        file.close();
+        {
+            CLabDlg lab;
+            Retype(lab, IDC_LAB_NAME, QStringLiteral("東京分析センター"));
+            auto* thermometers = lab.Child<QPlainTextEdit>(IDC_LAB_THERMOMETERS);
+            thermometers->moveCursor(QTextCursor::End);
+            QTest::keyClick(thermometers, Qt::Key_Return);
+            Type(thermometers, QStringLiteral("T-9, C-9, 2030-01-01, 0:+0.10"));
+            lab.OnOK();
+            QCOMPARE(lab.result(), int(QDialog::Accepted));
+        }
+        QCOMPARE(QString::fromUtf8(dialogs::SessionSettings().Get(densimo::settings::kLabName)),
+                 QStringLiteral("東京分析センター"));
+        CSampleDlg sample(1);
+        QCOMPARE(InstrumentItem(sample.Child<QComboBox>(SampleRowId(0, kSmpThermometer)), "T-9"),
+                 3);
+    }
+
+    // Ctrl+R opens the sample window with the main window's product.
+    void theSampleWindowOpensWithTheMainWindowsProduct()
+    {
+        Product()->setCurrentIndex(2);
+        int product = -1;
+        m_watchdog->Expect([&product](QWidget* modal) {
+            if (auto* sample = qobject_cast<CSampleDlg*>(modal)) {
+                product = sample->Child<QComboBox>(IDC_SMP_PRODUCT)->currentIndex();
+            }
+            modal->close();
+        });
+        QTest::keyClick(m_dlg.get(), Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(product, 2);
+        bool lab = false;
+        m_watchdog->Expect([&lab](QWidget* modal) {
+            lab = qobject_cast<CLabDlg*>(modal) != nullptr;
+            modal->close();
+        });
+        Trigger(QStringLiteral("試験所の設定(&L)..."));
+        QVERIFY(lab);
     }
 };
 

@@ -6,10 +6,12 @@
 #include "DialogTemplate.h"
 #include "GravityDlg.h"
 #include "HydrometerDlg.h"
+#include "LabDlg.h"
 #include "Look.h"
 #include "Products.h"
 #include "QuantityNames.h"
 #include "ResultDisplay.h"
+#include "SampleDlg.h"
 #include "Shell.h"
 #include "VolumeDlg.h"
 
@@ -181,12 +183,24 @@ void CDensimoDlg::OnMenuCommand(Command command)
         case Command::Hydrometer:
             OnHydrometer();
             break;
+        case Command::Sample: {
+            CSampleDlg sample(m_comboProduct->currentIndex(), this);
+            sample.DoModal();
+            break;
+        }
+        case Command::Lab: {
+            CLabDlg lab(this);
+            lab.DoModal();
+            break;
+        }
         case Command::About:
             // Window managers own the system menu here: the About item comes
             // in the window's own menu, last, as it ends the system menu on Windows.
             OnSysCommand(IDM_ABOUTBOX);
             break;
-        default:
+        case Command::CopyResult:
+        case Command::History:
+        case Command::Help:
             CTableDialog::OnMenuCommand(command);
             break;
     }

@@ -23,6 +23,9 @@
 //             GravityDlg      CGravityDlg, the other figures (Ctrl+G)
 //             HydrometerDlg   CHydrometerDlg, the hydrometer's settings
 //             HistoryDlg      CHistoryDlg, the lab's record (Ctrl+H)
+//             SampleDlg       CSampleDlg, a sample's test report (Ctrl+R)
+//             LabDlg          CLabDlg, the lab's settings for the report
+//             ReportPrint     the report's page on a printer or as PDF
 //             Shell           title, warning box, beep, the manual
 //             DialogTemplate  widgets built from a shared control table
 //             NumberEdit, ResultDisplay  the number fields and result boxes

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -213,6 +214,16 @@ void BuildControls(QWidget* dialog, std::span<const ControlRow> rows, const Dial
             case ControlKind::TextEdit:
                 widget = new QLineEdit(dialog);
                 break;
+            case ControlKind::TextArea: {
+                // A line an entry (the register): long lines scroll rather
+                // than wrap, so that a line on screen is a line of the file;
+                // Tab leaves the field, as in every other field.
+                auto* area = new QPlainTextEdit(dialog);
+                area->setLineWrapMode(QPlainTextEdit::NoWrap);
+                area->setTabChangesFocus(true);
+                widget = area;
+                break;
+            }
             case ControlKind::Table:
                 widget = new QTableView(dialog);
                 break;

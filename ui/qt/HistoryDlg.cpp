@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "FileErrors.h"
 #include "ReplacementFile.h"
+#include "ReportPrint.h"
 #include "Shell.h"
 #include "Views.h"
 
@@ -181,6 +182,9 @@ void CHistoryDlg::OnButtonClicked(int id)
             break;
         case dialogs::IDC_HISTORY_CLEAR:
             OnClear();
+            break;
+        case dialogs::IDC_HISTORY_REPORT:
+            OnReport();
             break;
         default:
             break;
@@ -359,5 +363,46 @@ void CHistoryDlg::OnClear()
     if (!aside.isEmpty()) {
         QMessageBox::information(this, shell::Title(),
                                  QString::fromUtf8(dialogs::kClearedTo) + aside);
+    }
+}
+
+std::optional<hist::SampleReport> CHistoryDlg::ChosenReport() const
+{
+    QModelIndex row = m_table->currentIndex();
+    if (!row.isValid() || !m_table->selectionModel()->isRowSelected(row.row(), {})) {
+        const QModelIndexList chosen = m_table->selectionModel()->selectedRows();
+        row = chosen.isEmpty() ? QModelIndex() : chosen.front();
+    }
+    if (!row.isValid()) {
+        return std::nullopt;
+    }
+    const hist::Entry entry = m_model->Entries().At(m_model->EntryOf(row.row()));
+    // The list holds the determinations compactly; the sample's facts are
+    // read from the record itself, once, when asked for.
+    std::vector<hist::Record> records;
+    hist::ReadRecords(dialogs::SessionHistory().Directory(), records);
+    return dialogs::ReportOfEntry(entry.record, records);
+}
+
+void CHistoryDlg::OnReport()
+{
+    const std::optional<hist::SampleReport> report = ChosenReport();
+    if (!report) {
+        shell::WarningBox(this, QString::fromUtf8(dialogs::kReportNotInRecord));
+        return;
+    }
+    QMessageBox choice(QMessageBox::Question, shell::Title(),
+                       QStringLiteral("成績書 %1 を印刷しますか、PDF に保存しますか？")
+                           .arg(QString::fromStdString(report->number)),
+                       QMessageBox::NoButton, this);
+    QPushButton* print = choice.addButton(QStringLiteral("印刷(&P)..."), QMessageBox::AcceptRole);
+    QPushButton* pdf = choice.addButton(QStringLiteral("PDF(&D)..."), QMessageBox::AcceptRole);
+    choice.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+    choice.setDefaultButton(print);
+    choice.exec();
+    if (choice.clickedButton() == print) {
+        report::PrintReport(this, *report);
+    } else if (choice.clickedButton() == pdf) {
+        report::SaveReportPdf(this, *report);
     }
 }

@@ -4,14 +4,17 @@
 // the record, which is never edited. The rows chosen are copied for Excel as
 // tab-separated cells, saved to a CSV file (UTF-8 with BOM, or CP932),
 // printed or written as PDF on A4 pages; 消去 moves the file aside after a
-// confirmation, never deleting it.
+// confirmation, never deleting it. 成績書 prints again the test report of
+// the chosen sample row (or of the sample a determination belongs to).
 #pragma once
 
 #include "History.h"
+#include "SampleReport.h"
 #include "TableDialog.h"
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 class QPrinter;
@@ -46,6 +49,9 @@ public:
     void PrintTo(QPrinter& printer) const;
     // 消去: the file moved aside; its new name, or "" when nothing was moved.
     QString ClearRecord();
+    // The test report of the current row, read from the record as it is
+    // now; nothing when no row is chosen or the row belongs to no sample.
+    std::optional<densimo::history::SampleReport> ChosenReport() const;
 
 protected:
     void OnButtonClicked(int id) override;
@@ -55,6 +61,7 @@ private:
     void OnPrint();
     void OnPdf();
     void OnClear();
+    void OnReport();
 
     HistoryModel* m_model = nullptr;
     QTableView* m_table = nullptr;

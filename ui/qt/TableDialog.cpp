@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include <vector>
@@ -92,6 +93,12 @@ CTableDialog::CTableDialog(const dialogs::DialogLayout& layout, QWidget* parent,
                     [this, id = row.id] { OnButtonClicked(id); });
         } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
             connect(edit, &QLineEdit::textChanged, this, [this, id = row.id] {
+                if (!m_bExchanging) {
+                    OnChanged(id);
+                }
+            });
+        } else if (auto* area = qobject_cast<QPlainTextEdit*>(control)) {
+            connect(area, &QPlainTextEdit::textChanged, this, [this, id = row.id] {
                 if (!m_bExchanging) {
                     OnChanged(id);
                 }
@@ -177,7 +184,21 @@ void CTableDialog::FillList(int id, std::span<const char* const> items, int sele
 
 std::string CTableDialog::Text(int id) const
 {
+    if (const auto* area = Child<QPlainTextEdit>(id)) {
+        return area->toPlainText().toStdString();
+    }
     return Child<QLineEdit>(id)->text().toStdString();
+}
+
+void CTableDialog::SetText(int id, const std::string& text)
+{
+    m_bExchanging = true;
+    if (auto* area = Child<QPlainTextEdit>(id)) {
+        area->setPlainText(QString::fromStdString(text));
+    } else {
+        Child<QLineEdit>(id)->setText(QString::fromStdString(text));
+    }
+    m_bExchanging = false;
 }
 
 void CTableDialog::OnMenuCommand(dialogs::Command command)
@@ -201,8 +222,12 @@ void CTableDialog::OnMenuCommand(dialogs::Command command)
             about.DoModal();
             break;
         }
-        default:
-            break;  // the window's own
+        case dialogs::Command::Volume:
+        case dialogs::Command::Gravity:
+        case dialogs::Command::Hydrometer:
+        case dialogs::Command::Sample:
+        case dialogs::Command::Lab:
+            break;  // the main window's own
     }
 }
 
@@ -252,8 +277,17 @@ bool CTableDialog::eventFilter(QObject* watched, QEvent* event)
 void CTableDialog::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Enter || event->key() == Qt::Key_Return) {
-        // No default button: Enter presses a focused button and nothing else.
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+        // Enter presses a focused button, else the window's default button
+        // where the template has one (判定), and nothing else.
+        auto* button = qobject_cast<QPushButton*>(focusWidget());
+        if (button == nullptr) {
+            for (QPushButton* candidate : findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
+                if (candidate->isDefault()) {
+                    button = candidate;
+                }
+            }
+        }
+        if (button != nullptr && button->isEnabled()) {
             button->click();
         }
         event->accept();

@@ -1,8 +1,9 @@
 // CTableDialog: the one base of every window of the Qt front-end, as CDialog
 // is of the Win32 one: built from a shared control table in dialog units
-// with the dialog font and colours, controls found by id, no default button
-// (Enter presses a focused button and nothing else); the window's context
-// menu and every shortcut of it from the shared menu table (Ctrl+C/T/G/H,
+// with the dialog font and colours, controls found by id, Enter pressing a
+// focused button or else the template's default button (none in most
+// windows: then nothing); the window's context
+// menu and every shortcut of it from the shared menu table (Ctrl+C/T/G/H/R,
 // F1, Shift+F10); a change of any field or list empties the figures the old
 // input gave; "keep the record, show the figure, then warn" as one step;
 // and the window's colours made again when the desktop's palette changes.
@@ -69,8 +70,10 @@ protected:
     void KeepThenShow(densimo::history::Record record, const std::function<void()>& show);
     // Fills list `id` with `items` and selects `selected`.
     void FillList(int id, std::span<const char* const> items, int selected);
-    // The text of field `id` as UTF-8.
+    // The text of field `id` (a line or several) as UTF-8, and set as the
+    // program sets it (no change reported).
     std::string Text(int id) const;
+    void SetText(int id, const std::string& text);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
