@@ -249,6 +249,11 @@ inline constexpr const char* kCommonDialogMissing =
 // The sample window's texts.
 inline constexpr const char* kReportKept = "記録しました。成績書番号: ";
 inline constexpr const char* kNothingToReport = "先に「判定」で結果を出してください";
+inline constexpr const char* kSampleNameMessage = "試料の名前または番号を入力してください";
+inline constexpr const char* kTwoMoreNeededText = "あと 2 回測定してください";
+inline constexpr const char* kReportNotKept = "試料の報告を記録できませんでした";
+inline constexpr const char* kLabSettingsPrefix = "試験所の設定: ";
+inline constexpr const char* kLabNotSet = "試験所の設定を保存できませんでした";
 inline constexpr const char* kReportNotInRecord =
     "この行は試料の報告ではありません。試料の報告の行を選んでください";
 // The lab window's hint under the register's fields.
