@@ -146,7 +146,7 @@ constexpr int SampleRowId(int row, int column)
 // The lists of the sample window: what a row's figure is, the sample's
 // kind (the hydrometer window's kSampleKinds), the limit's kind.
 inline constexpr std::array<const char*, 2> kGivenTexts{"読み値", "15℃密度"};
-inline constexpr std::array<const char*, 3> kLimitKinds{"なし", "上限", "下限"};
+inline constexpr std::array<const char*, 3> kLimitKinds{"なし", "上限値", "下限値"};
 // The first item of an instrument list: no instrument.
 inline constexpr const char* kNoInstrument = "なし";
 
