@@ -20,6 +20,7 @@
 #include "ResultDisplay.h"
 #include "SampleCases.h"
 #include "SampleDlg.h"
+#include "SampleForms.h"
 #include "SampleRules.h"
 #include "Settings.h"
 #include "Shell.h"
@@ -208,8 +209,9 @@ public:
         const std::filesystem::path root(m_dir.path().toStdU16String());
         m_settings = root / "settings.ini";
         densimo::settings::Settings settings;
-        m_registered = settings.Set(densimo::settings::kHydrometers, HydrometerLines()) &&
-                       settings.Set(densimo::settings::kThermometers, ThermometerLines());
+        m_registered =
+            settings.Set(densimo::settings::kHydrometers, densimo::test::RegisterText(true)) &&
+            settings.Set(densimo::settings::kThermometers, densimo::test::RegisterText(false));
         std::string problem;
         m_registered =
             m_registered && densimo::settings::Save(m_settings, settings, false, &problem);
@@ -223,52 +225,6 @@ public:
     const std::filesystem::path& SettingsFile() const { return m_settings; }
 
 private:
-    // The register's lines as a lab types them ("|" between lines).
-    static std::string Points(std::span<const densimo::PointTexts> points)
-    {
-        std::string text;
-        for (const densimo::PointTexts& p : points) {
-            text.append(text.empty() ? "" : " ").append(p.at).append(":").append(p.correction);
-        }
-        return text;
-    }
-    static std::string HydrometerLines()
-    {
-        std::string lines;
-        for (const densimo::HydrometerTexts& h : densimo::test::kHydrometers) {
-            lines.append(lines.empty() ? "" : "|")
-                .append(h.id)
-                .append(", ")
-                .append(h.type)
-                .append(", ")
-                .append(h.calibration)
-                .append(", ")
-                .append(h.interval)
-                .append(", ")
-                .append(h.certificate)
-                .append(", ")
-                .append(h.validUntil)
-                .append(", ")
-                .append(Points(h.scale));
-        }
-        return lines;
-    }
-    static std::string ThermometerLines()
-    {
-        std::string lines;
-        for (const densimo::ThermometerTexts& t : densimo::test::kThermometers) {
-            lines.append(lines.empty() ? "" : "|")
-                .append(t.id)
-                .append(", ")
-                .append(t.certificate)
-                .append(", ")
-                .append(t.validUntil)
-                .append(", ")
-                .append(Points(t.points));
-        }
-        return lines;
-    }
-
     QTemporaryDir m_dir;
     std::filesystem::path m_settings;
     bool m_registered = false;
@@ -980,6 +936,7 @@ private slots:
             window->Child<QLineEdit>(IDC_GRAV_DENSITY15)->setText(QStringLiteral("0.8500"));
             static_cast<CGravityDlg*>(window)->OnConvert();
         } else if (&layout == &kSampleDialog) {
+            window->Child<QLineEdit>(IDC_SMP_NAME)->setText(QStringLiteral("S-1"));
             for (int row = 0; row < kSampleFirstRows; ++row) {
                 window->Child<QComboBox>(SampleRowId(row, kSmpGiven))->setCurrentIndex(1);
                 window->Child<QLineEdit>(SampleRowId(row, kSmpValue))
@@ -1833,23 +1790,6 @@ private slots:
         Type(edit, text);
     }
 
-    // The item of an instrument list that names `id` (full-width letters
-    // and figures as the register folds them): 0 for none, -1 when no item does.
-    static int InstrumentItem(const QComboBox* list, const char* id)
-    {
-        const QString wanted = QString::fromUtf8(id).normalized(QString::NormalizationForm_KC);
-        if (wanted.isEmpty()) {
-            return 0;
-        }
-        for (int i = 1; i < list->count(); ++i) {
-            if (list->itemText(i) == wanted ||
-                list->itemText(i).startsWith(wanted + QStringLiteral("（"))) {
-                return i;
-            }
-        }
-        return -1;
-    }
-
     // Fills determination `row` as the case has it: a reading at its
     // temperature with its instruments, or (no temperature) a density at
     // 15 degC. Empty, or why the window cannot take it.
@@ -1874,9 +1814,14 @@ private slots:
                                                            {kSmpThermometer, d.thermometer}};
         for (const auto& [column, id] : instruments) {
             auto* list = window.Child<QComboBox>(SampleRowId(row, column));
-            const int item = InstrumentItem(list, id);
+            const int item = densimo::test::InstrumentChoice(id, column == kSmpHydrometer);
             if (item < 0) {
                 return QStringLiteral("no instrument %1 in the list").arg(QString::fromUtf8(id));
+            }
+            // The list names it as the register does, with its certificate.
+            const QString named = QString::fromUtf8(id).normalized(QString::NormalizationForm_KC);
+            if (item > 0 && !list->itemText(item).startsWith(named + QStringLiteral("（"))) {
+                return QStringLiteral("item %1 is %2").arg(item).arg(list->itemText(item));
             }
             list->setCurrentIndex(item);
         }
@@ -1924,6 +1869,9 @@ private slots:
             densimo::test::kSampleCases[static_cast<std::size_t>(index)];
         ReportSession session;
         QVERIFY(session.Registered());
+        if (!densimo::test::WindowCanTake(c)) {
+            QSKIP("an instrument not in the register, or three rows: no window can take it");
+        }
         CSampleDlg window(c.product);
         window.show();
         QCOMPARE(window.Child<QComboBox>(IDC_SMP_PRODUCT)->currentIndex(), c.product);
@@ -1934,7 +1882,11 @@ private slots:
         const Seen seen =
             ExpectWarning([evaluate] { QTest::mouseClick(evaluate, Qt::LeftButton); });
         if (c.decision == nullptr) {
-            QCOMPARE(seen.text, QString::fromUtf8(c.message));
+            // A determination's refusal says its row first ("1 回目: "); every
+            // expired instrument is named, a line each.
+            QVERIFY2(
+                seen.text.split(QLatin1Char('\n')).front().endsWith(QString::fromUtf8(c.message)),
+                qPrintable(seen.text));
             QVERIFY(window.focusWidget() != evaluate);  // on the field it names
             QVERIFY(!window.Judged().has_value());
             QVERIFY(!window.Control(IDC_SMP_KEEP)->isEnabled());
@@ -1953,7 +1905,7 @@ private slots:
             qPrintable(Shown(window, IDC_SMP_DECISION)));
         const QString result = Shown(window, IDC_SMP_RESULT);
         if (*c.grams == '\0') {
-            QVERIFY2(result.isEmpty(), qPrintable(result));
+            QCOMPARE(result, QString::fromUtf8(kTwoMoreNeededText));
             for (int row = kSampleFirstRows; row < kSampleRows; ++row) {
                 QVERIFY(window.Control(SampleRowId(row, kSmpValue))->isEnabled());
             }
@@ -2151,8 +2103,9 @@ private slots:
         QCOMPARE(QString::fromUtf8(dialogs::SessionSettings().Get(densimo::settings::kLabName)),
                  QStringLiteral("東京分析センター"));
         CSampleDlg sample(1);
-        QCOMPARE(InstrumentItem(sample.Child<QComboBox>(SampleRowId(0, kSmpThermometer)), "T-9"),
-                 3);
+        QVERIFY(sample.Child<QComboBox>(SampleRowId(0, kSmpThermometer))
+                    ->itemText(3)
+                    .startsWith(QStringLiteral("T-9（C-9、2030-01-01")));
     }
 
     // Ctrl+R opens the sample window with the main window's product.
