@@ -2,8 +2,10 @@
 # Runs the real program under Xvfb, converts 1B 0.7800 at 25 degC with the
 # keyboard, and writes PNG pictures of the main window with its result, of a
 # warning box, of the volume window, of the About box, of the other figures
-# window, of the hydrometer's settings and of the record (履歴), with one
-# printed page of it as PDF and PNG; then the same on a dark desktop (GTK's
+# window, of the hydrometer's settings, of the lab's settings, of the sample
+# window with a judged sample (試料の報告) and of the record (履歴), with one
+# printed page of the sample's test report and of the record as PDF and
+# PNG; then the same on a dark desktop (GTK's
 # Adwaita dark through Qt's GTK platform theme), as *-dark.png, and at
 # 144 dpi (150 %), as *-144.png.
 # Usage: screenshots.sh PROGRAM OUTPUT_DIR
@@ -12,6 +14,19 @@ program=$(realpath "$1")
 XDG_CONFIG_HOME=$(mktemp -d)  # the pictures show no settings of the user's
 DENSIMO_HISTORY_DIR=$(mktemp -d)  # nor the user's record
 export XDG_CONFIG_HOME DENSIMO_HISTORY_DIR
+# The lab's settings the report shows: its header, U from R, and a register
+# of a hydrometer and a thermometer valid until long after today.
+mkdir -p "$XDG_CONFIG_HOME/densimo"
+cat >"$XDG_CONFIG_HOME/densimo/settings.ini" <<'INI'
+[lab]
+name=東京湾岸分析センター 石油試験室
+address=東京都江東区青海 2-4-24
+[report]
+uncertainty=precision
+[register]
+hydrometers=H-20, L50, 20, 0.0005, C-2025-0117, 2099-03-31, 0.8000:+0.0005 0.9000:+0.0009
+thermometers=T-1, C-2025-0201, 2099-03-31, 0:+0.20 50:+0.70
+INI
 out=$2
 mkdir -p "$out"
 export XVFB_SCREEN=${XVFB_SCREEN:-1600x1200x24}  # room for the windows at 150 %
@@ -85,6 +100,42 @@ session() {
     keys shift+F10 s                        # the hydrometer's settings
     settings=$(window '浮ひょう' '浮ひょうの設定')
     shoot "$settings" "hydrometer-settings$tag.png"
+    keys Escape
+
+    keys shift+F10 l                        # the lab's settings
+    lab=$(window '試験所' '試験所の設定')
+    shoot "$lab" "lab-settings$tag.png"
+    keys Escape
+
+    keys ctrl+r                             # a sample's report, 1B from the main window
+    sample=$(window '試料' '試料の報告')
+    xdotool type --delay 60 S-2612-01       # the sample
+    keys Tab Tab Down                       # past the table to the kind: opaque
+    keys Tab Tab Tab Down Tab               # date, operator, the limit: a maximum
+    xdotool type --delay 60 0.8700
+    for reading in 0.8486 0.8489; do        # two readings at 29.5 degC with H-20 and T-1
+        keys Tab Tab
+        xdotool type --delay 60 "$reading"
+        keys Tab
+        xdotool type --delay 60 29.5
+        keys Tab Down Tab Down
+    done
+    keys Return                             # Enter in a field presses 判定
+    shoot "$sample" "sample-window$tag.png"
+    if [ -z "$tag" ]; then                  # kept, then its page as PDF and PNG
+        keys alt+k
+        box=$(window "^$(basename "$program")\$" "$(basename "$program")")
+        keys Return
+        keys alt+d
+        dialog=$(window 'PDF' 'PDF に保存')
+        keys ctrl+a
+        rm -f "$out/report.pdf"
+        xdotool type --delay 20 "$(realpath -m "$out")/report.pdf"
+        keys Return
+        sleep 1
+        pdftoppm -png -r 60 -f 1 -l 1 "$out/report.pdf" "$out/report-page"
+        echo "wrote $out/report-page-1.png"
+    fi
     keys Escape
 
     keys ctrl+h                             # the record, newest first
