@@ -28,6 +28,7 @@
 #include "VolumeDlg.h"
 #include "WidthTexts.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAction>
@@ -37,6 +38,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -1993,6 +1995,37 @@ private slots:
         }
         QCOMPARE(ofSample, 3);  // the sample row and its two determinations
         QCOMPARE(ofNone, 1);    // the conversion of no sample
+
+        // 成績書 on the sample row: asked, PDF, a file chosen, the page written.
+        QTemporaryDir saved;
+        const QString chosenPdf = saved.filePath(QStringLiteral("again.pdf"));
+        history.Table()->selectRow(0);  // newest first: the sample row
+        QVERIFY(history.ChosenReport().has_value());
+        QString asked;
+        m_watchdog->Expect([this, &asked, &chosenPdf](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (box == nullptr) {
+                modal->close();
+                return;
+            }
+            asked = box->text();
+            m_watchdog->Expect([&chosenPdf](QWidget* next) {
+                if (auto* files = qobject_cast<QFileDialog*>(next)) {
+                    files->selectFile(chosenPdf);
+                    static_cast<QDialog*>(files)->accept();  // as its Save button does
+                } else {
+                    next->close();
+                }
+            });
+            for (QAbstractButton* button : box->buttons()) {
+                if (button->text() == QStringLiteral("PDF(&D)...")) {
+                    button->click();
+                }
+            }
+        });
+        QTest::mouseClick(history.Child<QPushButton>(IDC_HISTORY_REPORT), Qt::LeftButton);
+        QVERIFY2(asked.contains(QString::fromStdString(kept.number)), qPrintable(asked));
+        QVERIFY(QFileInfo(chosenPdf).size() > 0);
 
         // Its page as PDF: one A4 portrait page.
         QTemporaryDir dir;

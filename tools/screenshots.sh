@@ -118,14 +118,16 @@ session() {
         xdotool type --delay 60 "$reading"
         keys Tab
         xdotool type --delay 60 29.5
-        keys Tab Down Tab Down
+        keys Tab h Tab t                    # the lists find H-20 and T-1 by their first letter
     done
-    keys Return                             # Enter in a field presses 判定
+    keys shift+Tab shift+Tab Return         # Enter in a field presses 判定 (in a list
+                                            # GTK's theme opens the list instead)
     shoot "$sample" "sample-window$tag.png"
     if [ -z "$tag" ]; then                  # kept, then its page as PDF and PNG
         keys alt+k
         box=$(window "^$(basename "$program")\$" "$(basename "$program")")
         keys Return
+        xdotool windowfocus --sync "$sample"  # no window manager gives it back
         keys alt+d
         dialog=$(window 'PDF' 'PDF に保存')
         keys ctrl+a

@@ -186,16 +186,24 @@ void ApplyInputColours(QWidget* input, const QBrush& ground)
         MakeDisabledReadable(open);
         // The selection field flat, as a Windows list draws it, rather than
         // the style's gradient button.
-        list->setStyleSheet(QStringLiteral("QComboBox { background-color: %1; }"
-                                           "QComboBox QAbstractItemView { background-color: %2;"
-                                           " color: %3; selection-background-color: %4;"
-                                           " selection-color: %5; }"
-                                           "QComboBox QAbstractItemView:disabled { color: %6; }")
-                                .arg(ground.color().name(), open.color(QPalette::Base).name(),
-                                     open.color(QPalette::Text).name(),
-                                     open.color(QPalette::Highlight).name(),
-                                     open.color(QPalette::HighlightedText).name(),
-                                     open.color(QPalette::Disabled, QPalette::Text).name()));
+        // A list not offered (a row the rule has not asked for) grey, as a
+        // disabled field is.
+        list->setStyleSheet(
+            QStringLiteral("QComboBox { background-color: %1; }"
+                           "QComboBox:disabled { background-color: %7;"
+                           " color: %8; }"
+                           "QComboBox QAbstractItemView { background-color: %2;"
+                           " color: %3; selection-background-color: %4;"
+                           " selection-color: %5; }"
+                           "QComboBox QAbstractItemView:disabled { color: %6; }")
+                .arg(ground.color().name(), open.color(QPalette::Base).name(),
+                     open.color(QPalette::Text).name(), open.color(QPalette::Highlight).name(),
+                     open.color(QPalette::HighlightedText).name(),
+                     open.color(QPalette::Disabled, QPalette::Text).name(),
+                     system.color(QPalette::Disabled, QPalette::Window).name(),
+                     WithContrast(system.color(QPalette::Disabled, QPalette::Text),
+                                  system.color(QPalette::Disabled, QPalette::Window), 4.5)
+                         .name()));
         palette.setBrush(QPalette::Button, ground);
         palette.setColor(QPalette::ButtonText,
                          ReadableOn(ground.color(), system.color(QPalette::ButtonText)));
