@@ -2141,6 +2141,29 @@ private slots:
                     .startsWith(QStringLiteral("T-9（C-9、2030-01-01")));
     }
 
+    // Before 判定 there is no report: its buttons wait, and asked anyway
+    // (the menu's copy) the window says so. A screen reader hears each
+    // determination cell by its row and column.
+    void theSampleWindowOffersTheReportOnlyOnceJudged()
+    {
+        CSampleDlg window(1);
+        for (const int id : {IDC_SMP_KEEP, IDC_SMP_PRINT, IDC_SMP_PDF, IDC_SMP_COPY}) {
+            QVERIFY(!window.Control(id)->isEnabled());
+        }
+        QCOMPARE(ExpectWarning([&window] { window.OnCopy(); }).text,
+                 QString::fromUtf8(kNothingToReport));
+        QCOMPARE(ExpectWarning([&window] { window.OnKeep(); }).text,
+                 QString::fromUtf8(kNothingToReport));
+        for (const int row : {0, 3}) {
+            for (int column = kSmpGiven; column <= kSmpDensity15; ++column) {
+                QCOMPARE(window.Control(SampleRowId(row, column))->accessibleName(),
+                         QString::fromStdString(SampleCellName(row, column)));
+            }
+        }
+        QCOMPARE(window.Control(SampleRowId(1, kSmpValue))->accessibleName(),
+                 QStringLiteral("2 回目 値 (g/cm3)"));
+    }
+
     // Ctrl+R opens the sample window with the main window's product.
     void theSampleWindowOpensWithTheMainWindowsProduct()
     {

@@ -43,9 +43,9 @@ CSampleDlg::CSampleDlg(int product, QWidget* parent) : CTableDialog(kSampleDialo
         SetText(SampleRowId(row, kSmpTemperature), cells.temperature);
         FillChoices(SampleRowId(row, kSmpHydrometer), hydrometers, cells.hydrometer);
         FillChoices(SampleRowId(row, kSmpThermometer), thermometers, cells.thermometer);
-        // The row's number names its figure; the other cells say row and column.
-        for (const int column :
-             {kSmpGiven, kSmpTemperature, kSmpHydrometer, kSmpThermometer, kSmpDensity15}) {
+        // Every cell says its row and column: the row's number alone (the
+        // label beside the figure) would be heard as "2".
+        for (int column = kSmpGiven; column <= kSmpDensity15; ++column) {
             Control(SampleRowId(row, column))
                 ->setAccessibleName(QString::fromStdString(SampleCellName(row, column)));
         }
