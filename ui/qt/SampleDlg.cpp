@@ -188,9 +188,14 @@ void CSampleDlg::OnKeep()
     if (!Reportable() || m_kept) {
         return;
     }
-    if (const std::string problem = KeepSample(m_judged->report, m_judged->outcome);
-        !problem.empty()) {
-        Warn(problem);
+    // A report is kept when it has its number; what the record says beside
+    // (a file left alone, the user's own folder instead of the lab's) is
+    // said either way.
+    const std::string said = KeepSample(m_judged->report, m_judged->outcome);
+    if (!said.empty()) {
+        Warn(said);
+    }
+    if (m_judged->report.number.empty()) {
         return;
     }
     m_kept = true;
