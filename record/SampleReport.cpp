@@ -725,20 +725,20 @@ std::vector<Block> PageBlocks(const SampleReport& r)
         table.figures.push_back(figure);
         table.weights.push_back(weight);
     };
-    column("回", true, 1);
+    column("回", true, 2);
     if (lines) {
-        column("行", true, 1);
+        column("行", true, 2);
     }
     if (instruments) {
-        column("器具", false, 3);
+        column("器具", false, 5);
     }
     if (corrections) {
-        column("補正", false, 6);
+        column("補正", false, 14);
     }
-    column("浮ひょう読み値 (g/cm³)", true, 3);
-    column("試料温度 (℃)", true, 3);
-    column("15℃密度 (g/cm³)", true, 3);
-    column("備考", false, 5);
+    column("浮ひょう読み値 (g/cm³)", true, 6);
+    column("試料温度 (℃)", true, 5);
+    column("15℃密度 (g/cm³)", true, 6);
+    column("備考", false, 8);
     for (std::size_t i = 0; i < r.determinations.size(); ++i) {
         const ReportDetermination& d = r.determinations[i];
         std::vector<std::string> row{std::to_string(i + 1)};
@@ -923,22 +923,25 @@ constexpr int kBottom = kA4Height - 180;
 constexpr int kPadding = 10;  // 1 mm inside a cell
 
 // Font sizes, 0.1 point.
-constexpr int kTitlePoints = 180;
-constexpr int kHeadingPoints = 110;
-constexpr int kBodyPoints = 95;
-constexpr int kTablePoints = 85;
-constexpr int kResultPoints = 120;
-constexpr int kFooterPoints = 80;
+constexpr int kTitlePoints = 160;
+constexpr int kHeadingPoints = 100;
+constexpr int kBodyPoints = 90;
+constexpr int kTablePoints = 80;
+constexpr int kResultPoints = 110;
+constexpr int kFooterPoints = 75;
+// The sizes and spaces tried, in percent, until the page's body fits above
+// its foot: a report with many long texts is drawn smaller, never cut.
+constexpr int kScales[] = {100, 92, 85, 78, 71, 64, 57, 50};
 
 // An em in 0.1 mm: a point is 0.3528 mm.
 constexpr int Em(int points10)
 {
     return (points10 * 3528 + 9999) / 10000;
 }
-// A line's height: 1.5 em, room for a front-end's leading.
+// A line's height: 1.3 em, room for a front-end's leading.
 constexpr int LineHeight(int points10)
 {
-    return (Em(points10) * 3 + 1) / 2;
+    return (Em(points10) * 13 + 9) / 10;
 }
 
 // How many half-em columns a character takes: ASCII one, every other
@@ -946,6 +949,23 @@ constexpr int LineHeight(int points10)
 int Columns(unsigned char lead)
 {
     return lead < 0x80 ? 1 : 2;
+}
+// A line may break before and after a character from U+3000 on (Japanese
+// punctuation, kana, kanji, full-width forms), not inside "g/cm³" or "20 ℃".
+bool BreaksAround(unsigned char lead)
+{
+    return lead >= 0xE3;
+}
+// Marks a line never begins with (JIS X 4051's line-start prohibitions, the
+// common ones): 、。）」』 and their full-width kin.
+bool ClosesText(std::string_view at)
+{
+    for (const std::string_view mark : {"、", "。", "）", "」", "』", "，", "．", "・", "ー"}) {
+        if (at.starts_with(mark)) {
+            return true;
+        }
+    }
+    return false;
 }
 std::size_t SequenceLength(unsigned char lead)
 {
@@ -963,6 +983,7 @@ std::vector<std::string> Wrap(std::string_view text, int columns)
     int used = 0;
     std::size_t breakAt = std::string::npos;  // in `line`: where it may end
     int usedAtBreak = 0;
+    bool lastBreaks = false;  // the last character allows a break after it
     const auto endLine = [&](std::size_t at) {
         std::string rest = line.substr(at);
         std::string done = line.substr(0, at);
@@ -992,14 +1013,14 @@ std::vector<std::string> Wrap(std::string_view text, int columns)
         }
         const std::size_t length = std::min(SequenceLength(lead), text.size() - i);
         const int width = Columns(lead);
-        const bool wide = width == 2;
-        // A wide character may begin a line; so may anything after a blank
-        // or a wide one.
-        if (wide || (!line.empty() &&
-                     (line.back() == ' ' || static_cast<unsigned char>(line.back()) >= 0x80))) {
+        // A Japanese character may begin a line; so may anything after a
+        // blank or a Japanese character.
+        if ((BreaksAround(lead) || (!line.empty() && (line.back() == ' ' || lastBreaks))) &&
+            !ClosesText(text.substr(i))) {
             breakAt = line.size();
             usedAtBreak = used;
         }
+        lastBreaks = BreaksAround(lead);
         if (used + width > columns && lead != ' ') {
             if (breakAt == std::string::npos || breakAt == 0) {
                 breakAt = line.size();
@@ -1037,9 +1058,12 @@ int ColumnsIn(int width, int points10)
 
 class Placer {
 public:
-    explicit Placer(ReportLayout& layout) : m_layout(layout) {}
+    Placer(ReportLayout& layout, int scale) : m_layout(layout), m_scale(scale) {}
 
     int y = kTop;
+
+    // A size or a space at the page's scale.
+    int S(int value) const { return value * m_scale / 100; }
 
     // `text` wrapped in a box at x with width; its height.
     int Put(int x, int top, int width, std::string_view text, int points10, bool bold,
@@ -1054,9 +1078,9 @@ public:
 
     // A paragraph across the page, then a little space.
     void Paragraph(std::string_view text, int points10, bool bold,
-                   PlacedText::Align align = PlacedText::Align::Left, int after = 15)
+                   PlacedText::Align align = PlacedText::Align::Left, int after = 10)
     {
-        y += Put(kLeft, y, kRight - kLeft, text, points10, bold, align) + after;
+        y += Put(kLeft, y, kRight - kLeft, text, S(points10), bold, align) + S(after);
     }
 
     // A table of rows of cells, the columns' widths in proportion to
@@ -1083,22 +1107,67 @@ public:
                 const PlacedText::Align align = heading      ? PlacedText::Align::Centre
                                                 : figures[c] ? PlacedText::Align::Right
                                                              : PlacedText::Align::Left;
-                height = std::max(
-                    height, Put(xs[c] + kPadding, y + kPadding, xs[c + 1] - xs[c] - 2 * kPadding,
-                                rows[r][c], points10, false, align));
+                height = std::max(height, Put(xs[c] + S(kPadding), y + S(kPadding),
+                                              xs[c + 1] - xs[c] - 2 * S(kPadding), rows[r][c],
+                                              S(points10), false, align));
             }
-            y += height + 2 * kPadding;
+            y += height + 2 * S(kPadding);
             Line(kLeft, y, kRight, y);
         }
         for (const int x : xs) {
             Line(x, top, x, y);
         }
-        y += 20;
+        y += S(15);
     }
 
 private:
     ReportLayout& m_layout;
+    int m_scale;  // percent
 };
+
+// The page's blocks placed from the top at `scale` percent; where they end.
+int PlaceBlocks(ReportLayout& layout, const std::vector<Block>& blocks, int scale)
+{
+    Placer placer(layout, scale);
+    for (const Block& b : blocks) {
+        switch (b.kind) {
+            case Block::Kind::Lab:
+                placer.Paragraph(b.text, kBodyPoints, false, PlacedText::Align::Right, 0);
+                break;
+            case Block::Kind::Title:
+                placer.y += placer.S(10);
+                placer.Paragraph(b.text, kTitlePoints, true, PlacedText::Align::Centre, 25);
+                break;
+            case Block::Kind::Heading:
+                placer.y += placer.S(20);
+                placer.Paragraph(b.text, kHeadingPoints, true, PlacedText::Align::Left, 0);
+                placer.Line(kLeft, placer.y, kRight, placer.y);
+                placer.y += placer.S(10);
+                break;
+            case Block::Kind::Paragraph:
+                placer.Paragraph(b.text, kBodyPoints, false);
+                break;
+            case Block::Kind::Result:
+                placer.Paragraph(b.text, kResultPoints, true);
+                break;
+            case Block::Kind::Facts: {
+                std::vector<std::vector<std::string>> rows;
+                for (const FactLine& f : b.facts) {
+                    rows.push_back({f.heading, f.text});
+                }
+                placer.Table(rows, {1, 4}, {false, false}, false, kTablePoints);
+                break;
+            }
+            case Block::Kind::Table: {
+                std::vector<std::vector<std::string>> rows{b.headings};
+                rows.insert(rows.end(), b.rows.begin(), b.rows.end());
+                placer.Table(rows, b.weights, b.figures, true, kTablePoints);
+                break;
+            }
+        }
+    }
+    return placer.y;
+}
 
 }  // namespace
 
@@ -1116,47 +1185,18 @@ std::string ReportHtml(std::span<const SampleReport> reports)
 
 ReportLayout LayoutReport(const SampleReport& report, int page, int pages)
 {
+    // The foot: the program, the issue date and the page, above the bottom
+    // margin; the body above it, as large as fits.
+    const int foot = kBottom - LineHeight(kFooterPoints);
+    const std::vector<Block> blocks = PageBlocks(report);
     ReportLayout layout;
-    Placer placer(layout);
-    for (const Block& b : PageBlocks(report)) {
-        switch (b.kind) {
-            case Block::Kind::Lab:
-                placer.Paragraph(b.text, kBodyPoints, false, PlacedText::Align::Right, 0);
-                break;
-            case Block::Kind::Title:
-                placer.y += 20;
-                placer.Paragraph(b.text, kTitlePoints, true, PlacedText::Align::Centre, 40);
-                break;
-            case Block::Kind::Heading:
-                placer.y += 30;
-                placer.Paragraph(b.text, kHeadingPoints, true, PlacedText::Align::Left, 0);
-                placer.Line(kLeft, placer.y, kRight, placer.y);
-                placer.y += 15;
-                break;
-            case Block::Kind::Paragraph:
-                placer.Paragraph(b.text, kBodyPoints, false);
-                break;
-            case Block::Kind::Result:
-                placer.Paragraph(b.text, kResultPoints, true);
-                break;
-            case Block::Kind::Facts: {
-                std::vector<std::vector<std::string>> rows;
-                for (const FactLine& f : b.facts) {
-                    rows.push_back({f.heading, f.text});
-                }
-                placer.Table(rows, {1, 4}, {false, false}, false, kBodyPoints);
-                break;
-            }
-            case Block::Kind::Table: {
-                std::vector<std::vector<std::string>> rows{b.headings};
-                rows.insert(rows.end(), b.rows.begin(), b.rows.end());
-                placer.Table(rows, b.weights, b.figures, true, kTablePoints);
-                break;
-            }
+    for (const int scale : kScales) {
+        layout = {};
+        if (PlaceBlocks(layout, blocks, scale) <= foot - 20) {
+            break;
         }
     }
-    // The foot: the program, the issue date and the page, above the bottom margin.
-    const int foot = kBottom - LineHeight(kFooterPoints);
+    Placer placer(layout, 100);
     placer.Line(kLeft, foot - 10, kRight, foot - 10);
     const int half = (kRight - kLeft) / 2;
     placer.Put(kLeft, foot, half, FooterText(report), kFooterPoints, false,

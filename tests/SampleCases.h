@@ -7,9 +7,12 @@
 #pragma once
 
 #include "Instruments.h"
+#include "SampleRules.h"
 
 #include <array>
 #include <cstddef>
+#include <string>
+#include <vector>
 
 namespace densimo::test {
 
@@ -34,6 +37,42 @@ inline constexpr ThermometerTexts kThermometers[] = {
     {"T-1", "C-2025-0201", "2026-03-31", kT1Points},
     {"T-2", "C-2025-0202", "2027-12-31", kT2Points},
 };
+
+// The register as a lab types it into its settings (ParseRegister's form,
+// "|" between instruments), from the entries above.
+inline std::string RegisterLines(bool hydrometers)
+{
+    std::string text;
+    const auto points = [&text](std::span<const PointTexts> list) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            text.append(i == 0 ? ", " : " ")
+                .append(list[i].at)
+                .append(":")
+                .append(list[i].correction);
+        }
+    };
+    if (hydrometers) {
+        for (const HydrometerTexts& h : kHydrometers) {
+            text.append(text.empty() ? "" : "|").append(h.id).append(", ").append(h.type);
+            text.append(", ").append(h.calibration).append(", ").append(h.interval);
+            text.append(", ").append(h.certificate).append(", ").append(h.validUntil);
+            points(h.scale);
+        }
+    } else {
+        for (const ThermometerTexts& t : kThermometers) {
+            text.append(text.empty() ? "" : "|").append(t.id).append(", ").append(t.certificate);
+            text.append(", ").append(t.validUntil);
+            points(t.points);
+        }
+    }
+    return text;
+}
+
+// The register read from those lines, as the settings' register is read.
+inline Register CaseRegister()
+{
+    return ParseRegister(RegisterLines(true), RegisterLines(false)).instruments;
+}
 
 // A certificate's correction where a reading or temperature falls: between
 // two points (linear, rounded half away from zero to 0.0001 g/cm3 or
@@ -178,6 +217,23 @@ inline constexpr SampleCase kSampleCases[] = {
      {{{"0.8500"}, {"0.8500"}, {"0.8500"}}}, nullptr, "", "", "測定は 2 回分か 4 回分を入力してください"},
 };
 // clang-format on
+
+// A case's determinations as the core takes them (views of the case's texts).
+inline std::vector<DeterminationInput> CaseInputs(const SampleCase& c)
+{
+    std::vector<DeterminationInput> inputs;
+    for (std::size_t i = 0; i < c.count; ++i) {
+        const DeterminationTexts& t = c.determinations[i];
+        DeterminationInput d;
+        d.given = t.temperature == nullptr ? Given::Density15 : Given::Reading;
+        d.value = t.value;
+        d.temperature = t.temperature == nullptr ? "" : t.temperature;
+        d.hydrometer = t.hydrometer;
+        d.thermometer = t.thermometer;
+        inputs.push_back(d);
+    }
+    return inputs;
+}
 
 // ------------------------------------------------- uncertainty, conformity
 
