@@ -111,17 +111,30 @@ bool RegisterSetUp(const InstrumentRegister& instruments)
     return !instruments.hydrometers.empty() || !instruments.thermometers.empty();
 }
 
-// The register as the settings keep it, what could be read of it; a file or
-// a register that cannot be read is said on `err`, once a run.
-Register ReadRegister(std::FILE* err)
+// What the report takes from the user's settings: the register (what
+// could be read of it) and the lab's name and address for the page's head.
+struct LabSettings {
+    Register instruments;
+    std::string labName, labAddress;
+};
+
+// The settings read once a run; a file, or a register the rows need, that
+// cannot be read is said on `err`, once.
+LabSettings ReadLabSettings(std::FILE* err, bool registerNeeded)
 {
+    LabSettings lab;
     const std::filesystem::path file = settings::DefaultFile();
     if (file.empty()) {
-        return {};
+        return lab;
     }
     const settings::Opened opened = settings::Open(file);
     if (!opened.message.empty()) {
         Say(err, {"report", files::Utf8FromPath(file), opened.message});
+    }
+    lab.labName = opened.settings.Get(settings::kLabName);
+    lab.labAddress = opened.settings.Get(settings::kLabAddress);
+    if (!registerNeeded) {
+        return lab;
     }
     ParsedRegister parsed = ParseRegister(opened.settings.Get(settings::kHydrometers),
                                           opened.settings.Get(settings::kThermometers));
@@ -129,7 +142,8 @@ Register ReadRegister(std::FILE* err)
         Say(err,
             {"report", files::Utf8FromPath(file), Tr(Msg::RegisterUnreadable, {parsed.message})});
     }
-    return std::move(parsed.instruments);
+    lab.instruments = std::move(parsed.instruments);
+    return lab;
 }
 
 bool Japanese(Language language)
@@ -545,16 +559,18 @@ bool WriteCsv(const std::vector<Sample>& samples, const Judging& judging, const 
 // The sample's test report as the record's page states it; the refusals
 // made before the core saw the rows are put beside their rows.
 history::SampleReport ReportOf(const Sample& sample, const Judged& j, const ReportOptions& options,
-                               const InstrumentRegister& instruments, const std::string& issued)
+                               const LabSettings& lab, const std::string& issued)
 {
     SampleInput input;
     input.product = j.product != nullptr ? j.product->type : -1;
     input.opaque = j.opaque;
     input.testDate = j.lastDate;
     input.determinations = j.inputs;
-    input.instruments = instruments;
+    input.instruments = lab.instruments.View();
     history::ReportContext context;
     context.sample = sample.name;
+    context.labName = lab.labName;
+    context.labAddress = lab.labAddress;
     context.issued = issued;
     context.limit = options.limit;
     context.uncertaintyFrom = history::ReportContext::UncertaintyFrom::Precision;
@@ -599,17 +615,18 @@ int RunReport(std::FILE* in, std::string_view inputName, std::FILE* out, std::FI
     if (const int ended = InputEnded(input, records, "report", inputName, err); ended != kExitOk) {
         return ended;
     }
-    // The register only when a row names an instrument: a run without one
-    // never reads the settings.
+    // The settings only for the page's head or the register a row names: a
+    // CSV run without instruments never reads them.
     const bool named = std::any_of(samples.begin(), samples.end(), [](const Sample& sample) {
         return std::any_of(sample.rows.begin(), sample.rows.end(), [](const Row& row) {
             return !TrimBlanks(row.cells[kHydrometer]).empty() ||
                    !TrimBlanks(row.cells[kThermometer]).empty();
         });
     });
-    const Register instruments = named ? ReadRegister(err) : Register{};
+    const LabSettings lab = named || options.html ? ReadLabSettings(err, named) : LabSettings{};
     const std::string today = PageDate();
-    const Judging judging{header, options, instruments.View(), ParseDate(today).value_or(Date{})};
+    const Judging judging{header, options, lab.instruments.View(),
+                          ParseDate(today).value_or(Date{})};
     bool all = true;
     bool written = false;
     int error = 0;
@@ -619,7 +636,7 @@ int RunReport(std::FILE* in, std::string_view inputName, std::FILE* out, std::FI
         for (const Sample& sample : samples) {
             const Judged judged = judging(sample);
             all = all && judged.HasResult();
-            reports.push_back(ReportOf(sample, judged, options, judging.instruments, today));
+            reports.push_back(ReportOf(sample, judged, options, lab, today));
         }
         files::OutputBuffer buffer(out);
         buffer.Raw(history::ReportHtml(reports));

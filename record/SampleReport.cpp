@@ -835,17 +835,17 @@ constexpr std::string_view kHtmlHead =
     " color: #000; background: #fff; margin: 0; }\n"
     ".page + .page { break-before: page; page-break-before: always; }\n"
     "p.lab { margin: 0; text-align: right; }\n"
-    "h1 { font-size: 18pt; text-align: center; letter-spacing: 0.5em; margin: 0 0 6mm 0; }\n"
-    "h2 { font-size: 11pt; border-bottom: 0.5pt solid #000; margin: 6mm 0 2mm 0; }\n"
-    "table { border-collapse: collapse; width: 100%; }\n"
-    "th, td { border: 0.5pt solid #888; padding: 1mm 2mm; text-align: left;"
+    "h1 { font-size: 18pt; text-align: center; letter-spacing: 0.5em; margin: 0 0 5mm 0; }\n"
+    "h2 { font-size: 11pt; border-bottom: 0.5pt solid #000; margin: 5mm 0 1.5mm 0; }\n"
+    "table { border-collapse: collapse; width: 100%; font-size: 9pt; }\n"
+    "th, td { border: 0.5pt solid #888; padding: 0.7mm 1.5mm; text-align: left;"
     " vertical-align: top; }\n"
     "th { background: #eef2f6; font-weight: normal; white-space: nowrap; width: 30mm; }\n"
-    "thead th { width: auto; text-align: center; }\n"
+    "thead th { width: auto; text-align: center; white-space: normal; }\n"
     "td.figure { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }\n"
     "p { margin: 1.5mm 0; }\n"
     "p.result { font-size: 13pt; font-weight: bold; }\n"
-    "footer { margin-top: 10mm; border-top: 0.5pt solid #888; padding-top: 1mm;"
+    "footer { margin-top: 6mm; border-top: 0.5pt solid #888; padding-top: 1mm;"
     " font-size: 8pt; display: flex; justify-content: space-between; }\n"
     "</style>\n</head>\n<body>\n";
 
@@ -888,7 +888,20 @@ void HtmlPage(std::string& out, const SampleReport& r, int page, int pages)
                 out.append("</table>");
                 break;
             case Block::Kind::Table:
-                out.append("<table>\n<thead><tr>");
+                // The columns' shares of the line, as the placed page has them.
+                out.append("<table>\n<colgroup>");
+                {
+                    int total = 0;
+                    for (const int w : b.weights) {
+                        total += w;
+                    }
+                    for (const int w : b.weights) {
+                        out.append("<col style=\"width: ")
+                            .append(std::to_string(w * 100 / std::max(total, 1)))
+                            .append("%\">");
+                    }
+                }
+                out.append("</colgroup>\n<thead><tr>");
                 for (const std::string& h : b.headings) {
                     Element(out, "th", h);
                 }

@@ -2136,6 +2136,8 @@ TEST(CliReport, UsageAndInputErrorsExitWith2AndSaySo)
 // the date and "n / N".
 TEST(CliReport, PrintsOnePageASampleWithEveryStatementOfTheReport)
 {
+    const std::string lab = "[lab]\nname=デンシモ分析センター\naddress=東京都港区 1-2-3\n";
+    const SettingsFolder folder(&lab);
     SetEnvironment("SOURCE_DATE_EPOCH", "1796947200");  // 2026-12-11
     const std::string file =
         "sample,table,reading,temperature,density15\n"
@@ -2158,6 +2160,12 @@ TEST(CliReport, PrintsOnePageASampleWithEveryStatementOfTheReport)
     EXPECT_NE(html.find("size: A4"), std::string::npos);
     EXPECT_EQ(count("<div class=\"page\">"), 3U);
     EXPECT_EQ(count("<h1>試験成績書</h1>"), 3U);
+    // The lab's name and address from the settings, above the title.
+    EXPECT_EQ(
+        count("<p class=\"lab\">デンシモ分析センター</p>\n<p class=\"lab\">東京都港区 1-2-3</p>\n"
+              "<h1>"),
+        3U);
+    EXPECT_EQ(count("<th>試験日</th><td>2026-12-11</td>"), 3U);
     EXPECT_EQ(count("JIS K 2249-2 浮ひょう法"), 3U);
     EXPECT_EQ(count("JIS K 2249 表1B 燃料油（ASTM D1250-80 による計算"), 3U);
     EXPECT_EQ(count("Densimo " DENSIMO_VERSION "　発行日 2026-12-11"), 3U);
