@@ -170,6 +170,21 @@ SampleReport MakeReport(const SampleInput& input, const SampleOutcome& outcome,
         if (done != nullptr) {
             if (done->row.corrections.Any()) {
                 shown.corrections = CorrectionSummary(done->row.corrections, true);
+                if (!done->figures.valueRead.empty() && !done->figures.temperatureRead.empty()) {
+                    // As corrected: the reading with its meniscus and scale
+                    // corrections as the method records it (0.0001 g/cm3),
+                    // the temperature with its thermometer's (0.01 degC);
+                    // the glass's calibration temperature is the table's.
+                    HydrometerCorrections reading = done->row.corrections;
+                    reading.calibration = 15;
+                    shown.corrections.append("（補正後 ")
+                        .append(FixedDecimals(CorrectedReading(done->figures.value, reading), 4))
+                        .append(" g/cm³、")
+                        .append(FixedDecimals(
+                            CorrectedTemperature(done->figures.temperature, done->row.corrections),
+                            2))
+                        .append(" ℃）");
+                }
             }
             if (done->Accepted()) {
                 shown.density15 = DecimalText(done->density15, kReadingPlaces);
