@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -38,40 +39,12 @@ inline constexpr ThermometerTexts kThermometers[] = {
     {"T-2", "C-2025-0202", "2027-12-31", kT2Points},
 };
 
-// The register as a lab types it into its settings (ParseRegister's form,
-// "|" between instruments), from the entries above.
-inline std::string RegisterLines(bool hydrometers)
-{
-    std::string text;
-    const auto points = [&text](std::span<const PointTexts> list) {
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            text.append(i == 0 ? ", " : " ")
-                .append(list[i].at)
-                .append(":")
-                .append(list[i].correction);
-        }
-    };
-    if (hydrometers) {
-        for (const HydrometerTexts& h : kHydrometers) {
-            text.append(text.empty() ? "" : "|").append(h.id).append(", ").append(h.type);
-            text.append(", ").append(h.calibration).append(", ").append(h.interval);
-            text.append(", ").append(h.certificate).append(", ").append(h.validUntil);
-            points(h.scale);
-        }
-    } else {
-        for (const ThermometerTexts& t : kThermometers) {
-            text.append(text.empty() ? "" : "|").append(t.id).append(", ").append(t.certificate);
-            text.append(", ").append(t.validUntil);
-            points(t.points);
-        }
-    }
-    return text;
-}
-
-// The register read from those lines, as the settings' register is read.
+// The register read from its text (RegisterText, below), as the settings'
+// register is read.
+inline std::string RegisterText(bool hydrometers);
 inline Register CaseRegister()
 {
-    return ParseRegister(RegisterLines(true), RegisterLines(false)).instruments;
+    return ParseRegister(RegisterText(true), RegisterText(false)).instruments;
 }
 
 // A certificate's correction where a reading or temperature falls: between
@@ -275,5 +248,39 @@ inline constexpr ConformityCase kConformityCases[] = {
     {false, "0.8500", "0.8491", true, false},   // opaque: 0.0009 below
     {false, "0.8500", "0.9500", false, true},   // far above a minimum
 };
+
+// The register above as a lab types it in the lab's settings (one
+// instrument a line, "|" between lines as the settings keep them).
+inline std::string RegisterText(bool hydrometers)
+{
+    std::string text;
+    const auto points = [&text](std::span<const PointTexts> list) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            text.append(i == 0 ? "" : " ")
+                .append(list[i].at)
+                .append(":")
+                .append(list[i].correction);
+        }
+    };
+    if (hydrometers) {
+        for (const HydrometerTexts& h : kHydrometers) {
+            text.append(text.empty() ? "" : " | ");
+            for (std::string_view field :
+                 {h.id, h.type, h.calibration, h.interval, h.certificate, h.validUntil}) {
+                text.append(field).append(", ");
+            }
+            points(h.scale);
+        }
+    } else {
+        for (const ThermometerTexts& t : kThermometers) {
+            text.append(text.empty() ? "" : " | ");
+            for (std::string_view field : {t.id, t.certificate, t.validUntil}) {
+                text.append(field).append(", ");
+            }
+            points(t.points);
+        }
+    }
+    return text;
+}
 
 }  // namespace densimo::test

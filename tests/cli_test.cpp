@@ -1826,9 +1826,8 @@ private:
 std::string RegisterSettings()
 {
     densimo::settings::Settings settings;
-    EXPECT_TRUE(settings.Set(densimo::settings::kHydrometers, densimo::test::RegisterLines(true)));
-    EXPECT_TRUE(
-        settings.Set(densimo::settings::kThermometers, densimo::test::RegisterLines(false)));
+    EXPECT_TRUE(settings.Set(densimo::settings::kHydrometers, densimo::test::RegisterText(true)));
+    EXPECT_TRUE(settings.Set(densimo::settings::kThermometers, densimo::test::RegisterText(false)));
     return densimo::settings::Format(settings);
 }
 
