@@ -776,12 +776,22 @@ std::vector<Block> PageBlocks(const SampleReport& r)
 
     if (r.judged) {
         paragraph(Block::Kind::Heading, "精度の確認");
+        // Whose figures: ISO 3675's for the sample's kind, or the lab's own.
+        const PrecisionFigures standard = DefaultPrecision(r.opaque);
         const std::string kind = r.opaque ? "不透明" : "透明";
+        const auto source = [&kind](bool standardFigure) {
+            return standardFigure ? "ISO 3675、" + kind + "な試料" : "試験所の定めた値";
+        };
         Block check = Of(Block::Kind::Facts);
         check.facts.push_back(
-            {"繰返し精度 r", r.repeatability + " g/cm³（ISO 3675、" + kind + "な試料）"});
-        check.facts.push_back({"室間再現精度 R", r.reproducibility + " g/cm³（ISO 3675、" + kind +
-                                                     "な試料。U と適合性の判定に用います）"});
+            {"繰返し精度 r",
+             r.repeatability + " g/cm³（" +
+                 source(r.repeatability == ExactDensityText(standard.repeatability)) + "）"});
+        check.facts.push_back(
+            {"室間再現精度 R",
+             r.reproducibility + " g/cm³（" +
+                 source(r.reproducibility == ExactDensityText(standard.reproducibility)) +
+                 "。U と適合性の判定に用います）"});
         check.facts.push_back({r.four ? "4 回の範囲" : "2 回の差", r.spread + " g/cm³"});
         if (r.four) {
             check.facts.push_back({"臨界範囲", "CR0.95(4) = 3.6 × r / 2.8 = 3.6 × " +

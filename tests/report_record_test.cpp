@@ -359,6 +359,24 @@ TEST(ReportRecord, ThePlacedPageKeepsEveryTextInsideTheMarginsWithoutOverlap)
     }
 }
 
+// The precision check names whose figures it used: ISO 3675's for the
+// sample's kind, or the lab's own from its settings.
+TEST(ReportRecord, ThePageSaysWhosePrecisionFiguresItUsed)
+{
+    const SampleCase& c = densimo::test::kSampleCases[0];  // transparent, mean of two
+    Judged j(c);
+    const std::string standard =
+        ReportHtml(std::vector<SampleReport>{MakeReport(j.input, j.outcome, Context(c))});
+    EXPECT_NE(standard.find("0.0005 g/cm³（ISO 3675、透明な試料）"), std::string::npos);
+    EXPECT_EQ(standard.find("試験所の定めた値"), std::string::npos);
+    j.input.precision = densimo::ParsePrecision("0.0004", "0.0012").figures;
+    j.outcome = densimo::EvaluateSample(j.input);
+    const std::string own =
+        ReportHtml(std::vector<SampleReport>{MakeReport(j.input, j.outcome, Context(c))});
+    EXPECT_NE(own.find("0.0004 g/cm³（試験所の定めた値）"), std::string::npos);
+    EXPECT_NE(own.find("0.0012 g/cm³（ISO 3675、透明な試料。"), std::string::npos);
+}
+
 // 結果をコピー: the headings and one row, a sample name that a spreadsheet
 // would run as a formula defused, no tab or line break inside a cell.
 TEST(ReportRecord, TheClipboardHoldsTheHeadingsAndOneRow)
