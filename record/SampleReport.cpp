@@ -1223,7 +1223,7 @@ std::string ReportHtml(std::span<const SampleReport> reports)
 
 ReportLayout LayoutReport(const SampleReport& report, int page, int pages)
 {
-    // The foot: the program, the issue date and the page, above the bottom
+    // The foot: the program, the 発行日 and the page number, above the bottom
     // margin; the body above it, as large as fits.
     const int foot = kBottom - LineHeight(kFooterPoints);
     const std::vector<Block> blocks = PageBlocks(report);
