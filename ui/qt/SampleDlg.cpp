@@ -5,6 +5,7 @@
 #include "ResultDisplay.h"
 #include "Shell.h"
 
+#include <QAbstractItemView>
 #include <QBrush>
 #include <QClipboard>
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 
 using namespace dialogs;
 
@@ -66,6 +68,11 @@ void CSampleDlg::FillChoices(int id, const std::vector<std::string>& items, int 
         texts.push_back(item.c_str());
     }
     FillList(id, texts, selected);
+    // The field shows the identifier; the open list the whole item, with
+    // its certificate and date, however narrow the column.
+    auto* list = Child<QComboBox>(id);
+    list->view()->setMinimumWidth(list->view()->sizeHintForColumn(0) +
+                                  list->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
 }
 
 SampleForm CSampleDlg::Form() const
