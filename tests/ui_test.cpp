@@ -1878,7 +1878,7 @@ private slots:
         window.show();
         QCOMPARE(window.Child<QComboBox>(IDC_SMP_PRODUCT)->currentIndex(), c.product);
         if (const QString why = TypeCase(window, c); !why.isEmpty()) {
-            QSKIP(qPrintable(QStringLiteral("not a case a user can type: ") + why));
+            QFAIL(qPrintable(why));  // two rows, then two more once the rule asks
         }
         auto* evaluate = window.Child<QPushButton>(IDC_SMP_EVALUATE);
         const Seen seen =
@@ -2118,7 +2118,12 @@ private slots:
             QCOMPARE(lab.focusWidget(), lab.Control(IDC_LAB_THERMOMETERS));
             const Seen seen = ExpectWarning([&lab] { lab.OnOK(); });
             QVERIFY2(seen.text.contains(QStringLiteral("3 行目")), qPrintable(seen.text));
-            QVERIFY(lab.result() != QDialog::Accepted);
+            QCOMPARE(lab.focusWidget(), hydrometers);  // the field it names
+            QVERIFY(lab.isVisible());
+            // Escape, even in a field of several lines, closes without keeping.
+            QTest::keyClick(hydrometers, Qt::Key_Escape);
+            QCOMPARE(lab.result(), int(QDialog::Rejected));
+            QVERIFY(!lab.isVisible());
         }
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), before);
