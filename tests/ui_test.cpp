@@ -183,7 +183,7 @@ struct Seen {
     int buttons = 0;
 };
 
-// The facts a reader of the page compares: the same report, whoever read it.
+// A report's main facts in one line, to say how two reports differ.
 QString ReportFacts(const densimo::history::SampleReport& r)
 {
     QStringList facts{QString::fromStdString(r.number),       QString::fromStdString(r.sample),
@@ -1972,7 +1972,8 @@ private slots:
             }
         }
         QVERIFY(readBack.has_value());
-        QCOMPARE(ReportFacts(*readBack), ReportFacts(kept));
+        QVERIFY2(*readBack == kept,
+                 qPrintable(ReportFacts(*readBack) + QStringLiteral(" / ") + ReportFacts(kept)));
         QVERIFY(!kept.determinations.empty() && !kept.instruments.empty());
 
         CHistoryDlg history;
@@ -1982,7 +1983,7 @@ private slots:
             history.Table()->selectRow(row);
             const std::optional<densimo::history::SampleReport> report = history.ChosenReport();
             if (report.has_value()) {
-                QCOMPARE(ReportFacts(*report), ReportFacts(kept));
+                QVERIFY2(*report == kept, qPrintable(ReportFacts(*report)));
                 ++ofSample;
             } else {
                 ++ofNone;
@@ -2002,21 +2003,26 @@ private slots:
         history.Table()->selectRow(0);  // newest first: the sample row
         QVERIFY(history.ChosenReport().has_value());
         QString asked;
-        m_watchdog->Expect([this, &asked, &chosenPdf](QWidget* modal) {
+        // The save dialog; the question box, seen again while it closes,
+        // leaves it waiting for the dialog.
+        std::function<void(QWidget*)> save = [this, &save, &chosenPdf](QWidget* next) {
+            if (auto* files = qobject_cast<QFileDialog*>(next)) {
+                files->selectFile(chosenPdf);
+                static_cast<QDialog*>(files)->accept();  // as its Save button does
+            } else if (qobject_cast<QMessageBox*>(next) != nullptr) {
+                m_watchdog->Expect(save);
+            } else {
+                next->close();
+            }
+        };
+        m_watchdog->Expect([this, &asked, &save](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             if (box == nullptr) {
                 modal->close();
                 return;
             }
             asked = box->text();
-            m_watchdog->Expect([&chosenPdf](QWidget* next) {
-                if (auto* files = qobject_cast<QFileDialog*>(next)) {
-                    files->selectFile(chosenPdf);
-                    static_cast<QDialog*>(files)->accept();  // as its Save button does
-                } else {
-                    next->close();
-                }
-            });
+            m_watchdog->Expect(save);
             for (QAbstractButton* button : box->buttons()) {
                 if (button->text() == QStringLiteral("PDF(&D)...")) {
                     button->click();
@@ -2025,7 +2031,9 @@ private slots:
         });
         QTest::mouseClick(history.Child<QPushButton>(IDC_HISTORY_REPORT), Qt::LeftButton);
         QVERIFY2(asked.contains(QString::fromStdString(kept.number)), qPrintable(asked));
-        QVERIFY(QFileInfo(chosenPdf).size() > 0);
+        QTRY_VERIFY(!m_watchdog->Pending());
+        QVERIFY2(QFileInfo(chosenPdf).size() > 0,
+                 qPrintable(m_watchdog->TakeUnexpected().join(QStringLiteral("; "))));
 
         // Its page as PDF: one A4 portrait page.
         QTemporaryDir dir;
