@@ -1997,17 +1997,20 @@ private slots:
         QCOMPARE(ofSample, 3);  // the sample row and its two determinations
         QCOMPARE(ofNone, 1);    // the conversion of no sample
 
-        // 成績書 on the sample row: asked, PDF, a file chosen, the page written.
+        // 成績書 on the sample row: asked, PDF, a folder chosen, the page
+        // written under the report's number.
         QTemporaryDir saved;
-        const QString chosenPdf = saved.filePath(QStringLiteral("again.pdf"));
+        const QString savedIn = saved.path();
+        const QString chosenPdf = saved.filePath(report::ReportFileName(kept));
+        QVERIFY(chosenPdf.contains(QString::fromStdString(kept.number)));
         history.Table()->selectRow(0);  // newest first: the sample row
         QVERIFY(history.ChosenReport().has_value());
         QString asked;
         // The save dialog; the question box, seen again while it closes,
         // leaves it waiting for the dialog.
-        std::function<void(QWidget*)> save = [this, &save, &chosenPdf](QWidget* next) {
+        std::function<void(QWidget*)> save = [this, &save, &savedIn](QWidget* next) {
             if (auto* files = qobject_cast<QFileDialog*>(next)) {
-                files->selectFile(chosenPdf);
+                files->setDirectory(savedIn);            // under the name it offers
                 static_cast<QDialog*>(files)->accept();  // as its Save button does
             } else if (qobject_cast<QMessageBox*>(next) != nullptr) {
                 m_watchdog->Expect(save);
