@@ -10,6 +10,8 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
+#include <string>
 
 namespace densimo::test {
 
@@ -219,5 +221,39 @@ inline constexpr ConformityCase kConformityCases[] = {
     {false, "0.8500", "0.8491", true, false},   // opaque: 0.0009 below
     {false, "0.8500", "0.9500", false, true},   // far above a minimum
 };
+
+// The register above as a lab types it in the lab's settings (one
+// instrument a line, "|" between lines as the settings keep them).
+inline std::string RegisterText(bool hydrometers)
+{
+    std::string text;
+    const auto points = [&text](std::span<const PointTexts> list) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            text.append(i == 0 ? "" : " ")
+                .append(list[i].at)
+                .append(":")
+                .append(list[i].correction);
+        }
+    };
+    if (hydrometers) {
+        for (const HydrometerTexts& h : kHydrometers) {
+            text.append(text.empty() ? "" : " | ");
+            for (std::string_view field :
+                 {h.id, h.type, h.calibration, h.interval, h.certificate, h.validUntil}) {
+                text.append(field).append(", ");
+            }
+            points(h.scale);
+        }
+    } else {
+        for (const ThermometerTexts& t : kThermometers) {
+            text.append(text.empty() ? "" : " | ");
+            for (std::string_view field : {t.id, t.certificate, t.validUntil}) {
+                text.append(field).append(", ");
+            }
+            points(t.points);
+        }
+    }
+    return text;
+}
 
 }  // namespace densimo::test

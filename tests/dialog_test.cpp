@@ -6,9 +6,11 @@
 #include "GravityCases.h"
 #include "ProcedureCases.h"
 #include "Products.h"
+#include "SampleForms.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -180,6 +182,169 @@ TEST(DialogEvents, CorrectedConversionsAreRecordedWithTheirCorrections)
     EXPECT_EQ(CorrectionsLine(settings.corrections), "補正: 検定温度 20 ℃");
     EXPECT_EQ(r.record.corrections, "検定温度 20 ℃");
     EXPECT_EQ(r.record.result, "0.8604");
+}
+
+// The lab's settings of the shared sample cases: their register, U from R.
+densimo::settings::Settings SampleSettings()
+{
+    densimo::settings::Settings s;
+    EXPECT_TRUE(s.Set(densimo::settings::kHydrometers, densimo::test::RegisterText(true)));
+    EXPECT_TRUE(s.Set(densimo::settings::kThermometers, densimo::test::RegisterText(false)));
+    EXPECT_TRUE(s.Set(densimo::settings::kUncertainty, "precision"));
+    return s;
+}
+
+// The shared cases through the sample window's 判定: the decision and the
+// result, two more rows offered when the rule asks, or the case's refusal.
+TEST(SampleWindowEvents, TheSharedCasesJudged)
+{
+    const densimo::settings::Settings settings = SampleSettings();
+    int taken = 0;
+    for (const densimo::test::SampleCase& c : densimo::test::kSampleCases) {
+        if (!densimo::test::WindowCanTake(c)) {
+            continue;  // three rows, an instrument the lists cannot offer
+        }
+        SCOPED_TRACE(c.name);
+        ++taken;
+        const SampleReaction r = OnSampleEvaluate(densimo::test::SampleFormOf(c), settings);
+        if (c.decision == nullptr) {
+            EXPECT_EQ(r.reaction.kind, Reaction::Kind::Warn);
+            EXPECT_NE(r.reaction.text.find(c.message), std::string::npos) << r.reaction.text;
+            EXPECT_NE(r.focus, 0);
+            EXPECT_FALSE(r.reportable);
+            continue;
+        }
+        ASSERT_EQ(r.reaction.kind, Reaction::Kind::ShowResult) << r.reaction.text;
+        ASSERT_TRUE(r.outcome.result.has_value());
+        EXPECT_EQ(densimo::DecisionText(r.outcome.result->decision, false), c.decision);
+        const bool twoMore = std::string_view(c.grams).empty();
+        EXPECT_EQ(r.reportable, !twoMore);
+        EXPECT_EQ(r.rows, twoMore || c.count == 4 ? kSampleRows : kSampleFirstRows);
+        EXPECT_EQ(r.result, twoMore ? std::string(kTwoMoreNeededText)
+                                    : std::string(c.grams) + " g/cm3（" + c.kilograms + " kg/m3）");
+        for (std::size_t i = 0; i < c.count; ++i) {
+            EXPECT_EQ(r.density15[i].size(), 6U) << i;  // every row's figure shown
+        }
+    }
+    EXPECT_GE(taken, 20);
+}
+
+// The form's own fields, refused before any determination is read, each at
+// its field; an expired instrument at the row that names it.
+TEST(SampleWindowEvents, TheFormIsRefusedAtItsField)
+{
+    const densimo::settings::Settings settings = SampleSettings();
+    const densimo::test::SampleCase& good = densimo::test::kSampleCases[0];
+    struct FormCase {
+        const char* name;
+        void (*change)(SampleForm&);
+        int focus;
+    };
+    const FormCase cases[] = {
+        {"no table", [](SampleForm& f) { f.product = -1; }, IDC_SMP_PRODUCT},
+        {"no sample name", [](SampleForm& f) { f.sample = " 　"; }, IDC_SMP_NAME},
+        {"a date that is none", [](SampleForm& f) { f.testDate = "2026-02-29"; }, IDC_SMP_DATE},
+        {"a limit that is no number", [](SampleForm& f) { f.limitKind = 1, f.limit = "０，８"; },
+         IDC_SMP_LIMIT},
+        {"the second reading empty", [](SampleForm& f) { f.determinations[1].value = ""; },
+         SampleRowId(1, kSmpValue)},
+        {"the first temperature empty",
+         [](SampleForm& f) {
+             f.determinations[0] = {0, "0.8500", "", 0, 0};
+         },
+         SampleRowId(0, kSmpTemperature)},
+        {"the third row offered but empty", [](SampleForm& f) { f.rows = kSampleRows; },
+         SampleRowId(2, kSmpValue)},
+        {"an expired thermometer",
+         [](SampleForm& f) {
+             f.determinations[1] = {0, "0.8500", "30", 0, 1};  // T-1, valid until 2026-03-31
+             f.testDate = "2026-04-01";
+         },
+         SampleRowId(1, kSmpThermometer)},
+    };
+    for (const FormCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SampleForm form = densimo::test::SampleFormOf(good);
+        c.change(form);
+        const SampleReaction r = OnSampleEvaluate(form, settings);
+        EXPECT_EQ(r.reaction.kind, Reaction::Kind::Warn);
+        EXPECT_FALSE(r.reaction.text.empty());
+        EXPECT_EQ(r.focus, c.focus) << r.reaction.text;
+    }
+}
+
+// The instrument lists: none first, then the register in its order.
+TEST(SampleWindowEvents, InstrumentChoicesFollowTheRegister)
+{
+    const densimo::settings::Settings settings = SampleSettings();
+    const std::vector<std::string> hydrometers =
+        InstrumentChoices(settings, densimo::InstrumentKind::Hydrometer);
+    ASSERT_EQ(hydrometers.size(), std::size(densimo::test::kHydrometers) + 1);
+    EXPECT_EQ(hydrometers[0], kNoInstrument);
+    EXPECT_EQ(hydrometers[1], "H-20（C-2025-0117、2026-03-31 まで）");
+    EXPECT_EQ(InstrumentChoices({}, densimo::InstrumentKind::Thermometer).size(), 1U);
+}
+
+// The lab window: r and R, U and the register, each refused at its field;
+// a form accepted is kept and read back as typed.
+TEST(LabWindowEvents, TheFormIsCheckedThenKept)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / "densimo-lab-events-test";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    UseFolders(folder / "record", folder / "settings.ini");
+    LabForm good = LabFormFromSettings(SessionSettings());
+    EXPECT_EQ(good.repeatabilityTransparent, "0.0005");
+    EXPECT_EQ(good.reproducibilityOpaque, "0.0015");
+    good.name = "東京分析センター";
+    good.uncertainty = 1;
+    good.hydrometers =
+        "H-1, L50, 15, 0.0005, C-1, 2027-03-31, 0.8000:+0.0002\r\n\r\n"
+        "Ｈ－２，Ｌ５０，２０，０．００１，Ｃ－２，２０２７－０３－３１，０．８：０";
+    good.thermometers = "T-1、C-3、2027-03-31、0:+0.10 50:+0.20";
+    struct FormCase {
+        const char* name;
+        void (*change)(LabForm&);
+        int focus;
+    };
+    const FormCase cases[] = {
+        {"as typed", [](LabForm&) {}, 0},
+        {"r no number", [](LabForm& f) { f.repeatabilityTransparent = "x"; },
+         IDC_LAB_R_TRANSPARENT},
+        {"R below r", [](LabForm& f) { f.reproducibilityOpaque = "0.0005"; }, IDC_LAB_RR_OPAQUE},
+        {"own U missing", [](LabForm& f) { f.uncertainty = 2, f.ownUncertainty = ""; },
+         IDC_LAB_OWN_U},
+        {"a hydrometer short of a field",
+         [](LabForm& f) { f.hydrometers = "H-1, L50, 15, 0.0005, C-1, 2027-03-31"; },
+         IDC_LAB_HYDROMETERS},
+        {"two thermometers of one name",
+         [](LabForm& f) { f.thermometers = "T-1, C, 2027-01-01, 0:0\nT-1, D, 2027-01-01, 0:0"; },
+         IDC_LAB_THERMOMETERS},
+        {"a point without its correction",
+         [](LabForm& f) { f.thermometers = "T-1, C, 2027-01-01, 0"; }, IDC_LAB_THERMOMETERS},
+    };
+    for (const FormCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LabForm form = good;
+        c.change(form);
+        const LabReaction r = OnLabOK(form);
+        EXPECT_EQ(r.focus, c.focus) << r.reaction.text;
+        if (c.focus != 0) {
+            EXPECT_EQ(r.reaction.kind, Reaction::Kind::Warn);
+            EXPECT_FALSE(KeepLabSettings(form).empty());  // never kept
+        }
+    }
+    EXPECT_EQ(KeepLabSettings(good), "");
+    UseFolders(folder / "record", folder / "settings.ini");  // read from the file again
+    const LabForm read = LabFormFromSettings(SessionSettings());
+    EXPECT_EQ(read.name, good.name);
+    EXPECT_EQ(read.uncertainty, 1);
+    EXPECT_EQ(read.hydrometers,
+              "H-1, L50, 15, 0.0005, C-1, 2027-03-31, 0.8000:+0.0002\r\n"
+              "Ｈ－２，Ｌ５０，２０，０．００１，Ｃ－２，２０２７－０３－３１，０．８：０");
+    EXPECT_EQ(InstrumentChoices(SessionSettings(), densimo::InstrumentKind::Hydrometer).size(), 3U);
+    std::filesystem::remove_all(folder);
 }
 
 TEST(Dialogs, TemplatesAsTheWindowsHaveThem)

@@ -442,6 +442,64 @@ TEST(Instruments, EntriesAreReadOrRefusedWithTheirMessages)
               densimo::kInstrumentIdMessage);
 }
 
+// The register as the lab's settings keep it: the same instruments as the
+// entries read one by one; each refusal names its kind and line.
+TEST(Instruments, TheRegistersTextGivesTheSameInstruments)
+{
+    const densimo::ParsedRegister read = densimo::ParseRegister(densimo::test::RegisterText(true),
+                                                                densimo::test::RegisterText(false));
+    ASSERT_EQ(read.message, "");
+    const Register expected;
+    ASSERT_EQ(read.instruments.hydrometers.size(), expected.hydrometers.size());
+    for (std::size_t i = 0; i < expected.hydrometers.size(); ++i) {
+        const densimo::Hydrometer& a = read.instruments.hydrometers[i];
+        const densimo::Hydrometer& b = expected.hydrometers[i];
+        EXPECT_EQ(a.id, b.id);
+        EXPECT_EQ(a.calibration, b.calibration);
+        EXPECT_EQ(a.interval, b.interval);
+        EXPECT_EQ(a.validUntil, b.validUntil);
+        ASSERT_EQ(a.scale.size(), b.scale.size());
+        for (std::size_t p = 0; p < a.scale.size(); ++p) {
+            EXPECT_EQ(a.scale[p].at, b.scale[p].at);
+            EXPECT_EQ(a.scale[p].correction, b.scale[p].correction);
+        }
+    }
+    ASSERT_EQ(read.instruments.thermometers.size(), expected.thermometers.size());
+    EXPECT_EQ(read.instruments.thermometers[0].points[1].correction, 700'000);
+
+    struct LineCase {
+        const char* hydrometers;
+        const char* thermometers;
+        const char* message;  // "" when read
+    };
+    const LineCase cases[] = {
+        // Full-width, the ideographic comma, blank lines and CRLF.
+        {"\r\nＨ－１，Ｌ５０，１５，０．０００５，Ｃ，２０２７－０１－０１，０．８：＋０．０００２"
+         "\r\n",
+         "T-1、C、2027-01-01、0:0 50:0.1", ""},
+        {"H-1, L50, 15, 0.0005, C, 2027-01-01", "", "浮ひょう 1 行目: "},
+        {"H-1, L50, 15, 0.0005, C, 2027-01-01, 0.8:0 | H-1, L50, 15, 0.0005, C, 2027-01-01, 0.8:0",
+         "", "浮ひょう 2 行目: 同じ識別番号"},
+        {"H-1, L50, 15, 0.0003, C, 2027-01-01, 0.8:0", "", "浮ひょう 1 行目: 浮ひょうの目量"},
+        {"", "T-1, C, 2027-01-01, 0 +0.1", "温度計 1 行目: 校正点は"},
+        {"", "T-1, C, 2027-13-01, 0:0", "温度計 1 行目: 日付は"},
+        {"", "T-1, C, 2027-01-01, 50:0 0:0", "温度計 1 行目: 校正点の温度"},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.hydrometers + std::string(" / ") + c.thermometers);
+        const densimo::ParsedRegister r = densimo::ParseRegister(c.hydrometers, c.thermometers);
+        if (std::string_view(c.message).empty()) {
+            EXPECT_EQ(r.message, "");
+            EXPECT_EQ(r.instruments.hydrometers.size() + r.instruments.thermometers.size(), 2U);
+        } else {
+            EXPECT_EQ(r.message.rfind(c.message, 0), 0U) << r.message;
+        }
+    }
+    // A line each in the window, "|" between them in the settings.
+    EXPECT_EQ(densimo::RegisterLinesForSettings(" A \r\n\r\nB\n"), "A | B");
+    EXPECT_EQ(densimo::RegisterLinesForWindow("A | B"), "A\r\nB");
+}
+
 TEST(Instruments, DatesAreReadAsTheCalendarHasThem)
 {
     struct Case {

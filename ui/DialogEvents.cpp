@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "NumberText.h"
 #include "Procedure.h"
+#include "Products.h"
 #include "ReplacementFile.h"
 #include "TextFold.h"
 
@@ -308,32 +309,45 @@ densimo::history::History& SessionHistory()
     return *session.history;
 }
 
-std::string KeepRecord(densimo::history::Record record)
+namespace {
+
+// One record kept, in the record's folder or, when that fails, in the
+// user's own; whether it was kept, and what to say.
+struct KeptRecord {
+    bool kept = false;
+    std::string message;
+};
+
+KeptRecord KeepOne(densimo::history::Record record)
 {
     Session& session = TheSession();
     densimo::history::History& history = SessionHistory();
     const densimo::history::Record copy = record;
     if (history.Append(std::move(record))) {
-        return history.TakeMessage();
+        return {true, history.TakeMessage()};
     }
     std::string message = history.TakeMessage();
     const std::filesystem::path own = densimo::history::DefaultDirectory();
     if (history.Path().parent_path() == own) {
-        return message;  // the user's own folder: nowhere else to go
+        return {false, message};  // the user's own folder: nowhere else to go
     }
     if (!session.local) {
         session.local = std::make_unique<densimo::history::History>(own);
     }
-    if (session.local->Append(copy)) {
-        if (!session.toldLocal) {
-            session.toldLocal = true;
-            message += (message.empty() ? "" : "\n") +
-                       std::string("記録フォルダーに書けない間は、") +
-                       densimo::files::Utf8FromPath(session.local->Path()) + " に記録します。";
-        }
-        return message + session.local->TakeMessage();
+    const bool kept = session.local->Append(copy);
+    if (kept && !session.toldLocal) {
+        session.toldLocal = true;
+        message += (message.empty() ? "" : "\n") + std::string("記録フォルダーに書けない間は、") +
+                   densimo::files::Utf8FromPath(session.local->Path()) + " に記録します。";
     }
-    return message + session.local->TakeMessage();
+    return {kept, message + session.local->TakeMessage()};
+}
+
+}  // namespace
+
+std::string KeepRecord(densimo::history::Record record)
+{
+    return KeepOne(std::move(record)).message;
 }
 
 void KeepThenShow(densimo::history::Record record, const std::function<void()>& show,
@@ -398,47 +412,370 @@ std::string CorrectionsNoteLine(const densimo::HydrometerCorrections& correction
 
 namespace dialogs {
 
-SampleForm NewSampleForm(int product, const densimo::settings::Settings&)
+namespace {
+
+using densimo::history::SampleReport;
+
+// The register the settings keep (their values passed the keys' rules
+// when read); `message` when it cannot be read all the same.
+densimo::ParsedRegister SettingsRegister(const settings::Settings& s)
+{
+    return densimo::ParseRegister(s.Get(settings::kHydrometers), s.Get(settings::kThermometers));
+}
+
+// The identifier of the instrument at list index `choice` (0: none).
+template <typename Instrument>
+std::string_view ChosenId(const std::vector<Instrument>& instruments, int choice)
+{
+    return choice > 0 && static_cast<std::size_t>(choice) <= instruments.size()
+               ? std::string_view(instruments[static_cast<std::size_t>(choice) - 1].id)
+               : std::string_view();
+}
+
+std::string Today()
+{
+    return densimo::history::NowIso8601().substr(0, 10);
+}
+
+// What a judged sample's views point into, held as long as any copy of the
+// reaction: the form's texts, the register and the determinations.
+struct HeldSample {
+    SampleForm form;
+    densimo::Register instruments;
+    std::vector<densimo::DeterminationInput> inputs;
+};
+
+SampleReaction Refused(std::string text, int focus)
+{
+    SampleReaction r;
+    r.reaction = Warning(std::move(text));
+    r.focus = focus;
+    return r;
+}
+
+}  // namespace
+
+SampleForm NewSampleForm(int product, const settings::Settings& s)
 {
     SampleForm form;
     form.product = product;
+    form.kind = s.GetBool(settings::kOpaque) ? kOpaqueSample : 0;
+    form.testDate = Today();
+    form.operatorName = densimo::history::UserName();
     return form;
 }
 
-std::vector<std::string> InstrumentChoices(const densimo::settings::Settings&,
-                                           densimo::InstrumentKind)
+std::vector<std::string> InstrumentChoices(const settings::Settings& s,
+                                           densimo::InstrumentKind kind)
 {
-    return {kNoInstrument};
+    std::vector<std::string> choices{kNoInstrument};
+    const densimo::ParsedRegister read = SettingsRegister(s);
+    const auto add = [&choices](const std::string& id, const std::string& certificate,
+                                const densimo::Date& validUntil) {
+        choices.push_back(id + "（" + (certificate.empty() ? "" : certificate + "、") +
+                          densimo::DateText(validUntil) + " まで）");
+    };
+    if (kind == densimo::InstrumentKind::Hydrometer) {
+        for (const densimo::Hydrometer& h : read.instruments.hydrometers) {
+            add(h.id, h.certificate, h.validUntil);
+        }
+    } else {
+        for (const densimo::Thermometer& t : read.instruments.thermometers) {
+            add(t.id, t.certificate, t.validUntil);
+        }
+    }
+    return choices;
 }
 
-SampleReaction OnSampleEvaluate(const SampleForm&, const densimo::settings::Settings&)
+SampleReaction OnSampleEvaluate(const SampleForm& typed, const settings::Settings& s)
 {
-    return {};
+    using densimo::history::ReportContext;
+    if (typed.product < 0 || typed.product > 2) {
+        return Refused(std::string(densimo::kNoProductMessage), IDC_SMP_PRODUCT);
+    }
+    if (densimo::TrimBlanks(densimo::FoldFullWidth(typed.sample)).empty()) {
+        return Refused(kSampleNameMessage, IDC_SMP_NAME);
+    }
+    const std::optional<densimo::Date> testDate = densimo::ParseDate(typed.testDate);
+    if (!testDate) {
+        return Refused(std::string(densimo::kDateMessage), IDC_SMP_DATE);
+    }
+    std::optional<densimo::Limit> limit;
+    if (typed.limitKind == 1 || typed.limitKind == 2) {
+        const densimo::ParsedLimit read = densimo::ParseLimit(
+            typed.limitKind == 1 ? densimo::LimitKind::Maximum : densimo::LimitKind::Minimum,
+            typed.limit);
+        if (!read.limit) {
+            return Refused(std::string(read.message), IDC_SMP_LIMIT);
+        }
+        limit = read.limit;
+    }
+    const bool opaque = typed.kind == kOpaqueSample;
+    const densimo::ParsedPrecision precision =
+        opaque ? densimo::ParsePrecision(s.Get(settings::kRepeatabilityOpaque),
+                                         s.Get(settings::kReproducibilityOpaque))
+               : densimo::ParsePrecision(s.Get(settings::kRepeatabilityTransparent),
+                                         s.Get(settings::kReproducibilityTransparent));
+    if (!precision.figures) {
+        return Refused(std::string(kLabSettingsPrefix) + std::string(precision.message), 0);
+    }
+    ReportContext context;
+    const std::string_view from = s.Get(settings::kUncertainty);
+    if (from == "own") {
+        const densimo::ParsedUncertainty own =
+            densimo::OwnUncertainty(s.Get(settings::kOwnUncertainty));
+        if (!own.uncertainty) {
+            return Refused(std::string(kLabSettingsPrefix) + std::string(own.message), 0);
+        }
+        context.uncertaintyFrom = ReportContext::UncertaintyFrom::Own;
+        context.ownUncertainty = own.uncertainty;
+    } else {
+        context.uncertaintyFrom = from == "precision" ? ReportContext::UncertaintyFrom::Precision
+                                                      : ReportContext::UncertaintyFrom::None;
+    }
+
+    auto held = std::make_shared<HeldSample>();
+    held->form = typed;
+    const SampleForm& form = held->form;
+    densimo::ParsedRegister read = SettingsRegister(s);
+    if (!read.message.empty()) {
+        return Refused(std::string(kLabSettingsPrefix) + read.message, 0);
+    }
+    held->instruments = std::move(read.instruments);
+    const int rows = form.rows == kSampleRows ? kSampleRows : kSampleFirstRows;
+    for (int row = 0; row < rows; ++row) {
+        const SampleRowForm& r = form.determinations[static_cast<std::size_t>(row)];
+        densimo::DeterminationInput input;
+        input.given = r.given == 1 ? densimo::Given::Density15 : densimo::Given::Reading;
+        input.value = r.value;
+        if (input.given == densimo::Given::Reading) {
+            input.temperature = r.temperature;
+            input.hydrometer = ChosenId(held->instruments.hydrometers, r.hydrometer);
+            input.thermometer = ChosenId(held->instruments.thermometers, r.thermometer);
+        }
+        held->inputs.push_back(input);
+    }
+
+    // An instrument past its date is said before anything is converted.
+    const std::vector<densimo::ExpiredInstrument> expired =
+        densimo::ExpiredInstruments(held->inputs, held->instruments.View(), *testDate);
+    if (!expired.empty()) {
+        std::string text;
+        int focus = 0;
+        for (const densimo::ExpiredInstrument& e : expired) {
+            text.append(text.empty() ? "" : "\n").append(e.Message(true));
+        }
+        for (int row = 0; row < rows && focus == 0; ++row) {
+            const densimo::DeterminationInput& input = held->inputs[static_cast<std::size_t>(row)];
+            const densimo::ExpiredInstrument& first = expired.front();
+            const bool hydrometer = first.kind == densimo::InstrumentKind::Hydrometer;
+            if ((hydrometer ? input.hydrometer : input.thermometer) == first.id) {
+                focus = SampleRowId(row, hydrometer ? kSmpHydrometer : kSmpThermometer);
+            }
+        }
+        return Refused(std::move(text), focus);
+    }
+
+    densimo::SampleInput input;
+    input.product = form.product;
+    input.opaque = opaque;
+    input.testDate = *testDate;
+    input.determinations = held->inputs;
+    input.instruments = held->instruments.View();
+    input.precision = precision.figures;
+    densimo::SampleOutcome outcome = densimo::EvaluateSample(input);
+    if (!outcome.message.empty()) {
+        // The whole sample refused (opaque without a hydrometer ...): at the first row.
+        return Refused(std::string(outcome.message), SampleRowId(0, kSmpHydrometer));
+    }
+    SampleReaction reaction;
+    for (int row = 0; row < rows; ++row) {
+        const densimo::DeterminationOutcome& d =
+            outcome.determinations[static_cast<std::size_t>(row)];
+        if (!d.Accepted()) {
+            const bool temperature = d.figures.refusal == densimo::Refusal::Temperature ||
+                                     d.message == densimo::kTemperatureNumberMessage;
+            return Refused(std::to_string(row + 1) + " 回目: " + d.message,
+                           SampleRowId(row, temperature ? kSmpTemperature : kSmpValue));
+        }
+        reaction.density15[static_cast<std::size_t>(row)] =
+            densimo::DecimalText(d.density15, densimo::kReadingPlaces);
+    }
+
+    context.sample = std::string(densimo::TrimBlanks(form.sample));
+    context.operatorName = std::string(densimo::TrimBlanks(form.operatorName));
+    context.labName = std::string(s.Get(settings::kLabName));
+    context.labAddress = std::string(s.Get(settings::kLabAddress));
+    context.issued = Today();
+    context.limit = limit;
+    context.otherFigures = true;
+    reaction.report = densimo::history::MakeReport(input, outcome, context);
+    const densimo::SampleResult& result = *outcome.result;
+    const bool four = rows == kSampleRows;
+    reaction.rows = result.decision == densimo::Decision::TwoMoreNeeded || four ? kSampleRows
+                                                                                : kSampleFirstRows;
+    reaction.decision = std::string(densimo::DecisionText(result.decision, true)) + "（" +
+                        (four ? "4 回の範囲 " : "2 回の差 ") +
+                        densimo::DecimalText(result.spread, densimo::kReadingPlaces) + " g/cm3）";
+    if (result.hasResult) {
+        reaction.result = result.grams + " g/cm3（" + result.kilograms + " kg/m3）";
+        const SampleReport& report = reaction.report;
+        if (!report.uncertainty.empty()) {
+            reaction.uncertainty = "U = " + report.uncertainty + " g/cm3（k = 2）";
+        }
+        if (!report.conformity.empty()) {
+            reaction.conformity = report.conformity + "（" + report.limit + "）";
+        }
+        reaction.reportable = true;
+    } else {
+        reaction.result = kTwoMoreNeededText;
+    }
+    reaction.reaction = Show(reaction.result);
+    reaction.outcome = std::move(outcome);
+    reaction.held = std::move(held);
+    return reaction;
 }
 
-std::string KeepSample(densimo::history::SampleReport&, const densimo::SampleOutcome&)
+std::string KeepSample(SampleReport& report, const densimo::SampleOutcome& outcome)
 {
-    return {};
+    if (!report.HasResult()) {
+        return kNothingToReport;
+    }
+    SampleReport numbered = report;
+    numbered.number = densimo::history::ReportNumber();
+    std::string said;
+    for (densimo::history::Record& record : densimo::history::SampleRecords(numbered, outcome)) {
+        KeptRecord kept = KeepOne(std::move(record));
+        said.append(said.empty() || kept.message.empty() ? "" : "\n").append(kept.message);
+        if (!kept.kept) {
+            // The determinations kept so far stand as conversions; the report
+            // is not numbered, so it is never handed out unrecorded.
+            return said.empty() ? std::string(kReportNotKept) : said;
+        }
+    }
+    report = std::move(numbered);
+    return said;
 }
 
-std::optional<densimo::history::SampleReport> ReportOfEntry(
-    const densimo::history::Record&, std::span<const densimo::history::Record>)
+std::optional<SampleReport> ReportOfEntry(const densimo::history::Record& entry,
+                                          std::span<const densimo::history::Record> records)
 {
+    if (entry.type == densimo::history::kSample) {
+        return densimo::history::ReportFromRecord(entry);
+    }
+    if (entry.refersTo.empty()) {
+        return std::nullopt;
+    }
+    for (const densimo::history::Record& record : records) {
+        if (record.id == entry.refersTo && record.type == densimo::history::kSample) {
+            return densimo::history::ReportFromRecord(record);
+        }
+    }
     return std::nullopt;
 }
 
-LabForm LabFormFromSettings(const densimo::settings::Settings&)
+LabForm LabFormFromSettings(const settings::Settings& s)
 {
-    return {};
+    LabForm form;
+    form.name = s.Get(settings::kLabName);
+    form.address = s.Get(settings::kLabAddress);
+    form.repeatabilityTransparent = s.Get(settings::kRepeatabilityTransparent);
+    form.reproducibilityTransparent = s.Get(settings::kReproducibilityTransparent);
+    form.repeatabilityOpaque = s.Get(settings::kRepeatabilityOpaque);
+    form.reproducibilityOpaque = s.Get(settings::kReproducibilityOpaque);
+    const std::string_view from = s.Get(settings::kUncertainty);
+    form.uncertainty = from == "precision" ? 1 : from == "own" ? 2 : 0;
+    form.ownUncertainty = s.Get(settings::kOwnUncertainty);
+    form.hydrometers = densimo::RegisterLinesForWindow(s.Get(settings::kHydrometers));
+    form.thermometers = densimo::RegisterLinesForWindow(s.Get(settings::kThermometers));
+    return form;
 }
 
-LabReaction OnLabOK(const LabForm&)
+LabReaction OnLabOK(const LabForm& form)
 {
-    return {};
+    LabReaction r;
+    const auto refuse = [&r](std::string_view text, int focus) {
+        r.reaction = Warning(std::string(text));
+        r.focus = focus;
+        return r;
+    };
+    const struct {
+        const std::string& repeatability;
+        const std::string& reproducibility;
+        int repeatabilityId, reproducibilityId;
+    } pairs[] = {{form.repeatabilityTransparent, form.reproducibilityTransparent,
+                  IDC_LAB_R_TRANSPARENT, IDC_LAB_RR_TRANSPARENT},
+                 {form.repeatabilityOpaque, form.reproducibilityOpaque, IDC_LAB_R_OPAQUE,
+                  IDC_LAB_RR_OPAQUE}};
+    for (const auto& pair : pairs) {
+        const densimo::ParsedPrecision read =
+            densimo::ParsePrecision(pair.repeatability, pair.reproducibility);
+        if (!read.figures) {
+            return refuse(read.message, read.message == densimo::kRepeatabilityMessage
+                                            ? pair.repeatabilityId
+                                            : pair.reproducibilityId);
+        }
+    }
+    const bool own = form.uncertainty == 2;
+    if ((own || !densimo::TrimBlanks(form.ownUncertainty).empty()) &&
+        !densimo::OwnUncertainty(form.ownUncertainty).uncertainty) {
+        return refuse(densimo::kUncertaintyMessage, IDC_LAB_OWN_U);
+    }
+    if (const densimo::ParsedRegister h = densimo::ParseRegister(form.hydrometers, {});
+        !h.message.empty()) {
+        return refuse(h.message, IDC_LAB_HYDROMETERS);
+    }
+    if (const densimo::ParsedRegister t = densimo::ParseRegister({}, form.thermometers);
+        !t.message.empty()) {
+        return refuse(t.message, IDC_LAB_THERMOMETERS);
+    }
+    r.reaction = Show({});
+    return r;
 }
 
-std::string KeepLabSettings(const LabForm&)
+std::string KeepLabSettings(const LabForm& form)
 {
+    if (const LabReaction checked = OnLabOK(form);
+        checked.reaction.kind != Reaction::Kind::ShowResult) {
+        return checked.reaction.text;
+    }
+    settings::Opened& opened = Opened();
+    settings::Settings changed = opened.settings;
+    // Names and addresses on one line each, as the file keeps a value.
+    const auto line = [](std::string_view text) {
+        std::string one(densimo::TrimBlanks(text));
+        for (char& c : one) {
+            c = c == '\r' || c == '\n' ? ' ' : c;
+        }
+        return one;
+    };
+    static constexpr std::string_view kFrom[] = {"none", "precision", "own"};
+    const bool set =
+        changed.Set(settings::kLabName, line(form.name)) &&
+        changed.Set(settings::kLabAddress, line(form.address)) &&
+        changed.Set(settings::kRepeatabilityTransparent,
+                    densimo::TrimBlanks(form.repeatabilityTransparent)) &&
+        changed.Set(settings::kReproducibilityTransparent,
+                    densimo::TrimBlanks(form.reproducibilityTransparent)) &&
+        changed.Set(settings::kRepeatabilityOpaque,
+                    densimo::TrimBlanks(form.repeatabilityOpaque)) &&
+        changed.Set(settings::kReproducibilityOpaque,
+                    densimo::TrimBlanks(form.reproducibilityOpaque)) &&
+        changed.Set(settings::kUncertainty,
+                    kFrom[form.uncertainty >= 0 && form.uncertainty <= 2 ? form.uncertainty : 0]) &&
+        changed.Set(settings::kOwnUncertainty, densimo::TrimBlanks(form.ownUncertainty)) &&
+        changed.Set(settings::kHydrometers, densimo::RegisterLinesForSettings(form.hydrometers)) &&
+        changed.Set(settings::kThermometers, densimo::RegisterLinesForSettings(form.thermometers));
+    if (!set) {
+        return std::string(kLabNotSet);
+    }
+    std::string problem;
+    if (!settings::Save(TheSession().settingsFile, changed, opened.damaged, &problem)) {
+        opened.settings = changed;  // in force for this run all the same
+        return problem;
+    }
+    opened.settings = std::move(changed);
+    opened.damaged = false;
     return {};
 }
 

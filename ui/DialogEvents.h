@@ -31,6 +31,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -221,7 +222,8 @@ struct SampleReaction {
     int rows = kSampleFirstRows;
     bool reportable = false;  // a result to keep, print and copy
     densimo::history::SampleReport report;
-    densimo::SampleOutcome outcome;
+    densimo::SampleOutcome outcome;  // its views point into `held`
+    std::shared_ptr<const void> held;
 };
 SampleReaction OnSampleEvaluate(const SampleForm& form,
                                 const densimo::settings::Settings& settings);

@@ -146,7 +146,7 @@ constexpr int SampleRowId(int row, int column)
 // The lists of the sample window: what a row's figure is, the sample's
 // kind (the hydrometer window's kSampleKinds), the limit's kind.
 inline constexpr std::array<const char*, 2> kGivenTexts{"読み値", "15℃密度"};
-inline constexpr std::array<const char*, 3> kLimitKinds{"なし", "上限", "下限"};
+inline constexpr std::array<const char*, 3> kLimitKinds{"なし", "上限値", "下限値"};
 // The first item of an instrument list: no instrument.
 inline constexpr const char* kNoInstrument = "なし";
 
@@ -249,6 +249,11 @@ inline constexpr const char* kCommonDialogMissing =
 // The sample window's texts.
 inline constexpr const char* kReportKept = "記録しました。成績書番号: ";
 inline constexpr const char* kNothingToReport = "先に「判定」で結果を出してください";
+inline constexpr const char* kSampleNameMessage = "試料の名前または番号を入力してください";
+inline constexpr const char* kTwoMoreNeededText = "あと 2 回測定してください";
+inline constexpr const char* kReportNotKept = "試料の報告を記録できませんでした";
+inline constexpr const char* kLabSettingsPrefix = "試験所の設定: ";
+inline constexpr const char* kLabNotSet = "試験所の設定を保存できませんでした";
 inline constexpr const char* kReportNotInRecord =
     "この行は試料の報告ではありません。試料の報告の行を選んでください";
 // The lab window's hint under the register's fields.
