@@ -17,6 +17,7 @@
 #include "Printing.h"
 #include "ProcedureCases.h"
 #include "SampleCases.h"
+#include "SampleForms.h"
 #include "SampleReport.h"
 #include "Settings.h"
 #include "Shell.h"
@@ -656,6 +657,7 @@ void ShowAFigure(DWORD thread, HWND dialog, const DialogLayout& layout)
         SetText(dialog, IDC_GRAV_DENSITY15, "0.8500");
         Click(dialog, IDC_GRAV_CONVERT);
     } else if (&layout == &kSampleDialog) {
+        SetText(dialog, IDC_SMP_NAME, "S-1");
         for (int row = 0; row < 2; ++row) {
             Select(dialog, SampleRowId(row, kSmpGiven), 1);  // densities at 15 degC
             SetText(dialog, SampleRowId(row, kSmpValue), row == 0 ? "0.8530" : "0.8534");
@@ -964,44 +966,6 @@ void CheckDpiChange(DWORD thread, HWND main)
 
 namespace samples = densimo::test;
 
-// The points of a certificate as the register's line writes them.
-std::string PointsText(std::span<const densimo::PointTexts> points)
-{
-    std::string text;
-    for (const densimo::PointTexts& p : points) {
-        if (!text.empty()) {
-            text += ' ';
-        }
-        text.append(p.at).append(":").append(p.correction);
-    }
-    return text;
-}
-
-// SampleCases.h's register as a lab types it into the lab window: a line
-// an instrument, `separator` between lines.
-std::string HydrometerLines(const char* separator)
-{
-    std::string lines;
-    for (const densimo::HydrometerTexts& h : samples::kHydrometers) {
-        lines += (lines.empty() ? "" : separator) + std::string(h.id) + ", " + std::string(h.type) +
-                 ", " + std::string(h.calibration) + ", " + std::string(h.interval) + ", " +
-                 std::string(h.certificate) + ", " + std::string(h.validUntil) + ", " +
-                 PointsText(h.scale);
-    }
-    return lines;
-}
-
-std::string ThermometerLines(const char* separator)
-{
-    std::string lines;
-    for (const densimo::ThermometerTexts& t : samples::kThermometers) {
-        lines += (lines.empty() ? "" : separator) + std::string(t.id) + ", " +
-                 std::string(t.certificate) + ", " + std::string(t.validUntil) + ", " +
-                 PointsText(t.points);
-    }
-    return lines;
-}
-
 inline constexpr const char* kLabName = "密度試験所";
 inline constexpr const char* kLabAddress = "東京都千代田区 1-1";
 
@@ -1016,8 +980,8 @@ bool WriteSettings()
         return false;
     }
     settings::Settings values;
-    bool ok = values.Set(settings::kHydrometers, HydrometerLines("|"));
-    ok = values.Set(settings::kThermometers, ThermometerLines("|")) && ok;
+    bool ok = values.Set(settings::kHydrometers, samples::RegisterText(true));
+    ok = values.Set(settings::kThermometers, samples::RegisterText(false)) && ok;
     ok = values.Set(settings::kLabName, kLabName) && ok;
     ok = values.Set(settings::kLabAddress, kLabAddress) && ok;
     ok = values.Set(settings::kUncertainty, "precision") && ok;
@@ -1026,49 +990,6 @@ bool WriteSettings()
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << settings::Format(values);
     return ok;
-}
-
-// An instrument's list index in the sample window: 0 for none, the
-// register's n-th as n, -1 for one the register lacks (the list cannot
-// offer it). Full-width letters and figures are the ASCII ones.
-int InstrumentIndex(std::string_view typed, bool hydrometer)
-{
-    if (typed.empty()) {
-        return 0;
-    }
-    std::wstring folded = Widen(typed);
-    for (wchar_t& c : folded) {
-        c = c >= 0xFF01 && c <= 0xFF5E ? static_cast<wchar_t>(c - 0xFEE0) : c;
-    }
-    const std::string id = Narrow(folded);
-    int index = 1;
-    if (hydrometer) {
-        for (const densimo::HydrometerTexts& h : samples::kHydrometers) {
-            if (h.id == id) {
-                return index;
-            }
-            ++index;
-        }
-    } else {
-        for (const densimo::ThermometerTexts& t : samples::kThermometers) {
-            if (t.id == id) {
-                return index;
-            }
-            ++index;
-        }
-    }
-    return -1;
-}
-
-bool CaseFitsTheWindow(const samples::SampleCase& c)
-{
-    for (std::size_t i = 0; i < c.count; ++i) {
-        if (InstrumentIndex(c.determinations[i].hydrometer, true) < 0 ||
-            InstrumentIndex(c.determinations[i].thermometer, false) < 0) {
-            return false;
-        }
-    }
-    return true;
 }
 
 HWND OpenSample(DWORD thread, HWND main)
@@ -1090,8 +1011,9 @@ void FillRow(HWND sample, int row, const samples::DeterminationTexts& t)
     Select(sample, SampleRowId(row, kSmpGiven), reading ? 0 : 1);
     SetText(sample, SampleRowId(row, kSmpValue), t.value);
     SetText(sample, SampleRowId(row, kSmpTemperature), reading ? t.temperature : "");
-    Select(sample, SampleRowId(row, kSmpHydrometer), InstrumentIndex(t.hydrometer, true));
-    Select(sample, SampleRowId(row, kSmpThermometer), InstrumentIndex(t.thermometer, false));
+    Select(sample, SampleRowId(row, kSmpHydrometer), samples::InstrumentChoice(t.hydrometer, true));
+    Select(sample, SampleRowId(row, kSmpThermometer),
+           samples::InstrumentChoice(t.thermometer, false));
     const std::string what = "row " + std::to_string(row + 1);
     // A density at 15 degC as given takes no temperature and no instruments.
     for (const int column : {kSmpTemperature, kSmpHydrometer, kSmpThermometer}) {
@@ -1143,7 +1065,8 @@ bool JudgeCase(DWORD thread, HWND sample, const samples::SampleCase& c)
         const std::string decision = Outcome(thread, sample, IDC_SMP_DECISION, &warned);
         Check(!warned && decision.find(DecisionShown("two more needed")) != std::string::npos,
               what + ": the first two ask for two more: " + decision);
-        CheckEq(Text(sample, IDC_SMP_RESULT), "", what + ": no result from the first two");
+        CheckEq(Text(sample, IDC_SMP_RESULT), kTwoMoreNeededText,
+                what + ": no result from the first two");
         Check(Enabled(sample, SampleRowId(2, kSmpValue)) &&
                   Enabled(sample, SampleRowId(3, kSmpValue)),
               what + ": rows 3 and 4 offered");
@@ -1173,9 +1096,18 @@ bool JudgeCase(DWORD thread, HWND sample, const samples::SampleCase& c)
           what + ": the decision \"" + decision + "\" says " +
               std::string(DecisionShown(c.decision)));
     const std::string result = Text(sample, IDC_SMP_RESULT);
-    Check(!std::string_view(c.grams).empty() && result.find(c.grams) != std::string::npos &&
-              result.find(c.kilograms) != std::string::npos,
-          what + ": the result \"" + result + "\" holds " + c.grams + " and " + c.kilograms);
+    if (std::string_view(c.grams).empty()) {
+        // Two that differ by more than r: two more, and nothing to report yet.
+        CheckEq(result, kTwoMoreNeededText, what + ": the result");
+        Check(Enabled(sample, SampleRowId(2, kSmpValue)) &&
+                  Enabled(sample, SampleRowId(3, kSmpValue)),
+              what + ": rows 3 and 4 offered");
+        Check(ReportButtonsDisabled(sample), what + ": nothing to report from two");
+        return false;
+    }
+    Check(
+        result.find(c.grams) != std::string::npos && result.find(c.kilograms) != std::string::npos,
+        what + ": the result \"" + result + "\" holds " + c.grams + " and " + c.kilograms);
     for (int row = 0; row < kSampleRows; ++row) {
         const bool used = static_cast<std::size_t>(row) < c.count;
         Check(Text(sample, SampleRowId(row, kSmpDensity15)).empty() != used,
@@ -1192,8 +1124,8 @@ void CheckSampleCases(DWORD thread, HWND main)
     int judged = 0;
     int left = 0;
     for (const samples::SampleCase& c : samples::kSampleCases) {
-        if (!CaseFitsTheWindow(c)) {
-            ++left;  // an instrument the register lacks: the lists cannot name it
+        if (!samples::WindowCanTake(c)) {
+            ++left;  // an instrument the register lacks, three rows: no such form
             continue;
         }
         HWND sample = OpenSample(thread, main);
@@ -1370,8 +1302,18 @@ void CheckLab(DWORD thread, HWND main)
     if (lab == nullptr) {
         return;
     }
-    CheckEq(Text(lab, IDC_LAB_HYDROMETERS), HydrometerLines("\r\n"), "the hydrometers' lines");
-    CheckEq(Text(lab, IDC_LAB_THERMOMETERS), ThermometerLines("\r\n"), "the thermometers' lines");
+    // The register a line an instrument: two of each, on two lines.
+    const LabForm kept = LabFormFromSettings(SessionSettings());
+    const std::string thermometers = Text(lab, IDC_LAB_THERMOMETERS);
+    CheckEq(Text(lab, IDC_LAB_HYDROMETERS), kept.hydrometers, "the hydrometers' lines");
+    CheckEq(thermometers, kept.thermometers, "the thermometers' lines");
+    for (const std::string& lines : {Text(lab, IDC_LAB_HYDROMETERS), thermometers}) {
+        const std::size_t breakAt = lines.find("\r\n");
+        Check(breakAt != std::string::npos &&
+                  lines.find("\r\n", breakAt + 2) == std::string::npos &&
+                  lines.find('|') == std::string::npos,
+              "two instruments on two lines: " + lines);
+    }
     CheckEq(Text(lab, IDC_LAB_NAME), kLabName, "the lab's name");
     HWND area = GetDlgItem(lab, IDC_LAB_THERMOMETERS);
     const auto style = GetWindowLongW(area, GWL_STYLE);
@@ -1390,12 +1332,11 @@ void CheckLab(DWORD thread, HWND main)
     SendMessageW(area, EM_SETSEL, static_cast<WPARAM>(GetWindowTextLengthW(area)),
                  GetWindowTextLengthW(area));
     Press("Return");
-    Check(WaitUntil([lab] {
-              return Text(lab, IDC_LAB_THERMOMETERS) == ThermometerLines("\r\n") + "\r\n";
-          }),
+    Check(WaitUntil([&] { return Text(lab, IDC_LAB_THERMOMETERS) == thermometers + "\r\n"; }),
           "Enter starts a line in the register: \"" + Text(lab, IDC_LAB_THERMOMETERS) + "\"");
     Check(IsWindowVisible(lab) != FALSE, "Enter in the register leaves the window open");
 
+    const std::string repeatability = Text(lab, IDC_LAB_R_TRANSPARENT);
     SetText(lab, IDC_LAB_R_TRANSPARENT, "x");
     Click(lab, IDC_LAB_OK);
     HWND box = WaitForDialog(thread, Narrow(win32::Title()), lab);
@@ -1415,15 +1356,14 @@ void CheckLab(DWORD thread, HWND main)
     PostMessageW(lab, WM_COMMAND, IDCANCEL, 0);
     Check(WaitGone(lab), "キャンセル closes the lab window");
     CheckEq(std::string(SessionSettings().Get(densimo::settings::kRepeatabilityTransparent)),
-            LabFormFromSettings(SessionSettings()).repeatabilityTransparent, "キャンセル keeps r");
+            repeatability, "キャンセル keeps r");
 
     PostMessageW(main, WM_COMMAND, MenuCommand(Command::Lab), 0);
     lab = WaitForDialog(thread, kLabDialog.caption, main);
     if (lab == nullptr) {
         return;
     }
-    CheckEq(Text(lab, IDC_LAB_R_TRANSPARENT),
-            LabFormFromSettings(SessionSettings()).repeatabilityTransparent, "r as kept");
+    CheckEq(Text(lab, IDC_LAB_R_TRANSPARENT), repeatability, "r as it was");
     SetText(lab, IDC_LAB_ADDRESS, "大阪府大阪市 2-2");
     Click(lab, IDC_LAB_OK);
     Check(WaitGone(lab), "設定 closes the lab window");
@@ -1567,22 +1507,9 @@ bool SavePage(const densimo::history::SampleReport& report, int dpi, const std::
 std::optional<densimo::history::SampleReport> CaseReport(const samples::SampleCase& c,
                                                          int limitKind = 0, const char* limit = "")
 {
-    SampleForm form = NewSampleForm(c.product, SessionSettings());
+    SampleForm form = samples::SampleFormOf(c, c.name);
     form.limitKind = limitKind;
     form.limit = limit;
-    form.sample = c.name;
-    form.kind = c.opaque ? kOpaqueSample : 0;
-    form.testDate = c.testDate;
-    form.rows = static_cast<int>(c.count);
-    for (std::size_t i = 0; i < c.count; ++i) {
-        const samples::DeterminationTexts& t = c.determinations[i];
-        SampleRowForm& row = form.determinations[i];
-        row.given = t.temperature != nullptr ? 0 : 1;
-        row.value = t.value;
-        row.temperature = t.temperature != nullptr ? t.temperature : "";
-        row.hydrometer = InstrumentIndex(t.hydrometer, true);
-        row.thermometer = InstrumentIndex(t.thermometer, false);
-    }
     const SampleReaction r = OnSampleEvaluate(form, SessionSettings());
     if (!r.reportable) {
         return std::nullopt;

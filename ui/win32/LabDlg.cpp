@@ -7,13 +7,6 @@ namespace win32 {
 
 using namespace dialogs;
 
-namespace {
-
-// kUncertaintyChoices: the lab's own U is typed in.
-constexpr int kOwnUncertaintyChoice = 2;
-
-}  // namespace
-
 CLabDlg::CLabDlg(HWND parent) : CDialog(kLabDialog, parent) {}
 
 BOOL CLabDlg::OnInitDialog()
@@ -30,7 +23,6 @@ BOOL CLabDlg::OnInitDialog()
     // A multi-line field shows CR LF as a line break (a lone LF as a box).
     SetControlText(m_hWnd, IDC_LAB_HYDROMETERS, form.hydrometers);
     SetControlText(m_hWnd, IDC_LAB_THERMOMETERS, form.thermometers);
-    EnableOwnUncertainty();
     CenterOverOwner();
     return TRUE;
 }
@@ -49,19 +41,6 @@ LabForm CLabDlg::Form() const
     form.hydrometers = ControlText(m_hWnd, IDC_LAB_HYDROMETERS);
     form.thermometers = ControlText(m_hWnd, IDC_LAB_THERMOMETERS);
     return form;
-}
-
-void CLabDlg::EnableOwnUncertainty()
-{
-    EnableWindow(GetDlgItem(m_hWnd, IDC_LAB_OWN_U),
-                 ListChoice(IDC_LAB_UNCERTAINTY) == kOwnUncertaintyChoice ? TRUE : FALSE);
-}
-
-void CLabDlg::OnChanged(int id)
-{
-    if (id == IDC_LAB_UNCERTAINTY) {
-        EnableOwnUncertainty();
-    }
 }
 
 void CLabDlg::OnOK()

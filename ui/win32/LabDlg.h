@@ -22,11 +22,9 @@ public:
 protected:
     BOOL OnInitDialog() override;
     bool OnButtonClicked(int id) override;
-    void OnChanged(int id) override;
 
 private:
     dialogs::LabForm Form() const;
-    void EnableOwnUncertainty();
 };
 
 }  // namespace win32
