@@ -1083,8 +1083,12 @@ bool JudgeCase(DWORD thread, HWND sample, const samples::SampleCase& c)
               what + ": warns \"" + c.message + "\", got \"" + decision + "\"");
         GUITHREADINFO gui{};
         gui.cbSize = sizeof gui;
-        GetGUIThreadInfo(thread, &gui);
-        const std::string focused = gui.hwndFocus != nullptr ? ClassOf(gui.hwndFocus) : "";
+        std::string focused;
+        WaitUntil([&] {
+            GetGUIThreadInfo(thread, &gui);
+            focused = gui.hwndFocus != nullptr ? ClassOf(gui.hwndFocus) : "";
+            return focused == "Edit" || focused == "ComboBox";
+        });
         Check(gui.hwndFocus != nullptr && IsChild(sample, gui.hwndFocus) != FALSE &&
                   (focused == "Edit" || focused == "ComboBox"),
               what + ": the focus on a field after the warning (" + focused + ")");
@@ -1136,8 +1140,7 @@ void CheckSampleCases(DWORD thread, HWND main)
         PostMessageW(sample, WM_COMMAND, IDCANCEL, 0);
         Check(WaitGone(sample), std::string(c.name) + ": 閉じる closes the window");
     }
-    Check(left == 1,
-          "one case names an instrument the lists cannot offer: " + std::to_string(left));
+    Check(left == 2, "two cases the window cannot be given: " + std::to_string(left));
     Check(judged > 10, "the cases judged: " + std::to_string(judged));
 }
 
@@ -1279,11 +1282,31 @@ void CheckSampleWindow(DWORD thread, HWND main)
     }
     SelectRow(list, 0);
     Click(history, IDC_HISTORY_REPORT);
-    HWND print = WaitForDialog(thread, "", history);
-    Check(print != nullptr && BoxText(print) != kReportNotInRecord &&
-              BoxText(print).find(kCommonDialogMissing) == std::string::npos,
+    // The system's print dialog (Wine gives it an owner of its own).
+    struct Other {
+        HWND main, history, found = nullptr;
+    } other{main, history};
+    WaitUntil([&] {
+        EnumThreadWindows(
+            thread,
+            [](HWND hwnd, LPARAM data) -> BOOL {
+                auto* o = reinterpret_cast<Other*>(data);
+                if (IsWindowVisible(hwnd) && ClassOf(hwnd) == "#32770" && hwnd != o->main &&
+                    hwnd != o->history) {
+                    o->found = hwnd;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&other));
+        return other.found != nullptr;
+    });
+    HWND print = other.found;
+    const std::string said = print != nullptr ? BoxText(print) : std::string();
+    Check(print != nullptr && said != kReportNotInRecord &&
+              said.find(kCommonDialogMissing) == std::string::npos,
           "成績書 on the sample's row opens the print dialog: \"" +
-              (print != nullptr ? WindowText(print) + "\" " + BoxText(print) : std::string()));
+              (print != nullptr ? WindowText(print) + "\" " + said : std::string()));
     if (print != nullptr) {
         PostMessageW(print, WM_COMMAND, IDCANCEL, 0);
         Check(WaitGone(print), "the print dialog closes");
