@@ -146,6 +146,9 @@ constexpr std::array<MessageText, static_cast<std::size_t>(Msg::Count)> kMessage
     {Msg::RowNoRegister,
      "{1} {2} is named, but no register of instruments is set up in the settings: its certificate's corrections cannot be applied",
      "{1} {2} が指定されていますが、設定に器具の登録がないため、校正証明書の補正を適用できません"},
+    {Msg::RowDate, "date {1}: use YYYY-MM-DD, e.g. 2026-03-31", "試験日 {1}: 2026-03-31 のように年-月-日で指定してください"},
+    {Msg::RegisterUnreadable, "the register of instruments cannot be read past {1}; instruments not read are not registered",
+     "器具の登録を読めません（{1}）。読めなかった器具は登録されていないものとします"},
     {Msg::SampleTables, "its rows give different tables: {1}", "行によって表が違います: {1}"},
     {Msg::SampleOpaque, "its rows disagree on whether it is opaque", "不透明かどうかが行によって違います"},
     {Msg::SampleNoName, "rows without a sample name", "試料名のない行です"},
@@ -412,7 +415,10 @@ constexpr std::array<MessageText, static_cast<std::size_t>(Msg::Count)> kMessage
      "Gives each sample's density at 15 degC from its determinations, as a test\n"
      "report states it. FILE (or standard input) is a CSV file with the columns\n"
      "sample, table, and reading with temperature or density15 (or 試料, 油種,\n"
-     "読み値, 温度, 15℃密度), optionally opaque (yes or no). Rows are grouped by\n"
+     "読み値, 温度, 15℃密度), optionally opaque (yes or no), hydrometer and\n"
+     "thermometer (identifiers in the register of instruments of the user's\n"
+     "settings) and date (the test date, YYYY-MM-DD, default today; an instrument\n"
+     "past its certificate's valid-until date is refused). Rows are grouped by\n"
      "sample in the order they first appear; each determination is converted as\n"
      "convert does. Two within the repeatability r give their mean, else two more\n"
      "are needed; four give their mean when their range is within 3.6 r / 2.8,\n"
@@ -430,15 +436,17 @@ constexpr std::array<MessageText, static_cast<std::size_t>(Msg::Count)> kMessage
      "  --encoding  the file's encoding when no byte-order mark gives it:\n"
      "              {2} (default: from the bytes)\n"
      "A row naming a hydrometer or a thermometer is refused while no register of\n"
-     "instruments is set up. Exit status 0 when every sample has a result, 1 when\n"
-     "any is refused or needs two more determinations, 2 for usage, input or\n"
-     "output errors.\n",
+     "instruments is set up in the settings (the window's 試験所の設定). Exit\n"
+     "status 0 when every sample has a result, 1 when any is refused or needs two\n"
+     "more determinations, 2 for usage, input or output errors.\n",
      "使い方: densimo-cli report [--format csv|html] [--limit max=X|min=X]\n"
      "                           [--opaque] [--headings en|ja]\n"
      "                           [--encoding {1}] [ファイル]\n"
      "試料ごとの15℃密度を、試験成績書の規則に従って測定値から求めます。ファイル\n"
      "（省略時は標準入力）は列 試料・油種・読み値・温度（または 15℃密度）と、\n"
-     "必要なら 不透明（yes か no）を持つ CSV です（英語の見出しも可）。行は試料\n"
+     "必要なら 不透明（yes か no）、浮ひょう・温度計（設定の器具の登録の識別\n"
+     "番号）、試験日（年-月-日、省略時は今日。校正の有効期限を過ぎた器具は\n"
+     "受け付けません）を持つ CSV です（英語の見出しも可）。行は試料\n"
      "ごとに最初に現れた順にまとめ、各測定は convert と同じに換算します。2 回の\n"
      "差が繰返し精度 r 以内ならその平均、超えればさらに 2 回の測定が必要です。\n"
      "4 回の範囲が 3.6 r / 2.8 以内なら 4 回の平均、超えれば中央値です\n"
@@ -454,7 +462,8 @@ constexpr std::array<MessageText, static_cast<std::size_t>(Msg::Count)> kMessage
      "              合わせ、見出しが日本語なら日本語）\n"
      "  --encoding  バイト順マークのないファイルの文字コード: {2}\n"
      "              （省略時はバイトから判断）\n"
-     "浮ひょうや温度計を指定した行は、器具の登録が設定されるまで受け付けません。\n"
+     "浮ひょうや温度計を指定した行は、設定に器具の登録（画面の試験所の設定）が\n"
+     "あるまで受け付けません。\n"
      "終了ステータス: すべての試料に結果があれば 0、受け付けなかった試料や\n"
      "さらに 2 回の測定が必要な試料があれば 1、使い方・入力・出力の誤りは 2。\n"},
     {Msg::CorrectionOptionsHelp,

@@ -118,6 +118,8 @@ enum class Msg {
     RowOpaqueValue,
     RowReadingAndDensity15,
     RowNoRegister,
+    RowDate,
+    RegisterUnreadable,
     SampleTables,
     SampleOpaque,
     SampleNoName,

@@ -4,11 +4,15 @@
 #include "DensimoVersion.h"
 #include "Products.h"
 #include "QuantityNames.h"
+#include "ReplacementFile.h"
 #include "Report.h"
+#include "Settings.h"
 #include "Table.h"
 #include "TextFold.h"
 #include "Utf8.h"
 #include "Views.h"
+// The record's page of a sample; this directory has a header of that name.
+#include "../record/SampleReport.h"
 
 #include <algorithm>
 #include <array>
@@ -32,11 +36,34 @@ enum Column : std::size_t {
     kOpaque,
     kHydrometer,
     kThermometer,
+    kDate,
     kColumnCount
 };
-constexpr std::array<Quantity, kColumnCount> kColumnQuantities{
-    kQuantitySample,    kQuantityTable,  kQuantityReading,    kQuantityTemperature,
-    kQuantityDensity15, kQuantityOpaque, kQuantityHydrometer, kQuantityThermometer};
+// The test date (YYYY-MM-DD) is the report's alone: its names are here.
+constexpr QuantityName kDateNames{"date", "試験日", "", "", "", {"測定日", "日付"}};
+constexpr std::array<const QuantityName*, kColumnCount> kColumnNames{
+    &kQuantityNames[kQuantitySample],
+    &kQuantityNames[kQuantityTable],
+    &kQuantityNames[kQuantityReading],
+    &kQuantityNames[kQuantityTemperature],
+    &kQuantityNames[kQuantityDensity15],
+    &kQuantityNames[kQuantityOpaque],
+    &kQuantityNames[kQuantityHydrometer],
+    &kQuantityNames[kQuantityThermometer],
+    &kDateNames};
+
+// True when `normal` (a NormalName) names column `c`.
+bool NamesColumn(std::string_view normal, std::size_t c)
+{
+    const QuantityName& names = *kColumnNames[c];
+    for (std::string_view known :
+         {names.key, names.japanese, names.mainLabel, names.label, names.also[0], names.also[1]}) {
+        if (!known.empty() && normal == NormalName(known)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 // The columns written, one row a sample; the conformity only with a limit.
 enum Written : std::size_t {
@@ -76,24 +103,52 @@ constexpr std::array<WrittenHeading, kWrittenColumns> kWrittenHeadings{{
 constexpr std::array<std::string_view, 4> kYes{"YES", "Y", "1", "はい"};
 constexpr std::array<std::string_view, 4> kNo{"NO", "N", "0", "いいえ"};
 
-// The lab's register of instruments: the settings keep none yet, so a row
-// that names an instrument cannot take its certificate's corrections and is
-// refused, saying so (the core alone would say "not registered").
-const InstrumentRegister kNoRegister{};
-constexpr bool RegisterSetUp(const InstrumentRegister& instruments)
+// The lab's register of instruments, from the user's settings. Without one
+// a row that names an instrument cannot take its certificate's corrections
+// and is refused, saying so (the core alone would say "not registered").
+bool RegisterSetUp(const InstrumentRegister& instruments)
 {
     return !instruments.hydrometers.empty() || !instruments.thermometers.empty();
+}
+
+// What the report takes from the user's settings: the register (what
+// could be read of it) and the lab's name and address for the page's head.
+struct LabSettings {
+    Register instruments;
+    std::string labName, labAddress;
+};
+
+// The settings read once a run; a file, or a register the rows need, that
+// cannot be read is said on `err`, once.
+LabSettings ReadLabSettings(std::FILE* err, bool registerNeeded)
+{
+    LabSettings lab;
+    const std::filesystem::path file = settings::DefaultFile();
+    if (file.empty()) {
+        return lab;
+    }
+    const settings::Opened opened = settings::Open(file);
+    if (!opened.message.empty()) {
+        Say(err, {"report", files::Utf8FromPath(file), opened.message});
+    }
+    lab.labName = opened.settings.Get(settings::kLabName);
+    lab.labAddress = opened.settings.Get(settings::kLabAddress);
+    if (!registerNeeded) {
+        return lab;
+    }
+    ParsedRegister parsed = ParseRegister(opened.settings.Get(settings::kHydrometers),
+                                          opened.settings.Get(settings::kThermometers));
+    if (!parsed.message.empty()) {
+        Say(err,
+            {"report", files::Utf8FromPath(file), Tr(Msg::RegisterUnreadable, {parsed.message})});
+    }
+    lab.instruments = std::move(parsed.instruments);
+    return lab;
 }
 
 bool Japanese(Language language)
 {
     return language == Language::Japanese;
-}
-
-// A quantity's name in `language`: its key, or its Japanese name.
-std::string_view NameOf(Quantity q, Language language)
-{
-    return Japanese(language) ? kQuantityNames[q].japanese : kQuantityNames[q].key;
 }
 
 // "sample (試料), table (油種), ..." in the terminal's language.
@@ -137,13 +192,13 @@ Header FindHeader(std::string_view line, const ReportOptions& options)
         for (std::size_t i = 0; i < header.columns && header.problem.empty(); ++i) {
             const std::string name = NormalName(record.Field(i));
             for (std::size_t c = 0; c < kColumnCount; ++c) {
-                if (!NamesQuantity(name, kColumnQuantities[c])) {
+                if (!NamesColumn(name, c)) {
                     continue;
                 }
                 if (header.found[c]) {
-                    header.problem = Tr(Msg::ColumnTwice, {kQuantityNames[kColumnQuantities[c]].key,
-                                                           std::to_string(header.index[c] + 1),
-                                                           std::to_string(i + 1)});
+                    header.problem = Tr(Msg::ColumnTwice,
+                                        {kColumnNames[c]->key, std::to_string(header.index[c] + 1),
+                                         std::to_string(i + 1)});
                 }
                 header.found[c] = true;
                 header.index[c] = i;
@@ -260,6 +315,7 @@ struct Judged {
     std::vector<std::string> sampleProblems;
     std::vector<std::string> rowProblems;  // by row; "" for a row accepted
     Uncertainty uncertainty;               // when there is a result
+    Date firstDate, lastDate;              // the rows' test dates
 
     const SampleResult* Result() const
     {
@@ -299,7 +355,8 @@ std::optional<bool> YesOrNo(std::string_view cell)
     return std::nullopt;
 }
 
-Judged Judge(const Sample& sample, const Header& header, const ReportOptions& options)
+Judged Judge(const Sample& sample, const Header& header, const ReportOptions& options,
+             const InstrumentRegister& instruments, const Date& today)
 {
     const Language language = header.language;
     Judged judged;
@@ -315,11 +372,22 @@ Judged Judge(const Sample& sample, const Header& header, const ReportOptions& op
         const auto refuse = [&problem](std::string_view text) {
             problem.append(problem.empty() ? "" : "; ").append(text);
         };
+        const std::array<std::string, kColumnCount>& cell = row.cells;
+        const bool reading = !TrimBlanks(cell[kReading]).empty();
+        const bool density15 = !TrimBlanks(cell[kDensity15]).empty();
+        // A blank row is read as the file's reading column has it: no number.
+        // Every row gives one, so that the page shows each as it was given.
+        DeterminationInput& input = judged.inputs.emplace_back();
+        input.given =
+            reading || (!density15 && header.found[kReading]) ? Given::Reading : Given::Density15;
+        input.value = cell[input.given == Given::Reading ? kReading : kDensity15];
+        input.temperature = cell[kTemperature];
+        input.hydrometer = cell[kHydrometer];
+        input.thermometer = cell[kThermometer];
         if (!row.problem.empty()) {
             refuse(row.problem);
             continue;
         }
-        const std::array<std::string, kColumnCount>& cell = row.cells;
         if (const ProductInfo* table = FindProductLoosely(cell[kTable])) {
             if (std::find(tables.begin(), tables.end(), table) == tables.end()) {
                 tables.push_back(table);
@@ -335,28 +403,29 @@ Judged Judge(const Sample& sample, const Header& header, const ReportOptions& op
         } else {
             refuse(Text(language, Msg::RowOpaqueValue, {opaque}));
         }
-        const bool reading = !TrimBlanks(cell[kReading]).empty();
-        const bool density15 = !TrimBlanks(cell[kDensity15]).empty();
         if (reading && density15) {
             refuse(Text(language, Msg::RowReadingAndDensity15));
         }
-        // A blank row is read as the file's reading column has it: no number.
-        DeterminationInput input;
-        input.given =
-            reading || (!density15 && header.found[kReading]) ? Given::Reading : Given::Density15;
-        input.value = cell[input.given == Given::Reading ? kReading : kDensity15];
-        input.temperature = cell[kTemperature];
-        input.hydrometer = cell[kHydrometer];
-        input.thermometer = cell[kThermometer];
         for (const auto& [column, id] : {std::pair{kHydrometer, input.hydrometer},
                                          std::pair{kThermometer, input.thermometer}}) {
             const std::string_view named = TrimBlanks(id);
-            if (!named.empty() && !RegisterSetUp(kNoRegister)) {
+            if (!named.empty() && !RegisterSetUp(instruments)) {
+                const QuantityName& names = *kColumnNames[column];
                 refuse(Text(language, Msg::RowNoRegister,
-                            {NameOf(kColumnQuantities[column], language), named}));
+                            {Japanese(language) ? names.japanese : names.key, named}));
             }
         }
-        judged.inputs.push_back(input);
+        // The test date, today unless the row gives it: an instrument must be
+        // valid on each day it was used.
+        const std::string_view dateCell = TrimBlanks(cell[kDate]);
+        const std::optional<Date> date = dateCell.empty() ? today : ParseDate(dateCell);
+        if (!date) {
+            refuse(Text(language, Msg::RowDate, {dateCell}));
+        } else {
+            judged.firstDate =
+                judged.firstDate.year == 0 ? *date : std::min(judged.firstDate, *date);
+            judged.lastDate = std::max(judged.lastDate, *date);
+        }
     }
     if (tables.size() > 1) {
         std::vector<std::string_view> names;
@@ -381,7 +450,9 @@ Judged Judge(const Sample& sample, const Header& header, const ReportOptions& op
     input.product = judged.product->type;
     input.opaque = judged.opaque;
     input.determinations = judged.inputs;
-    input.instruments = kNoRegister;
+    input.instruments = instruments;
+    // The last day is the strictest for an instrument's validity.
+    input.testDate = judged.lastDate;
     judged.outcome = EvaluateSample(input);
     if (!judged.outcome->message.empty()) {
         judged.sampleProblems.emplace_back(judged.outcome->message);
@@ -395,13 +466,28 @@ Judged Judge(const Sample& sample, const Header& header, const ReportOptions& op
     return judged;
 }
 
+// What every sample of a run is judged with.
+struct Judging {
+    const Header& header;
+    const ReportOptions& options;
+    InstrumentRegister instruments;
+    Date today;
+
+    Judged operator()(const Sample& sample) const
+    {
+        return Judge(sample, header, options, instruments, today);
+    }
+};
+
 // ---------------------------------------------------------------- CSV
 
 // The header and a row a sample, each judged as it is written; true when
 // every sample has a result.
-bool WriteCsv(const std::vector<Sample>& samples, const Header& header,
-              const ReportOptions& options, const CsvInput& input, files::CsvWriter& writer)
+bool WriteCsv(const std::vector<Sample>& samples, const Judging& judging, const CsvInput& input,
+              files::CsvWriter& writer)
 {
+    const Header& header = judging.header;
+    const ReportOptions& options = judging.options;
     const Language language = header.language;
     const bool japanese = Japanese(language);
     if (input.format.bom) {
@@ -421,7 +507,7 @@ bool WriteCsv(const std::vector<Sample>& samples, const Header& header,
     writer.EndLine(input.lineEnd);
     bool all = true;
     for (std::size_t s = 0; s < samples.size() && !writer.Failed(); ++s) {
-        const Judged j = Judge(samples[s], header, options);
+        const Judged j = judging(samples[s]);
         all = all && j.HasResult();
         std::array<std::string, kWrittenColumns> cells{};
         cells[kWrittenSample] = samples[s].name;
@@ -470,187 +556,42 @@ bool WriteCsv(const std::vector<Sample>& samples, const Header& header,
 
 // ---------------------------------------------------------------- HTML
 
-// A4 portrait, one page a sample.
-constexpr std::string_view kHtmlHead =
-    "<!DOCTYPE html>\n"
-    "<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n<title>試験成績書</title>\n"
-    "<style>\n"
-    "@page { size: A4; margin: 18mm 16mm; }\n"
-    "body { font-family: \"IPAPGothic\", \"MS PGothic\", sans-serif; font-size: 10pt;"
-    " color: #000; background: #fff; margin: 0; }\n"
-    ".page + .page { break-before: page; page-break-before: always; }\n"
-    "h1 { font-size: 18pt; text-align: center; letter-spacing: 0.5em; margin: 0 0 6mm 0; }\n"
-    "h2 { font-size: 11pt; border-bottom: 0.5pt solid #000; margin: 6mm 0 2mm 0; }\n"
-    "table { border-collapse: collapse; width: 100%; }\n"
-    "th, td { border: 0.5pt solid #888; padding: 1mm 2mm; text-align: left;"
-    " vertical-align: top; }\n"
-    "th { background: #eef2f6; font-weight: normal; white-space: nowrap; width: 30mm; }\n"
-    "thead th { width: auto; text-align: center; }\n"
-    "td.figure { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }\n"
-    "p { margin: 1.5mm 0; }\n"
-    "p.result { font-size: 13pt; font-weight: bold; }\n"
-    "footer { margin-top: 10mm; border-top: 0.5pt solid #888; padding-top: 1mm;"
-    " font-size: 8pt; display: flex; justify-content: space-between; }\n"
-    "</style>\n</head>\n<body>\n";
-
-// Why the decision was made: the repeatability check of ISO 5725-6 5.2.
-std::string_view DecisionReason(Decision decision)
+// The sample's test report as the record's page states it; the refusals
+// made before the core saw the rows are put beside their rows.
+history::SampleReport ReportOf(const Sample& sample, const Judged& j, const ReportOptions& options,
+                               const LabSettings& lab, const std::string& issued)
 {
-    switch (decision) {
-        case Decision::MeanOfTwo:
-            return "2 回の差が r 以内のため、2 回の平均を結果とします。";
-        case Decision::TwoMoreNeeded:
-            return "2 回の差が r を超えるため、さらに 2 回測定し、4 回の結果から求めます。";
-        case Decision::MeanOfFour:
-            return "4 回の範囲が臨界範囲 CR0.95(4) 以内のため、4 回の平均を結果とします。";
-        case Decision::MedianOfFour:
-            return "4 回の範囲が臨界範囲 CR0.95(4) を超えるため、4 回の中央値を結果とします。";
+    SampleInput input;
+    input.product = j.product != nullptr ? j.product->type : -1;
+    input.opaque = j.opaque;
+    input.testDate = j.lastDate;
+    input.determinations = j.inputs;
+    input.instruments = lab.instruments.View();
+    history::ReportContext context;
+    context.sample = sample.name;
+    context.labName = lab.labName;
+    context.labAddress = lab.labAddress;
+    context.issued = issued;
+    context.limit = options.limit;
+    context.uncertaintyFrom = history::ReportContext::UncertaintyFrom::Precision;
+    for (const Row& row : sample.rows) {
+        context.lines.push_back(static_cast<int>(std::min<long long>(row.line, 2'000'000'000)));
     }
-    return {};
-}
-
-void Cell(std::string& out, std::string_view tag, std::string_view text,
-          std::string_view attributes = {})
-{
-    out.append("<").append(tag).append(attributes).append(">");
-    history::AppendHtml(out, text);
-    out.append("</").append(tag).append(">");
-}
-
-void FactRow(std::string& out, std::string_view heading, std::string_view text)
-{
-    out.append("<tr>");
-    Cell(out, "th", heading);
-    Cell(out, "td", text);
-    out.append("</tr>\n");
-}
-
-// The determinations, each as read and as converted.
-void Determinations(std::string& out, const Sample& sample, const Judged& j)
-{
-    out.append(
-        "<h2>測定値</h2>\n<table>\n<thead><tr><th>回</th><th>行</th>"
-        "<th>浮ひょう読み値 (g/cm³)</th><th>試料温度 (℃)</th><th>15℃密度 (g/cm³)</th>"
-        "<th>備考</th></tr></thead>\n<tbody>\n");
-    for (std::size_t i = 0; i < sample.rows.size(); ++i) {
-        const Row& row = sample.rows[i];
-        const DeterminationOutcome* done = j.outcome && i < j.outcome->determinations.size()
-                                               ? &j.outcome->determinations[i]
-                                               : nullptr;
-        const bool given = done != nullptr ? done->row.given == Given::Density15
-                                           : TrimBlanks(row.cells[kReading]).empty() &&
-                                                 !TrimBlanks(row.cells[kDensity15]).empty();
-        // As read: the numbers as the procedure read them, else as typed.
-        const auto read = [done](std::string_view figure, std::string_view typed) {
-            return done != nullptr && !figure.empty() ? figure : TrimBlanks(typed);
-        };
-        std::string note = j.rowProblems[i];
-        std::string density15;
-        if (given) {
-            density15 = read(done != nullptr ? done->figures.valueRead : "", row.cells[kDensity15]);
-            note = note.empty() ? "15℃密度として記入" : note;
+    const SampleOutcome none;
+    history::SampleReport report = MakeReport(input, j.outcome ? *j.outcome : none, context);
+    if (!j.outcome) {
+        for (std::size_t i = 0; i < report.determinations.size() && i < j.rowProblems.size(); ++i) {
+            if (!j.rowProblems[i].empty()) {
+                report.determinations[i].note = j.rowProblems[i];
+                report.determinations[i].density15.clear();
+            }
         }
-        if (done != nullptr && done->Accepted()) {
-            density15 = DecimalText(done->density15, kReadingPlaces);
-        }
-        out.append("<tr>");
-        Cell(out, "td", std::to_string(i + 1), " class=\"figure\"");
-        Cell(out, "td", std::to_string(row.line), " class=\"figure\"");
-        Cell(
-            out, "td",
-            given ? "―" : read(done != nullptr ? done->figures.valueRead : "", row.cells[kReading]),
-            " class=\"figure\"");
-        Cell(out, "td",
-             given ? "―"
-                   : read(done != nullptr ? done->figures.temperatureRead : "",
-                          row.cells[kTemperature]),
-             " class=\"figure\"");
-        Cell(out, "td", density15, " class=\"figure\"");
-        Cell(out, "td", note);
-        out.append("</tr>\n");
+        report.problems = j.sampleProblems;
     }
-    out.append("</tbody>\n</table>\n");
-}
-
-void Page(std::string& out, const Sample& sample, const Judged& j, const ReportOptions& options,
-          std::size_t page, std::size_t pages, const std::string& date)
-{
-    out.append("<div class=\"page\">\n<h1>試験成績書</h1>\n<table>\n");
-    FactRow(out, "試料", sample.name);
-    FactRow(out, "試験項目", "15℃における密度");
-    FactRow(out, "試験方法", "JIS K 2249-2 浮ひょう法");
-    const std::string table =
-        j.product != nullptr
-            ? "JIS K 2249 " + std::string(j.product->heading) +
-                  "（ASTM D1250-80 による計算、ガラス製浮ひょうの熱膨張の補正を含む）"
-            : "不明";
-    FactRow(out, "換算表", table);
-    FactRow(out, "試料の状態", j.opaque ? "不透明（メニスカスの上端で読み取り）" : "透明");
-    out.append("</table>\n");
-    Determinations(out, sample, j);
-
-    const SampleResult* result = j.Result();
-    if (result != nullptr) {
-        const PrecisionFigures& precision = j.outcome->precision;
-        const bool four = sample.rows.size() == 4;
-        out.append("<h2>精度の確認</h2>\n<table>\n");
-        FactRow(out, "繰返し精度 r",
-                ExactDensityText(precision.repeatability) + " g/cm³（ISO 3675、" +
-                    (j.opaque ? "不透明" : "透明") + "な試料）");
-        FactRow(out, four ? "4 回の範囲" : "2 回の差",
-                DecimalText(result->spread, kReadingPlaces) + " g/cm³");
-        if (four) {
-            FactRow(out, "臨界範囲",
-                    "CR0.95(4) = 3.6 × r / 2.8 = 3.6 × " +
-                        ExactDensityText(precision.repeatability) + " / 2.8 g/cm³（ISO 5725-6）");
-        }
-        FactRow(out, "判定",
-                std::string(DecisionText(result->decision, true)) + "：" +
-                    std::string(DecisionReason(result->decision)));
-        out.append("</table>\n");
+    if (j.firstDate.year != 0 && j.firstDate != j.lastDate) {
+        report.testDate = DateText(j.firstDate) + "～" + DateText(j.lastDate);
     }
-
-    out.append("<h2>結果</h2>\n");
-    if (j.HasResult()) {
-        Cell(out, "p",
-             "15℃における密度　" + result->grams + " g/cm³（" + result->kilograms + " kg/m³）",
-             " class=\"result\"");
-        out.append("\n");
-        Cell(out, "p", j.uncertainty.japanese);
-        out.append("\n");
-    } else if (result != nullptr) {
-        Cell(out, "p", "結果はまだありません。", " class=\"result\"");
-        out.append("\n");
-    } else {
-        // The sample's own refusals here; a determination's beside it above.
-        Cell(out, "p",
-             j.sampleProblems.empty() ? "結果なし（受け付けなかった測定は測定値の備考のとおり）"
-                                      : "結果なし",
-             " class=\"result\"");
-        out.append("\n");
-        for (const std::string& problem : j.sampleProblems) {
-            Cell(out, "p", problem);
-            out.append("\n");
-        }
-    }
-
-    out.append("<h2>規格への適合性</h2>\n");
-    if (!j.HasResult()) {
-        Cell(out, "p", "結果がないため、判定していません。");
-    } else if (!options.limit) {
-        Cell(out, "p", "規格値の指定がないため、判定していません。");
-    } else {
-        const Conformity c =
-            CheckConformity(result->density15, *options.limit, j.outcome->precision);
-        Cell(out, "p", ConformityText(c.conforms, true), " class=\"result\"");
-        out.append("\n");
-        Cell(out, "p", c.japanese);
-    }
-    out.append("\n<footer><span>Densimo " DENSIMO_VERSION "　発行日 ");
-    out.append(date);
-    out.append("</span><span>");
-    out.append(std::to_string(page)).append(" / ").append(std::to_string(pages));
-    out.append("</span></footer>\n</div>\n");
+    return report;
 }
 
 }  // namespace
@@ -674,29 +615,40 @@ int RunReport(std::FILE* in, std::string_view inputName, std::FILE* out, std::FI
     if (const int ended = InputEnded(input, records, "report", inputName, err); ended != kExitOk) {
         return ended;
     }
-    // Each sample is judged as it is written: only the rows are held.
+    // The settings only for the page's head or the register a row names: a
+    // CSV run without instruments never reads them.
+    const bool named = std::any_of(samples.begin(), samples.end(), [](const Sample& sample) {
+        return std::any_of(sample.rows.begin(), sample.rows.end(), [](const Row& row) {
+            return !TrimBlanks(row.cells[kHydrometer]).empty() ||
+                   !TrimBlanks(row.cells[kThermometer]).empty();
+        });
+    });
+    const LabSettings lab = named || options.html ? ReadLabSettings(err, named) : LabSettings{};
+    const std::string today = PageDate();
+    const Judging judging{header, options, lab.instruments.View(),
+                          ParseDate(today).value_or(Date{})};
     bool all = true;
     bool written = false;
     int error = 0;
     if (options.html) {
-        files::OutputBuffer buffer(out);
-        const std::string date = PageDate();
-        buffer.Raw(kHtmlHead);
-        for (std::size_t s = 0; s < samples.size() && !buffer.Failed(); ++s) {
-            const Judged judged = Judge(samples[s], header, options);
+        std::vector<history::SampleReport> reports;
+        reports.reserve(samples.size());
+        for (const Sample& sample : samples) {
+            const Judged judged = judging(sample);
             all = all && judged.HasResult();
-            Page(buffer.Buffer(), samples[s], judged, options, s + 1, samples.size(), date);
-            buffer.EndLine({});
+            reports.push_back(ReportOf(sample, judged, options, lab, today));
         }
-        buffer.Raw("</body>\n</html>\n");
+        files::OutputBuffer buffer(out);
+        buffer.Raw(history::ReportHtml(reports));
         written = buffer.Flush();
         error = buffer.Error();
     } else {
+        // Each sample is judged as it is written: only the rows are held.
         files::CsvWriter writer(out, header.separator);
         if (input.format.encoding != files::Encoding::Utf8) {
             writer.SetEncoder(std::move(input.encoder));
         }
-        all = WriteCsv(samples, header, options, input, writer);
+        all = WriteCsv(samples, judging, input, writer);
         written = writer.Flush();
         error = writer.Error();
     }

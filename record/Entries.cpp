@@ -1,5 +1,6 @@
 #include "Entries.h"
 
+#include "SampleReport.h"
 #include "Times.h"
 
 #include <algorithm>
@@ -98,8 +99,9 @@ std::vector<Entry> Entries(const std::vector<Record>& records)
             }
             continue;
         }
+        // A row's own sample name (a sample's determinations) until amended.
         byId.emplace(record.id, entries.size());
-        entries.push_back({record, {}, {}});
+        entries.push_back({record, record.sample, {}});
     }
     return entries;
 }
@@ -121,7 +123,10 @@ std::string_view EntryColumn::Shown(std::string_view text) const
         return text;
     }
     // A figure outside the calculator's range is no density at 15 degC.
-    return text == kVolume ? "容量換算" : text == kUnconverted ? "換算範囲外" : "15℃密度";
+    return text == kVolume        ? "容量換算"
+           : text == kUnconverted ? "換算範囲外"
+           : text == kSample      ? "試験成績書"
+                                  : "15℃密度";
 }
 
 std::span<const EntryColumn> EntryColumns()

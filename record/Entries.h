@@ -16,15 +16,17 @@
 
 namespace densimo::history {
 
-// A record with what its amendments say: the latest sample name and remarks.
+// A record with what its amendments say: the latest sample name (the row's
+// own until amended: a sample's determinations carry it) and remarks.
 struct Entry {
     Record record;
     std::string sample;
     std::string remarks;
 };
 
-// The determinations of `records` (density and volume rows), each with its
-// amendments applied, in file order (oldest first).
+// The determinations of `records` (density and volume rows) and the
+// samples' reports (sample rows), each with its amendments applied, in file
+// order (oldest first).
 std::vector<Entry> Entries(const std::vector<Record>& records);
 
 // An entry's texts by slot: the record's fields in file order (the format

@@ -32,7 +32,7 @@ inline constexpr std::string_view kUnconverted = "unconverted";
 
 struct Record {
     std::string id;           // unique: time, process and a counter
-    std::string type;         // kDensity, kUnconverted, kVolume or kAmend
+    std::string type;         // kDensity, kUnconverted, kVolume, kAmend or kSample
     std::string time;         // local time with offset, ISO 8601 ("2026-12-12T09:30:05+09:00")
     std::string user;         // the operating system's user name
     std::string version;      // the program's version
@@ -48,8 +48,8 @@ struct Record {
     std::string volume15;  // volume only: the volume at 15 degC
     std::string massVacuum, weightAir;
     std::string refersTo;  // amend: the id of the record amended
-    std::string sample;    // 試料名 (amend)
-    std::string remarks;   // 備考 (amend)
+    std::string sample;    // 試料名 (amend; a sample row and its determinations)
+    std::string remarks;   // 備考 (amend); a sample row: its report's facts
 
     bool operator==(const Record&) const = default;
 };

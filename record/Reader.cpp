@@ -208,7 +208,7 @@ ReadProblems ForEachEntry(const std::filesystem::path& directory,
             entry.sample = found->second.first;
             entry.remarks = found->second.second;
         } else {
-            entry.sample.clear();
+            entry.sample = entry.record.sample;  // its own until amended
             entry.remarks.clear();
         }
         each(entry);
@@ -227,7 +227,7 @@ ReadProblems LoadEntries(const std::filesystem::path& directory, EntryStore& sto
         if (IsAmendment(row, scratch)) {
             Note(notes, row, scratch);
         } else {
-            store.Add(row, {}, {});
+            store.Add(row, TextOf(row[kSampleColumn], scratch), {});
         }
     });
     if (!notes.empty()) {

@@ -37,6 +37,8 @@ struct ReportInstrument {
     std::string detail;       // hydrometer: "L50、15 ℃、目量 0.0005 g/cm³"; else ""
     std::string certificate;  // the certificate's number
     std::string validUntil;   // YYYY-MM-DD
+
+    bool operator==(const ReportInstrument&) const = default;
 };
 
 // One determination as the page shows it.
@@ -49,6 +51,8 @@ struct ReportDetermination {
     std::string corrections;      // the corrections applied (AppliedText) or ""
     std::string density15;        // "0.8604" or "" when refused
     std::string note;             // a refusal, or "15℃密度として記入"
+
+    bool operator==(const ReportDetermination&) const = default;
 };
 
 struct SampleReport {

@@ -7,11 +7,13 @@
 #pragma once
 
 #include "Instruments.h"
+#include "SampleRules.h"
 
 #include <array>
 #include <cstddef>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace densimo::test {
 
@@ -36,6 +38,14 @@ inline constexpr ThermometerTexts kThermometers[] = {
     {"T-1", "C-2025-0201", "2026-03-31", kT1Points},
     {"T-2", "C-2025-0202", "2027-12-31", kT2Points},
 };
+
+// The register read from its text (RegisterText, below), as the settings'
+// register is read.
+inline std::string RegisterText(bool hydrometers);
+inline Register CaseRegister()
+{
+    return ParseRegister(RegisterText(true), RegisterText(false)).instruments;
+}
 
 // A certificate's correction where a reading or temperature falls: between
 // two points (linear, rounded half away from zero to 0.0001 g/cm3 or
@@ -180,6 +190,23 @@ inline constexpr SampleCase kSampleCases[] = {
      {{{"0.8500"}, {"0.8500"}, {"0.8500"}}}, nullptr, "", "", "測定は 2 回分か 4 回分を入力してください"},
 };
 // clang-format on
+
+// A case's determinations as the core takes them (views of the case's texts).
+inline std::vector<DeterminationInput> CaseInputs(const SampleCase& c)
+{
+    std::vector<DeterminationInput> inputs;
+    for (std::size_t i = 0; i < c.count; ++i) {
+        const DeterminationTexts& t = c.determinations[i];
+        DeterminationInput d;
+        d.given = t.temperature == nullptr ? Given::Density15 : Given::Reading;
+        d.value = t.value;
+        d.temperature = t.temperature == nullptr ? "" : t.temperature;
+        d.hydrometer = t.hydrometer;
+        d.thermometer = t.thermometer;
+        inputs.push_back(d);
+    }
+    return inputs;
+}
 
 // ------------------------------------------------- uncertainty, conformity
 

@@ -13,6 +13,7 @@
 #include "Products.h"
 #include "SampleCases.h"
 #include "SampleRules.h"
+#include "Settings.h"
 #include "Table.h"
 #include "TemperatureTexts.h"
 #include "Utf8.h"
@@ -1741,7 +1742,7 @@ using densimo::test::SampleCase;
 
 // The columns a report's file gives, in this order.
 constexpr const char* kReportHeader =
-    "sample,table,reading,temperature,density15,opaque,hydrometer,thermometer\n";
+    "sample,table,reading,temperature,density15,opaque,hydrometer,thermometer,date\n";
 
 // A shared sample case as rows of a report's file (in kReportHeader's
 // columns), one a determination, named `name`.
@@ -1760,6 +1761,7 @@ std::vector<std::string> CaseRows(const SampleCase& c, const std::string& name)
             c.opaque ? "yes" : "no",
             d.hydrometer,
             d.thermometer,
+            c.testDate,
         };
         std::string row;
         for (const std::string_view field : fields) {
@@ -1780,8 +1782,7 @@ std::vector<std::vector<std::string>> ReportRows(const std::string& csv)
     return rows;
 }
 
-// The first instrument a case names: the register is not set up, so a row
-// naming one is refused with that said.
+// The first instrument a case names ("hydrometer H-20"), or "".
 std::string FirstInstrument(const SampleCase& c)
 {
     for (std::size_t i = 0; i < c.count; ++i) {
@@ -1795,8 +1796,43 @@ std::string FirstInstrument(const SampleCase& c)
     return {};
 }
 
-// What a case's row of the report holds: its decision and result, or its
-// refusal (after "line N: " for a determination's).
+// The user's settings in a folder of the test's own (DENSIMO_SETTINGS_DIR)
+// holding `settings` as text, or none when null; gone at the end.
+class SettingsFolder {
+public:
+    explicit SettingsFolder(const std::string* settings)
+        : m_dir(std::filesystem::path(::testing::TempDir()) /
+                ("densimo-settings-" + densimo::history::NewId()))
+    {
+        std::filesystem::create_directories(m_dir);
+        if (settings != nullptr) {
+            std::ofstream(m_dir / "settings.ini", std::ios::binary) << *settings;
+        }
+        SetEnvironment("DENSIMO_SETTINGS_DIR", m_dir.string().c_str());
+    }
+    ~SettingsFolder()
+    {
+        SetEnvironment("DENSIMO_SETTINGS_DIR", nullptr);
+        std::filesystem::remove_all(m_dir);
+    }
+    SettingsFolder(const SettingsFolder&) = delete;
+    SettingsFolder& operator=(const SettingsFolder&) = delete;
+
+private:
+    std::filesystem::path m_dir;
+};
+
+// The shared register as the lab's settings keep it.
+std::string RegisterSettings()
+{
+    densimo::settings::Settings settings;
+    EXPECT_TRUE(settings.Set(densimo::settings::kHydrometers, densimo::test::RegisterText(true)));
+    EXPECT_TRUE(settings.Set(densimo::settings::kThermometers, densimo::test::RegisterText(false)));
+    return densimo::settings::Format(settings);
+}
+
+// What a case's row of the report holds, the register set up: its decision
+// and result, or its refusal (after "line N: " for a determination's).
 void ExpectCaseRow(const SampleCase& c, const std::vector<std::string>& row)
 {
     SCOPED_TRACE(c.name);
@@ -1805,15 +1841,6 @@ void ExpectCaseRow(const SampleCase& c, const std::vector<std::string>& row)
     EXPECT_EQ(row[1], densimo::kProducts[static_cast<std::size_t>(c.product)].name);
     EXPECT_EQ(row[2], std::to_string(c.count));
     const std::string& message = row[9];
-    if (const std::string instrument = FirstInstrument(c); !instrument.empty()) {
-        EXPECT_TRUE(message.starts_with("line ") &&
-                    message.find(": " + instrument +
-                                 " is named, but no register of instruments is set up") !=
-                        std::string::npos)
-            << message;
-        EXPECT_EQ(row[5], "");
-        return;
-    }
     if (c.decision == nullptr) {
         EXPECT_TRUE(message == c.message || (message.starts_with("line ") &&
                                              message.ends_with(std::string(": ") + c.message)))
@@ -1838,6 +1865,8 @@ void ExpectCaseRow(const SampleCase& c, const std::vector<std::string>& row)
 // status 0 only when there is a result.
 TEST(CliReport, EachSharedCaseGivesTheCoresDecisionOrRefusal)
 {
+    const std::string settings = RegisterSettings();
+    const SettingsFolder folder(&settings);
     for (const SampleCase& c : densimo::test::kSampleCases) {
         std::string file = kReportHeader;
         for (const std::string& row : CaseRows(c, c.name)) {
@@ -1850,16 +1879,79 @@ TEST(CliReport, EachSharedCaseGivesTheCoresDecisionOrRefusal)
                                                      "r", "decision", "density15", "density15_kgm3",
                                                      "uncertainty", "message"}));
         ExpectCaseRow(c, rows[1]);
-        const bool result = c.decision != nullptr && *c.grams != '\0' && FirstInstrument(c).empty();
+        const bool result = c.decision != nullptr && *c.grams != '\0';
         EXPECT_EQ(run.status, result ? 0 : 1) << c.name;
         EXPECT_EQ(run.err, "") << c.name;
+        // The page names each instrument used with its certificate and its
+        // "valid until", and states the result or the refusal.
+        const CliRun page = RunWith({"report", "--format", "html"}, file);
+        EXPECT_EQ(page.status, run.status) << c.name;
+        for (const densimo::HydrometerTexts& h : densimo::test::kHydrometers) {
+            const densimo::Register instruments = densimo::test::CaseRegister();
+            bool used = false;
+            for (std::size_t i = 0; i < c.count; ++i) {
+                const densimo::Hydrometer* found =
+                    instruments.View().FindHydrometer(c.determinations[i].hydrometer);
+                used = used || (found != nullptr && found->id == h.id);
+            }
+            EXPECT_EQ(
+                page.out.find("<td>" + std::string(h.certificate) + "</td>") != std::string::npos,
+                used)
+                << c.name << " " << h.id;
+        }
+        EXPECT_NE(page.out.find(*c.grams != '\0'       ? std::string(c.grams) + " g/cm³"
+                                : c.message != nullptr ? std::string(c.message)
+                                                       : std::string("結果はまだありません")),
+                  std::string::npos)
+            << c.name;
     }
+}
+
+// Without a register in the settings a row naming an instrument is refused,
+// saying so; a register the settings cannot read is said once on standard
+// error, and its instruments are not registered.
+TEST(CliReport, InstrumentsNeedARegisterInTheSettings)
+{
+    const SampleCase& c = *std::find_if(
+        std::begin(densimo::test::kSampleCases), std::end(densimo::test::kSampleCases),
+        [](const SampleCase& each) { return !FirstInstrument(each).empty(); });
+    std::string file = kReportHeader;
+    for (const std::string& name : {std::string(c.name), std::string("second")}) {
+        for (const std::string& row : CaseRows(c, name)) {
+            file += row;
+        }
+    }
+    const std::string damaged = "[register]\nhydrometers=H-20, L50\n";
+    for (const std::string* settings : {static_cast<const std::string*>(nullptr), &damaged}) {
+        const SettingsFolder folder(settings);
+        const CliRun run = RunWith({"report"}, file);
+        EXPECT_EQ(run.status, 1);
+        const std::vector<std::vector<std::string>> rows = ReportRows(run.out);
+        ASSERT_EQ(rows.size(), 3U) << run.out << run.err;
+        EXPECT_NE(rows[1][9].find(": " + FirstInstrument(c) +
+                                  " is named, but no register of instruments is set up"),
+                  std::string::npos)
+            << rows[1][9];
+        // Said once a run, whatever the number of rows naming instruments.
+        const std::size_t lines =
+            static_cast<std::size_t>(std::count(run.err.begin(), run.err.end(), '\n'));
+        EXPECT_EQ(lines, settings == nullptr ? 0U : 1U) << run.err;
+    }
+    // A date that is no date refuses its row.
+    const CliRun date = RunWith({"report"},
+                                "sample,table,density15,date\nA,1B,0.8500,2026-02-29\n"
+                                "A,1B,0.8500,\n");
+    const std::vector<std::vector<std::string>> rows = ReportRows(date.out);
+    ASSERT_EQ(rows.size(), 2U);
+    EXPECT_EQ(rows[1][9], "line 2: date 2026-02-29: use YYYY-MM-DD, e.g. 2026-03-31");
 }
 
 // The cases in one file, their rows dealt out in turn: one row a sample, in
 // the order each first appears, whatever rows lie between.
 TEST(CliReport, GroupsRowsBySampleInTheOrderTheyFirstAppear)
 {
+    const std::string settings = RegisterSettings();
+    const SettingsFolder folder(&settings);
     std::vector<std::vector<std::string>> cases;
     for (const SampleCase& c : densimo::test::kSampleCases) {
         cases.push_back(CaseRows(c, c.name));
@@ -2043,6 +2135,8 @@ TEST(CliReport, UsageAndInputErrorsExitWith2AndSaySo)
 // the date and "n / N".
 TEST(CliReport, PrintsOnePageASampleWithEveryStatementOfTheReport)
 {
+    const std::string lab = "[lab]\nname=デンシモ分析センター\naddress=東京都港区 1-2-3\n";
+    const SettingsFolder folder(&lab);
     SetEnvironment("SOURCE_DATE_EPOCH", "1796947200");  // 2026-12-11
     const std::string file =
         "sample,table,reading,temperature,density15\n"
@@ -2065,6 +2159,12 @@ TEST(CliReport, PrintsOnePageASampleWithEveryStatementOfTheReport)
     EXPECT_NE(html.find("size: A4"), std::string::npos);
     EXPECT_EQ(count("<div class=\"page\">"), 3U);
     EXPECT_EQ(count("<h1>試験成績書</h1>"), 3U);
+    // The lab's name and address from the settings, above the title.
+    EXPECT_EQ(
+        count("<p class=\"lab\">デンシモ分析センター</p>\n<p class=\"lab\">東京都港区 1-2-3</p>\n"
+              "<h1>"),
+        3U);
+    EXPECT_EQ(count("<th>試験日</th><td>2026-12-11</td>"), 3U);
     EXPECT_EQ(count("JIS K 2249-2 浮ひょう法"), 3U);
     EXPECT_EQ(count("JIS K 2249 表1B 燃料油（ASTM D1250-80 による計算"), 3U);
     EXPECT_EQ(count("Densimo " DENSIMO_VERSION "　発行日 2026-12-11"), 3U);

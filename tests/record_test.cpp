@@ -626,7 +626,9 @@ std::string ReadBack(const fs::path& dir)
 // never closed and one closed by a later row, a last row cut short, and
 // files that are not read. The expected text is what the previous code's
 // readers made of it: every reader now must make the same, field for field,
-// in the same order, with the same notes and the same line numbers.
+// in the same order, with the same notes and the same line numbers, but for
+// one thing: a row's own sample name (a sample's determinations carry it)
+// is now its entry's name until an amendment gives another.
 TEST(RecordReadBack, AFolderWrittenByThePreviousVersionReadsBackTheSame)
 {
     const fs::path dir = fs::path(DENSIMO_TEST_DATA) / "record-folder";

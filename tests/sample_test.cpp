@@ -47,18 +47,7 @@ densimo::Date DateOf(const char* text)
 
 std::vector<densimo::DeterminationInput> Inputs(const densimo::test::SampleCase& c)
 {
-    std::vector<densimo::DeterminationInput> inputs;
-    for (std::size_t i = 0; i < c.count; ++i) {
-        const densimo::test::DeterminationTexts& t = c.determinations[i];
-        densimo::DeterminationInput d;
-        d.given = t.temperature == nullptr ? densimo::Given::Density15 : densimo::Given::Reading;
-        d.value = t.value;
-        d.temperature = t.temperature == nullptr ? "" : t.temperature;
-        d.hydrometer = t.hydrometer;
-        d.thermometer = t.thermometer;
-        inputs.push_back(d);
-    }
-    return inputs;
+    return densimo::test::CaseInputs(c);
 }
 
 // ------------------------------------------------------------- the result

@@ -238,3 +238,48 @@ TEST_F(SettingsTest, ARecordFolderThatCannotBeWrittenLosesNothing)
 }
 
 }  // namespace
+
+namespace {
+
+// The report's keys: each default passes its own rule, and each rule takes
+// what the lab window keeps and refuses what would make a wrong report.
+TEST(SettingsKeys, TheReportsKeysAndTheirRules)
+{
+    for (const settings::Key* key : settings::kKeys) {
+        EXPECT_TRUE(key->accepts(key->fallback)) << key->section << "/" << key->name;
+    }
+    struct RuleCase {
+        const settings::Key* key;
+        const char* value;
+        bool accepted;
+    };
+    const RuleCase cases[] = {
+        {&settings::kUncertainty, "own", true},
+        {&settings::kUncertainty, "yes", false},
+        {&settings::kOwnUncertainty, "0.0009", true},
+        {&settings::kOwnUncertainty, "0", false},
+        {&settings::kRepeatabilityOpaque, "0.0007", true},
+        {&settings::kRepeatabilityOpaque, "0,0007", false},
+        {&settings::kReproducibilityTransparent, "0.02", false},
+        {&settings::kHydrometers,
+         "H-1, L50, 15, 0.0005, C-1, 2027-03-31, 0.8:0 | "
+         "H-2, L50, 20, 0.001, C-2, 2027-03-31, 0.8:0",
+         true},
+        {&settings::kHydrometers, "H-1, L50, 15, 0.0005, C-1, 2027-03-31", false},
+        {&settings::kThermometers, "T-1, C-3, 2027-03-31, 0:+0.1", true},
+        {&settings::kThermometers, "T-1, C-3, 2027-03-32, 0:+0.1", false},
+    };
+    for (const RuleCase& c : cases) {
+        settings::Settings s;
+        EXPECT_EQ(s.Set(*c.key, c.value), c.accepted) << c.key->name << " = " << c.value;
+        EXPECT_EQ(s.Get(*c.key), c.accepted ? std::string_view(c.value) : c.key->fallback);
+    }
+    // A register line the rules refuse in the file: named, and no register.
+    std::string problem;
+    const settings::Settings read =
+        settings::Parse("[register]\nthermometers=T-1, C-3, 2027-03-31\n", &problem);
+    EXPECT_EQ(problem, "2 行目");
+    EXPECT_EQ(read.Get(settings::kThermometers), "");
+}
+
+}  // namespace

@@ -28,6 +28,16 @@ printf '%s\n' sample,table,reading,temperature,density15 'S-1,1B,0.8500,30,' 'S-
     'S-2,1B,0.8500,30,' 'S-2,1B,0.8510,30,' '<S&3>,1B,0.6000,30,' '<S&3>,1B,0.8500,30,' |
     "$cli" report --format html --limit max=0.8600 >"$work/report.html" || [ $? -eq 1 ]
 grep -q '<span>3 / 3</span>' "$work/report.html" || { echo "no report page to check" >&2; exit 1; }
+# And one with the register's instruments: their table and each row's corrections.
+mkdir -p "$work/settings"
+printf '%s\n' '[register]' \
+    'hydrometers=H-20, L50, 20, 0.0005, C-2025-0117, 2026-03-31, 0.8000:+0.0005 0.9000:+0.0009' \
+    'thermometers=T-1, C-2025-0201, 2026-03-31, 0:+0.20 50:+0.70' >"$work/settings/settings.ini"
+printf '%s\n' sample,table,reading,temperature,opaque,hydrometer,thermometer,date \
+    'S-4,1B,0.8486,29.5,yes,H-20,T-1,2026-03-31' 'S-4,1B,0.8489,29.5,yes,H-20,T-1,2026-03-30' |
+    DENSIMO_SETTINGS_DIR="$work/settings" "$cli" report --format html >"$work/report-instruments.html"
+grep -q 'C-2025-0117' "$work/report-instruments.html" || { echo "no instruments to check" >&2; exit 1; }
+rm -r "$work/settings"
 cp "$root/doc/manual-ja.html" "$work/manual-ja.html"  # the user's manual too
 java -jar "$jar" --errors-only "$work"/*.html
 echo "HTML tables, the report and the manual valid (Nu checker)"
