@@ -1205,6 +1205,22 @@ void CheckSampleWindow(DWORD thread, HWND main)
     SendMessageW(hydrometers, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(item));
     Check(Narrow(item).rfind(samples::kHydrometers[0].id, 0) == 0,
           "the first hydrometer's item: " + Narrow(item));
+    // The open list shows the item whole, wider than the closed list.
+    {
+        HDC dc = GetDC(hydrometers);
+        HGDIOBJ font = SelectObject(
+            dc, reinterpret_cast<HGDIOBJ>(SendMessageW(hydrometers, WM_GETFONT, 0, 0)));
+        SIZE size{};
+        GetTextExtentPoint32W(dc, item, static_cast<int>(std::wcslen(item)), &size);
+        SelectObject(dc, font);
+        ReleaseDC(hydrometers, dc);
+        RECT closed{};
+        GetWindowRect(hydrometers, &closed);
+        const auto open = SendMessageW(hydrometers, CB_GETDROPPEDWIDTH, 0, 0);
+        Check(open > size.cx && size.cx > closed.right - closed.left,
+              "the open list shows the instrument whole: " + std::to_string(open) + " px for " +
+                  std::to_string(size.cx));
+    }
 
     const samples::SampleCase& c = CaseNamed("readings with the certificates' corrections");
     if (!JudgeCase(thread, sample, c)) {
@@ -1506,7 +1522,10 @@ void CheckReportPage(const densimo::history::SampleReport& report)
 // at `dpi`, drawn as the printer draws it.
 bool SavePage(const densimo::history::SampleReport& report, int dpi, const std::wstring& file)
 {
-    const PageBitmap page = DrawPage(densimo::history::LayoutReport(report, 1, 1), dpi);
+    PageBitmap page = DrawPage(densimo::history::LayoutReport(report, 1, 1), dpi);
+    for (std::uint32_t& pixel : page.pixels) {
+        pixel |= 0xFF000000U;  // opaque: GDI leaves the alpha byte 0
+    }
     BITMAPFILEHEADER header{};
     BITMAPINFOHEADER info{};
     info.biSize = sizeof info;

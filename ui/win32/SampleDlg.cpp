@@ -5,6 +5,7 @@
 #include "Shell.h"
 #include "Text.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,31 @@ namespace {
 
 // The columns a reading needs and a density at 15 degC given does not.
 constexpr int kReadingColumns[] = {kSmpTemperature, kSmpHydrometer, kSmpThermometer};
+
+// The open list as wide as its widest item: an instrument's identifier
+// with its certificate and date, more than the closed list shows.
+void FitOpenList(HWND list)
+{
+    HDC dc = GetDC(list);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(list, WM_GETFONT, 0, 0)));
+    LONG widest = 0;
+    const auto count = static_cast<int>(SendMessageW(list, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        std::wstring item(static_cast<std::size_t>(
+                              SendMessageW(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0)),
+                          L'\0');
+        SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(i),
+                     reinterpret_cast<LPARAM>(item.data()));
+        SIZE size{};
+        GetTextExtentPoint32W(dc, item.c_str(), static_cast<int>(item.size()), &size);
+        widest = std::max(widest, size.cx);
+    }
+    SelectObject(dc, old);
+    ReleaseDC(list, dc);
+    // Room for the list's scroll bar and its items' margins.
+    SendMessageW(list, CB_SETDROPPEDWIDTH,
+                 static_cast<WPARAM>(widest + GetSystemMetrics(SM_CXVSCROLL) + 8), 0);
+}
 
 }  // namespace
 
@@ -49,6 +75,8 @@ BOOL CSampleDlg::OnInitDialog()
         FillList(SampleRowId(row, kSmpGiven), kGivenTexts, r.given);
         FillList(SampleRowId(row, kSmpHydrometer), hydrometerTexts, r.hydrometer);
         FillList(SampleRowId(row, kSmpThermometer), thermometerTexts, r.thermometer);
+        FitOpenList(GetDlgItem(m_hWnd, SampleRowId(row, kSmpHydrometer)));
+        FitOpenList(GetDlgItem(m_hWnd, SampleRowId(row, kSmpThermometer)));
     }
     ShowForm(form);
     m_rows = form.rows;
