@@ -1329,6 +1329,17 @@ void CheckSampleWindow(DWORD thread, HWND main)
     }
     PostMessageW(history, WM_COMMAND, IDCANCEL, 0);
     Check(WaitGone(history), "the history window closes");
+
+    // Each row of the sample (its row, then its determinations, newest
+    // first) gives the report kept; the oldest row none.
+    win32::CHistoryDlg loaded(nullptr);
+    loaded.Reload();
+    for (int row = 0; row < 3 && kept; ++row) {
+        const auto report = loaded.ReportOfRow(row);
+        Check(report && *report == *kept,
+              "成績書 of row " + std::to_string(row) + " is report " + number);
+    }
+    Check(!loaded.ReportOfRow(rows - 1), "成績書 of a plain conversion: none");
 }
 
 // The lab's settings: the register shown a line an instrument, Enter in it

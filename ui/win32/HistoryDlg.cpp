@@ -4,7 +4,6 @@
 #include "Dialogs.h"
 #include "FileErrors.h"
 #include "Printing.h"
-#include "Reader.h"
 #include "ReplacementFile.h"
 #include "Shell.h"
 #include "Text.h"
@@ -258,12 +257,19 @@ std::optional<hist::SampleReport> CHistoryDlg::ReportOfRow(int row) const
     if (row < 0 || static_cast<std::size_t>(row) >= m_entries.size()) {
         return std::nullopt;
     }
-    // The sample rows, read when asked for: the list holds the
-    // determinations compactly and needs none of them.
-    std::vector<hist::Record> samples;
-    hist::ReadRecords(SessionHistory().Directory(), samples);
-    std::erase_if(samples, [](const hist::Record& r) { return r.type != hist::kSample; });
-    return ReportOfEntry(m_entries.At(EntryOf(row)).record, samples);
+    const hist::Record entry = m_entries.At(EntryOf(row)).record;
+    // A determination's sample row is listed too: found by its id in place,
+    // without reading the record again.
+    std::vector<hist::Record> sample;
+    if (entry.type != hist::kSample && !entry.refersTo.empty()) {
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            if (m_entries.Id(i) == entry.refersTo) {
+                sample.push_back(m_entries.At(i).record);
+                break;
+            }
+        }
+    }
+    return ReportOfEntry(entry, sample);
 }
 
 void CHistoryDlg::OnReport()
