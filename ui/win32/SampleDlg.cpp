@@ -247,6 +247,8 @@ void CSampleDlg::OnMenuCommand(Command command)
     if (command == Command::CopyResult) {
         if (m_judged && m_judged->reportable) {
             OnCopy();
+        } else {
+            Beep();  // two more needed: no result to copy yet
         }
         return;
     }
