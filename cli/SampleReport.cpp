@@ -112,10 +112,23 @@ bool RegisterSetUp(const InstrumentRegister& instruments)
 }
 
 // What the report takes from the user's settings: the register (what
-// could be read of it) and the lab's name and address for the page's head.
+// could be read of it), the lab's name and address for the page's head, the
+// method's precision as the lab set it (the defaults where a pair cannot be
+// read, said), and how the page states U (the CSV always gives U: the lab's
+// own when set, else from R).
 struct LabSettings {
     Register instruments;
     std::string labName, labAddress;
+    PrecisionFigures transparent = kTransparentPrecision;
+    PrecisionFigures opaque = kOpaquePrecision;
+    history::ReportContext::UncertaintyFrom uncertaintyFrom =
+        history::ReportContext::UncertaintyFrom::None;
+    std::optional<Uncertainty> ownUncertainty;
+
+    const PrecisionFigures& Precision(bool isOpaque) const
+    {
+        return isOpaque ? opaque : transparent;
+    }
 };
 
 // The settings read once a run; a file, or a register the rows need, that
@@ -133,11 +146,28 @@ LabSettings ReadLabSettings(std::FILE* err, bool registerNeeded)
     }
     lab.labName = opened.settings.Get(settings::kLabName);
     lab.labAddress = opened.settings.Get(settings::kLabAddress);
+    for (const bool isOpaque : {false, true}) {
+        const ParsedPrecision precision = settings::PrecisionOf(opened.settings, isOpaque);
+        if (precision.figures) {
+            (isOpaque ? lab.opaque : lab.transparent) = *precision.figures;
+        } else {
+            Say(err, {"report", files::Utf8FromPath(file), precision.message});
+        }
+    }
+    using From = history::ReportContext::UncertaintyFrom;
+    const std::string_view from = opened.settings.Get(settings::kUncertainty);
+    lab.uncertaintyFrom = from == "own"         ? From::Own
+                          : from == "precision" ? From::Precision
+                                                : From::None;
+    lab.ownUncertainty = settings::OwnUncertaintyOf(opened.settings).uncertainty;
+    if (lab.uncertaintyFrom == From::Own && !lab.ownUncertainty) {
+        Say(err, {"report", files::Utf8FromPath(file), kUncertaintyMessage});
+        lab.uncertaintyFrom = From::Precision;
+    }
     if (!registerNeeded) {
         return lab;
     }
-    ParsedRegister parsed = ParseRegister(opened.settings.Get(settings::kHydrometers),
-                                          opened.settings.Get(settings::kThermometers));
+    ParsedRegister parsed = settings::RegisterOf(opened.settings);
     if (!parsed.message.empty()) {
         Say(err,
             {"report", files::Utf8FromPath(file), Tr(Msg::RegisterUnreadable, {parsed.message})});
@@ -356,7 +386,7 @@ std::optional<bool> YesOrNo(std::string_view cell)
 }
 
 Judged Judge(const Sample& sample, const Header& header, const ReportOptions& options,
-             const InstrumentRegister& instruments, const Date& today)
+             const LabSettings& lab, const Date& today)
 {
     const Language language = header.language;
     Judged judged;
@@ -409,7 +439,7 @@ Judged Judge(const Sample& sample, const Header& header, const ReportOptions& op
         for (const auto& [column, id] : {std::pair{kHydrometer, input.hydrometer},
                                          std::pair{kThermometer, input.thermometer}}) {
             const std::string_view named = TrimBlanks(id);
-            if (!named.empty() && !RegisterSetUp(instruments)) {
+            if (!named.empty() && !RegisterSetUp(lab.instruments.View())) {
                 const QuantityName& names = *kColumnNames[column];
                 refuse(Text(language, Msg::RowNoRegister,
                             {Japanese(language) ? names.japanese : names.key, named}));
@@ -450,7 +480,8 @@ Judged Judge(const Sample& sample, const Header& header, const ReportOptions& op
     input.product = judged.product->type;
     input.opaque = judged.opaque;
     input.determinations = judged.inputs;
-    input.instruments = instruments;
+    input.instruments = lab.instruments.View();
+    input.precision = lab.Precision(judged.opaque);
     // The last day is the strictest for an instrument's validity.
     input.testDate = judged.lastDate;
     judged.outcome = EvaluateSample(input);
@@ -461,7 +492,10 @@ Judged Judge(const Sample& sample, const Header& header, const ReportOptions& op
         judged.rowProblems[i] = judged.outcome->determinations[i].message;
     }
     if (judged.HasResult()) {
-        judged.uncertainty = UncertaintyFromPrecision(judged.outcome->precision);
+        judged.uncertainty = lab.uncertaintyFrom == history::ReportContext::UncertaintyFrom::Own &&
+                                     lab.ownUncertainty
+                                 ? *lab.ownUncertainty
+                                 : UncertaintyFromPrecision(judged.outcome->precision);
     }
     return judged;
 }
@@ -470,12 +504,12 @@ Judged Judge(const Sample& sample, const Header& header, const ReportOptions& op
 struct Judging {
     const Header& header;
     const ReportOptions& options;
-    InstrumentRegister instruments;
+    const LabSettings& lab;
     Date today;
 
     Judged operator()(const Sample& sample) const
     {
-        return Judge(sample, header, options, instruments, today);
+        return Judge(sample, header, options, lab, today);
     }
 };
 
@@ -567,13 +601,15 @@ history::SampleReport ReportOf(const Sample& sample, const Judged& j, const Repo
     input.testDate = j.lastDate;
     input.determinations = j.inputs;
     input.instruments = lab.instruments.View();
+    input.precision = lab.Precision(j.opaque);
     history::ReportContext context;
     context.sample = sample.name;
     context.labName = lab.labName;
     context.labAddress = lab.labAddress;
     context.issued = issued;
     context.limit = options.limit;
-    context.uncertaintyFrom = history::ReportContext::UncertaintyFrom::Precision;
+    context.uncertaintyFrom = lab.uncertaintyFrom;
+    context.ownUncertainty = lab.ownUncertainty;
     for (const Row& row : sample.rows) {
         context.lines.push_back(static_cast<int>(std::min<long long>(row.line, 2'000'000'000)));
     }
@@ -615,18 +651,17 @@ int RunReport(std::FILE* in, std::string_view inputName, std::FILE* out, std::FI
     if (const int ended = InputEnded(input, records, "report", inputName, err); ended != kExitOk) {
         return ended;
     }
-    // The settings only for the page's head or the register a row names: a
-    // CSV run without instruments never reads them.
+    // The lab's precision always; its register only when a row names an
+    // instrument.
     const bool named = std::any_of(samples.begin(), samples.end(), [](const Sample& sample) {
         return std::any_of(sample.rows.begin(), sample.rows.end(), [](const Row& row) {
             return !TrimBlanks(row.cells[kHydrometer]).empty() ||
                    !TrimBlanks(row.cells[kThermometer]).empty();
         });
     });
-    const LabSettings lab = named || options.html ? ReadLabSettings(err, named) : LabSettings{};
+    const LabSettings lab = ReadLabSettings(err, named);
     const std::string today = PageDate();
-    const Judging judging{header, options, lab.instruments.View(),
-                          ParseDate(today).value_or(Date{})};
+    const Judging judging{header, options, lab, ParseDate(today).value_or(Date{})};
     bool all = true;
     bool written = false;
     int error = 0;

@@ -172,6 +172,24 @@ const std::array<const Key*, 17> kKeys{&kCalibration,
                                        &kHydrometers,
                                        &kThermometers};
 
+ParsedPrecision PrecisionOf(const Settings& settings, bool opaque)
+{
+    return opaque ? ParsePrecision(settings.Get(kRepeatabilityOpaque),
+                                   settings.Get(kReproducibilityOpaque))
+                  : ParsePrecision(settings.Get(kRepeatabilityTransparent),
+                                   settings.Get(kReproducibilityTransparent));
+}
+
+ParsedUncertainty OwnUncertaintyOf(const Settings& settings)
+{
+    return OwnUncertainty(settings.Get(kOwnUncertainty));
+}
+
+ParsedRegister RegisterOf(const Settings& settings)
+{
+    return ParseRegister(settings.Get(kHydrometers), settings.Get(kThermometers));
+}
+
 std::string_view Settings::Get(const Key& key) const
 {
     const std::string name = FullName(key);

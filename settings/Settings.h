@@ -15,6 +15,9 @@
 // it aside (settings-damaged-N.ini).
 #pragma once
 
+#include "Instruments.h"
+#include "SampleRules.h"
+
 #include <array>
 #include <filesystem>
 #include <string>
@@ -23,6 +26,10 @@
 #include <vector>
 
 namespace densimo::settings {
+
+using densimo::ParsedPrecision;
+using densimo::ParsedRegister;
+using densimo::ParsedUncertainty;
 
 struct Key {
     std::string_view section;
@@ -85,6 +92,13 @@ public:
 private:
     std::vector<std::pair<std::string, std::string>> m_values;
 };
+
+// What the report's keys give, read by the core's rules: r and R for a
+// transparent or an opaque sample (a pair the lab set with r above R is
+// refused), the lab's own U, and the register.
+ParsedPrecision PrecisionOf(const Settings& settings, bool opaque);
+ParsedUncertainty OwnUncertaintyOf(const Settings& settings);
+ParsedRegister RegisterOf(const Settings& settings);
 
 // Reads the INI text; `problem` gets the first line that is no setting or
 // whose value its key refuses ("3 行目"), else stays empty. Refused values

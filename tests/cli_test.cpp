@@ -2129,13 +2129,45 @@ TEST(CliReport, UsageAndInputErrorsExitWith2AndSaySo)
               "uncertainty,message\n");
 }
 
+// The lab's own precision and U from its settings: the same rule as the
+// window's, so one sample gets one decision wherever it is judged. U is
+// stated on the page only when the settings say so; the CSV always gives it.
+TEST(CliReport, TakesTheLabsOwnPrecisionAndUncertainty)
+{
+    const std::string file = "sample,table,density15\nS,1B,0.8500\nS,1B,0.8504\n";
+    struct LabCase {
+        const char* settings;
+        const char* row;  // the CSV's row of the sample
+        bool uOnThePage;
+    };
+    const LabCase cases[] = {
+        {"", "S,1B,2,0.0004,0.0005,mean of two,0.8502,850.2,0.00086,", false},
+        {"[precision]\nr_transparent=0.0003\n", "S,1B,2,0.0004,0.0003,two more needed,,,,", false},
+        {"[report]\nuncertainty=own\nown_uncertainty=0.0009\n",
+         "S,1B,2,0.0004,0.0005,mean of two,0.8502,850.2,0.0009,", true},
+        {"[report]\nuncertainty=precision\n",
+         "S,1B,2,0.0004,0.0005,mean of two,0.8502,850.2,0.00086,", true},
+    };
+    for (const LabCase& c : cases) {
+        SCOPED_TRACE(c.settings);
+        const std::string settings = c.settings;
+        const SettingsFolder folder(&settings);
+        const CliRun csv = RunWith({"report"}, file);
+        EXPECT_NE(csv.out.find(std::string("\n") + c.row + "\n"), std::string::npos) << csv.out;
+        const CliRun html = RunWith({"report", "--format", "html"}, file);
+        EXPECT_EQ(html.out.find("拡張不確かさ") != std::string::npos, c.uOnThePage);
+    }
+}
+
 // The printable report: a page a sample with the method, the
 // determinations as read and as converted, the check, the result in both
 // units, U and the conformity statement with their sentences, the version,
 // the date and "n / N".
 TEST(CliReport, PrintsOnePageASampleWithEveryStatementOfTheReport)
 {
-    const std::string lab = "[lab]\nname=デンシモ分析センター\naddress=東京都港区 1-2-3\n";
+    const std::string lab =
+        "[lab]\nname=デンシモ分析センター\naddress=東京都港区 1-2-3\n"
+        "[report]\nuncertainty=precision\n";
     const SettingsFolder folder(&lab);
     SetEnvironment("SOURCE_DATE_EPOCH", "1796947200");  // 2026-12-11
     const std::string file =

@@ -416,13 +416,6 @@ namespace {
 
 using densimo::history::SampleReport;
 
-// The register the settings keep (their values passed the keys' rules
-// when read); `message` when it cannot be read all the same.
-densimo::ParsedRegister SettingsRegister(const settings::Settings& s)
-{
-    return densimo::ParseRegister(s.Get(settings::kHydrometers), s.Get(settings::kThermometers));
-}
-
 // The identifier of the instrument at list index `choice` (0: none).
 template <typename Instrument>
 std::string_view ChosenId(const std::vector<Instrument>& instruments, int choice)
@@ -469,7 +462,7 @@ std::vector<std::string> InstrumentChoices(const settings::Settings& s,
                                            densimo::InstrumentKind kind)
 {
     std::vector<std::string> choices{kNoInstrument};
-    const densimo::ParsedRegister read = SettingsRegister(s);
+    const densimo::ParsedRegister read = settings::RegisterOf(s);
     const auto add = [&choices](const std::string& id, const std::string& certificate,
                                 const densimo::Date& validUntil) {
         choices.push_back(id + "（" + (certificate.empty() ? "" : certificate + "、") +
@@ -511,19 +504,14 @@ SampleReaction OnSampleEvaluate(const SampleForm& typed, const settings::Setting
         limit = read.limit;
     }
     const bool opaque = typed.kind == kOpaqueSample;
-    const densimo::ParsedPrecision precision =
-        opaque ? densimo::ParsePrecision(s.Get(settings::kRepeatabilityOpaque),
-                                         s.Get(settings::kReproducibilityOpaque))
-               : densimo::ParsePrecision(s.Get(settings::kRepeatabilityTransparent),
-                                         s.Get(settings::kReproducibilityTransparent));
+    const densimo::ParsedPrecision precision = settings::PrecisionOf(s, opaque);
     if (!precision.figures) {
         return Refused(std::string(kLabSettingsPrefix) + std::string(precision.message), 0);
     }
     ReportContext context;
     const std::string_view from = s.Get(settings::kUncertainty);
     if (from == "own") {
-        const densimo::ParsedUncertainty own =
-            densimo::OwnUncertainty(s.Get(settings::kOwnUncertainty));
+        const densimo::ParsedUncertainty own = settings::OwnUncertaintyOf(s);
         if (!own.uncertainty) {
             return Refused(std::string(kLabSettingsPrefix) + std::string(own.message), 0);
         }
@@ -537,7 +525,7 @@ SampleReaction OnSampleEvaluate(const SampleForm& typed, const settings::Setting
     auto held = std::make_shared<HeldSample>();
     held->form = typed;
     const SampleForm& form = held->form;
-    densimo::ParsedRegister read = SettingsRegister(s);
+    densimo::ParsedRegister read = settings::RegisterOf(s);
     if (!read.message.empty()) {
         return Refused(std::string(kLabSettingsPrefix) + read.message, 0);
     }
