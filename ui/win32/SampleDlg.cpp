@@ -210,10 +210,11 @@ void CSampleDlg::OnKeep()
         Warn(kNothingToReport);
         return;
     }
-    if (const std::string problem = KeepSample(m_judged->report, m_judged->outcome);
-        !problem.empty()) {
-        Warn(problem);
-        return;
+    if (const std::string said = KeepSample(m_judged->report, m_judged->outcome); !said.empty()) {
+        Warn(said);
+    }
+    if (m_judged->report.number.empty()) {
+        return;  // not kept: said why
     }
     m_kept = true;
     EnableReport();
@@ -227,13 +228,33 @@ void CSampleDlg::OnPrint()
         Warn(kNothingToReport);
         return;
     }
+    if (!KeptFirst()) {
+        return;
+    }
     PrintReports(m_hWnd, std::span(&m_judged->report, 1));
+}
+
+bool CSampleDlg::KeptFirst()
+{
+    std::string said;
+    const bool kept = KeptBeforeHandedOut(m_judged->report, m_judged->outcome, &said);
+    if (!said.empty()) {
+        Warn(said);
+    }
+    if (kept && !m_kept) {
+        m_kept = true;
+        EnableReport();
+    }
+    return kept;
 }
 
 void CSampleDlg::OnCopy()
 {
     if (!m_judged || !m_judged->reportable) {
         Warn(kNothingToReport);
+        return;
+    }
+    if (!KeptFirst()) {
         return;
     }
     if (!CopyToClipboard(m_hWnd, densimo::history::ReportClipboard(m_judged->report))) {

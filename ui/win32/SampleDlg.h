@@ -41,6 +41,8 @@ private:
     void OnKeep();
     void OnPrint();
     void OnCopy();
+    // A report leaves the window only once it is in the record (KeptBeforeHandedOut).
+    bool KeptFirst();
 
     int m_product;
     int m_rows = dialogs::kSampleFirstRows;           // as the last 判定 asked
