@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 namespace densimo {
 namespace {
@@ -322,10 +323,18 @@ void EachLine(std::string_view text, Each each)
 std::vector<std::string_view> Fields(std::string& folded)
 {
     // The ideographic comma (、) as a comma: a Japanese input method types it.
-    for (std::size_t at = folded.find("\xE3\x80\x81"); at != std::string::npos;
-         at = folded.find("\xE3\x80\x81", at)) {
-        folded.replace(at, 3, ",");
+    constexpr std::string_view kIdeographicComma = "\xE3\x80\x81";
+    std::string commas;
+    commas.reserve(folded.size());
+    for (std::size_t i = 0; i < folded.size();) {
+        if (std::string_view(folded).substr(i, 3) == kIdeographicComma) {
+            commas.push_back(',');
+            i += 3;
+        } else {
+            commas.push_back(folded[i++]);
+        }
     }
+    folded = std::move(commas);
     std::vector<std::string_view> fields;
     std::string_view rest = folded;
     while (true) {

@@ -273,6 +273,49 @@ TEST(SampleWindowEvents, TheFormIsRefusedAtItsField)
     }
 }
 
+// A report is kept once, before it leaves the window, and the record gives
+// it back from its sample row and from each of its determinations' rows.
+TEST(SampleWindowEvents, AReportIsKeptOnceAndReadBackFromTheRecord)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / "densimo-sample-events-test";
+    std::filesystem::remove_all(folder);
+    UseFolders(folder / "record", folder / "settings.ini");
+    const densimo::test::SampleCase& c = densimo::test::kSampleCases[0];
+    SampleReaction r = OnSampleEvaluate(densimo::test::SampleFormOf(c), SampleSettings());
+    ASSERT_TRUE(r.reportable);
+    EXPECT_EQ(r.report.number, "");
+    std::string said;
+    ASSERT_TRUE(KeptBeforeHandedOut(r.report, r.outcome, &said)) << said;
+    const std::string number = r.report.number;
+    EXPECT_FALSE(number.empty());
+    EXPECT_TRUE(KeptBeforeHandedOut(r.report, r.outcome, &said));  // printed again
+    EXPECT_EQ(KeepSample(r.report, r.outcome), "");                // 記録 after 印刷
+    EXPECT_EQ(r.report.number, number);
+
+    const densimo::history::Parsed loaded = SessionHistory().Load();
+    ASSERT_EQ(loaded.records.size(), c.count + 1);  // the determinations, then the sample
+    for (const densimo::history::Record& record : loaded.records) {
+        const std::optional<densimo::history::SampleReport> back =
+            ReportOfEntry(record, loaded.records);
+        ASSERT_TRUE(back.has_value()) << record.type;
+        EXPECT_EQ(*back, r.report);
+    }
+    // A conversion of the main window belongs to no sample.
+    ASSERT_EQ(KeepRecord(OnConvert(1, "0.8500", "30").record), "");
+    const densimo::history::Parsed more = SessionHistory().Load();
+    EXPECT_FALSE(ReportOfEntry(more.records.back(), more.records).has_value());
+    // Two more needed: nothing to keep.
+    densimo::test::SampleCase beyond = c;
+    beyond.determinations[1].value = "0.8536";
+    SampleReaction twoMore =
+        OnSampleEvaluate(densimo::test::SampleFormOf(beyond), SampleSettings());
+    EXPECT_FALSE(KeptBeforeHandedOut(twoMore.report, twoMore.outcome, &said));
+    EXPECT_EQ(said, kNothingToReport);
+    UseFolders({}, {});
+    std::filesystem::remove_all(folder);
+}
+
 // The instrument lists: none first, then the register in its order.
 TEST(SampleWindowEvents, InstrumentChoicesFollowTheRegister)
 {

@@ -14,7 +14,12 @@
 #include "GravityCases.h"
 #include "HistoryDlg.h"
 #include "HistoryViewCases.h"
+#include "Printing.h"
 #include "ProcedureCases.h"
+#include "SampleCases.h"
+#include "SampleForms.h"
+#include "SampleReport.h"
+#include "Settings.h"
 #include "Shell.h"
 #include "Text.h"
 
@@ -25,11 +30,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -648,6 +656,13 @@ void ShowAFigure(DWORD thread, HWND dialog, const DialogLayout& layout)
     } else if (&layout == &kGravityDialog) {
         SetText(dialog, IDC_GRAV_DENSITY15, "0.8500");
         Click(dialog, IDC_GRAV_CONVERT);
+    } else if (&layout == &kSampleDialog) {
+        SetText(dialog, IDC_SMP_NAME, "S-1");
+        for (int row = 0; row < 2; ++row) {
+            Select(dialog, SampleRowId(row, kSmpGiven), 1);  // densities at 15 degC
+            SetText(dialog, SampleRowId(row, kSmpValue), row == 0 ? "0.8530" : "0.8534");
+        }
+        Click(dialog, IDC_SMP_EVALUATE);
     } else {
         Check(false, std::string(layout.name) + ": no way to show its figures");
         return;
@@ -683,9 +698,15 @@ const DialogLayout* OpenedBy(Command command)
             return &kHistoryDialog;
         case Command::About:
             return &kAboutDialog;
-        default:
+        case Command::Sample:
+            return &kSampleDialog;
+        case Command::Lab:
+            return &kLabDialog;
+        case Command::CopyResult:
+        case Command::Help:
             return nullptr;
     }
+    return nullptr;
 }
 
 // Every shortcut of `dialog`'s menu pressed on the keyboard does what its
@@ -707,16 +728,30 @@ void CheckShortcuts(DWORD thread, HWND dialog, const DialogLayout& layout)
             for (const int id : layout.results) {
                 figures.push_back(Text(dialog, id));
             }
-            if (OpenClipboard(nullptr)) {
-                EmptyClipboard();
-                CloseClipboard();
+            auto emptyClipboard = [] {
+                if (OpenClipboard(nullptr)) {
+                    EmptyClipboard();
+                    CloseClipboard();
+                }
+            };
+            auto awaitCopy = [] {
+                std::string copied;
+                for (int i = 0; i < 200 && copied.empty(); ++i, Sleep(10)) {
+                    copied = ClipboardText();
+                }
+                return copied;
+            };
+            // The sample window copies its report's result, as its button does.
+            std::string expected = CopiedFigures(figures);
+            if (&layout == &kSampleDialog) {
+                emptyClipboard();
+                Click(dialog, IDC_SMP_COPY);
+                expected = awaitCopy();
+                Check(!expected.empty(), what + ": the button copies");
             }
+            emptyClipboard();
             Press(KeyName(item.shortcut));
-            std::string copied;
-            for (int i = 0; i < 200 && copied.empty(); ++i, Sleep(10)) {
-                copied = ClipboardText();
-            }
-            CheckEq(copied, CopiedFigures(figures), what);
+            CheckEq(awaitCopy(), expected, what);
         } else if (item.command == Command::Help) {
             // Beside the test there is no manual: the program says so, once.
             Press(KeyName(item.shortcut));
@@ -927,6 +962,614 @@ void CheckDpiChange(DWORD thread, HWND main)
     Check(WaitGone(volume), "the volume window closes");
 }
 
+// ------------------------------------------------------------ the sample
+
+namespace samples = densimo::test;
+
+inline constexpr const char* kLabName = "密度試験所";
+inline constexpr const char* kLabAddress = "東京都千代田区 1-1";
+
+// The settings file of the run: the register of SampleCases.h and the
+// lab's header, written before the program first reads its settings.
+bool WriteSettings()
+{
+    namespace settings = densimo::settings;
+    wchar_t folder[MAX_PATH] = {};
+    if (GetEnvironmentVariableW(L"DENSIMO_SETTINGS_DIR", folder, MAX_PATH) == 0) {
+        Check(false, "DENSIMO_SETTINGS_DIR names no folder for the test's settings");
+        return false;
+    }
+    settings::Settings values;
+    bool ok = values.Set(settings::kHydrometers, samples::RegisterText(true));
+    ok = values.Set(settings::kThermometers, samples::RegisterText(false)) && ok;
+    ok = values.Set(settings::kLabName, kLabName) && ok;
+    ok = values.Set(settings::kLabAddress, kLabAddress) && ok;
+    ok = values.Set(settings::kUncertainty, "precision") && ok;
+    Check(ok, "the settings take the register");
+    const std::filesystem::path file = settings::DefaultFile();
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << settings::Format(values);
+    return ok;
+}
+
+HWND OpenSample(DWORD thread, HWND main)
+{
+    PostMessageW(main, WM_COMMAND, MenuCommand(Command::Sample), 0);
+    HWND sample = WaitForDialog(thread, kSampleDialog.caption, main);
+    Check(sample != nullptr, "the sample window opens");
+    return sample;
+}
+
+bool Enabled(HWND dialog, int id)
+{
+    return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE;
+}
+
+void FillRow(HWND sample, int row, const samples::DeterminationTexts& t)
+{
+    const bool reading = t.temperature != nullptr;
+    Select(sample, SampleRowId(row, kSmpGiven), reading ? 0 : 1);
+    SetText(sample, SampleRowId(row, kSmpValue), t.value);
+    SetText(sample, SampleRowId(row, kSmpTemperature), reading ? t.temperature : "");
+    Select(sample, SampleRowId(row, kSmpHydrometer), samples::InstrumentChoice(t.hydrometer, true));
+    Select(sample, SampleRowId(row, kSmpThermometer),
+           samples::InstrumentChoice(t.thermometer, false));
+    const std::string what = "row " + std::to_string(row + 1);
+    // A density at 15 degC as given takes no temperature and no instruments.
+    for (const int column : {kSmpTemperature, kSmpHydrometer, kSmpThermometer}) {
+        Check(Enabled(sample, SampleRowId(row, column)) == reading,
+              what + ": " + SampleCellName(row, column) + (reading ? " offered" : " not offered"));
+    }
+}
+
+std::string_view DecisionShown(const char* english)
+{
+    using densimo::Decision;
+    for (const Decision d : {Decision::MeanOfTwo, Decision::TwoMoreNeeded, Decision::MeanOfFour,
+                             Decision::MedianOfFour}) {
+        if (densimo::DecisionText(d, false) == english) {
+            return densimo::DecisionText(d, true);
+        }
+    }
+    return "(no such decision)";
+}
+
+bool ReportButtonsEnabled(HWND sample)
+{
+    return Enabled(sample, IDC_SMP_KEEP) && Enabled(sample, IDC_SMP_PRINT) &&
+           Enabled(sample, IDC_SMP_PDF) && Enabled(sample, IDC_SMP_COPY);
+}
+
+bool ReportButtonsDisabled(HWND sample)
+{
+    return !Enabled(sample, IDC_SMP_KEEP) && !Enabled(sample, IDC_SMP_PRINT) &&
+           !Enabled(sample, IDC_SMP_PDF) && !Enabled(sample, IDC_SMP_COPY);
+}
+
+// One case through an open sample window, as a lab fills it in: two rows,
+// 判定, and two more when the rule asks for them. True when it shows a result.
+bool JudgeCase(DWORD thread, HWND sample, const samples::SampleCase& c)
+{
+    const std::string what = c.name;
+    SetText(sample, IDC_SMP_NAME, c.name);
+    Select(sample, IDC_SMP_PRODUCT, c.product);
+    Select(sample, IDC_SMP_KIND, c.opaque ? kOpaqueSample : 0);
+    SetText(sample, IDC_SMP_DATE, c.testDate);
+    const std::size_t first = c.count == 4 ? 2 : c.count;
+    for (std::size_t i = 0; i < first; ++i) {
+        FillRow(sample, static_cast<int>(i), c.determinations[i]);
+    }
+    bool warned = false;
+    if (c.count == 4) {
+        Click(sample, IDC_SMP_EVALUATE);
+        const std::string decision = Outcome(thread, sample, IDC_SMP_DECISION, &warned);
+        Check(!warned && decision.find(DecisionShown("two more needed")) != std::string::npos,
+              what + ": the first two ask for two more: " + decision);
+        CheckEq(Text(sample, IDC_SMP_RESULT), kTwoMoreNeededText,
+                what + ": no result from the first two");
+        Check(Enabled(sample, SampleRowId(2, kSmpValue)) &&
+                  Enabled(sample, SampleRowId(3, kSmpValue)),
+              what + ": rows 3 and 4 offered");
+        Check(ReportButtonsDisabled(sample), what + ": nothing to report from two");
+        for (std::size_t i = 2; i < 4; ++i) {
+            FillRow(sample, static_cast<int>(i), c.determinations[i]);
+        }
+        CheckEq(Text(sample, IDC_SMP_DECISION), "", what + ": two more rows empty the decision");
+    }
+    Click(sample, IDC_SMP_EVALUATE);
+    const std::string decision = Outcome(thread, sample, IDC_SMP_DECISION, &warned);
+    if (c.decision == nullptr) {
+        Check(warned && decision.find(c.message) != std::string::npos,
+              what + ": warns \"" + c.message + "\", got \"" + decision + "\"");
+        GUITHREADINFO gui{};
+        gui.cbSize = sizeof gui;
+        std::string focused;
+        WaitUntil([&] {
+            GetGUIThreadInfo(thread, &gui);
+            focused = gui.hwndFocus != nullptr ? ClassOf(gui.hwndFocus) : "";
+            return focused == "Edit" || focused == "ComboBox";
+        });
+        Check(gui.hwndFocus != nullptr && IsChild(sample, gui.hwndFocus) != FALSE &&
+                  (focused == "Edit" || focused == "ComboBox"),
+              what + ": the focus on a field after the warning (" + focused + ")");
+        Check(ReportButtonsDisabled(sample), what + ": nothing to report after a warning");
+        return false;
+    }
+    Check(!warned, what + ": judged without a warning: " + decision);
+    Check(decision.find(DecisionShown(c.decision)) != std::string::npos,
+          what + ": the decision \"" + decision + "\" says " +
+              std::string(DecisionShown(c.decision)));
+    const std::string result = Text(sample, IDC_SMP_RESULT);
+    if (std::string_view(c.grams).empty()) {
+        // Two that differ by more than r: two more, and nothing to report yet.
+        CheckEq(result, kTwoMoreNeededText, what + ": the result");
+        Check(Enabled(sample, SampleRowId(2, kSmpValue)) &&
+                  Enabled(sample, SampleRowId(3, kSmpValue)),
+              what + ": rows 3 and 4 offered");
+        Check(ReportButtonsDisabled(sample), what + ": nothing to report from two");
+        return false;
+    }
+    Check(
+        result.find(c.grams) != std::string::npos && result.find(c.kilograms) != std::string::npos,
+        what + ": the result \"" + result + "\" holds " + c.grams + " and " + c.kilograms);
+    for (int row = 0; row < kSampleRows; ++row) {
+        const bool used = static_cast<std::size_t>(row) < c.count;
+        Check(Text(sample, SampleRowId(row, kSmpDensity15)).empty() != used,
+              what + ": " + SampleCellName(row, kSmpDensity15) + (used ? " shown" : " empty"));
+    }
+    Check(ReportButtonsEnabled(sample), what + ": 記録, 印刷, PDF and 結果をコピー offered");
+    return true;
+}
+
+// Every case of SampleCases.h the window can be given, each in a window of
+// its own as a lab opens one per sample.
+void CheckSampleCases(DWORD thread, HWND main)
+{
+    int judged = 0;
+    int left = 0;
+    for (const samples::SampleCase& c : samples::kSampleCases) {
+        if (!samples::WindowCanTake(c)) {
+            ++left;  // an instrument the register lacks, three rows: no such form
+            continue;
+        }
+        HWND sample = OpenSample(thread, main);
+        if (sample == nullptr) {
+            return;
+        }
+        judged += JudgeCase(thread, sample, c) ? 1 : 0;
+        PostMessageW(sample, WM_COMMAND, IDCANCEL, 0);
+        Check(WaitGone(sample), std::string(c.name) + ": 閉じる closes the window");
+    }
+    Check(left == 2, "two cases the window cannot be given: " + std::to_string(left));
+    Check(judged > 10, "the cases judged: " + std::to_string(judged));
+}
+
+const samples::SampleCase& CaseNamed(std::string_view name)
+{
+    for (const samples::SampleCase& c : samples::kSampleCases) {
+        if (c.name == name) {
+            return c;
+        }
+    }
+    Check(false, std::string("no case ") + std::string(name));
+    return samples::kSampleCases[0];
+}
+
+// The kept report, read back from the record: its sample row by number.
+std::optional<densimo::history::SampleReport> KeptReport(const std::string& number)
+{
+    for (const densimo::history::Record& r : SessionHistory().Load().records) {
+        if (r.type == densimo::history::kSample) {
+            if (auto report = densimo::history::ReportFromRecord(r);
+                report && report->number == number) {
+                return report;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+void SelectRow(HWND list, int row)
+{
+    LVITEMW item{};
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    item.state = 0;
+    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&item));
+    item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+}
+
+void CheckReportPage(const densimo::history::SampleReport& report);
+
+// The window's start: the main window's product, rows 3 and 4 not offered,
+// nothing to report; a change of an input takes the figures away.
+void CheckSampleWindow(DWORD thread, HWND main)
+{
+    Select(main, IDC_PRODUCT, 2);
+    HWND sample = OpenSample(thread, main);
+    if (sample == nullptr) {
+        return;
+    }
+    CheckEq(Text(sample, IDC_SMP_PRODUCT), Text(main, IDC_PRODUCT), "the main window's product");
+    Check(
+        !Enabled(sample, SampleRowId(2, kSmpValue)) && !Enabled(sample, SampleRowId(3, kSmpGiven)),
+        "rows 3 and 4 not offered at first");
+    Check(ReportButtonsDisabled(sample), "nothing to report at first");
+    CheckEq(Narrow(FontOf(sample, IDC_SMP_NAME).lfFaceName), kDialogFace, "the dialog face");
+    // The register's instruments, as the lists offer them.
+    HWND hydrometers = GetDlgItem(sample, SampleRowId(0, kSmpHydrometer));
+    Check(SendMessageW(hydrometers, CB_GETCOUNT, 0, 0) ==
+              static_cast<LRESULT>(std::size(samples::kHydrometers) + 1),
+          "none and each hydrometer of the register");
+    wchar_t item[256] = {};
+    SendMessageW(hydrometers, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(item));
+    Check(Narrow(item).rfind(samples::kHydrometers[0].id, 0) == 0,
+          "the first hydrometer's item: " + Narrow(item));
+    // The open list shows the item whole, wider than the closed list.
+    {
+        HDC dc = GetDC(hydrometers);
+        HGDIOBJ font = SelectObject(
+            dc, reinterpret_cast<HGDIOBJ>(SendMessageW(hydrometers, WM_GETFONT, 0, 0)));
+        SIZE size{};
+        GetTextExtentPoint32W(dc, item, static_cast<int>(std::wcslen(item)), &size);
+        SelectObject(dc, font);
+        ReleaseDC(hydrometers, dc);
+        RECT closed{};
+        GetWindowRect(hydrometers, &closed);
+        const auto open = SendMessageW(hydrometers, CB_GETDROPPEDWIDTH, 0, 0);
+        Check(open > size.cx && size.cx > closed.right - closed.left,
+              "the open list shows the instrument whole: " + std::to_string(open) + " px for " +
+                  std::to_string(size.cx));
+    }
+
+    const samples::SampleCase& c = CaseNamed("readings with the certificates' corrections");
+    if (!JudgeCase(thread, sample, c)) {
+        return;
+    }
+    // Any change of an input takes the figures and the report away.
+    SetText(sample, SampleRowId(1, kSmpTemperature), "29.5");
+    CheckEq(Text(sample, IDC_SMP_RESULT) + Text(sample, IDC_SMP_DECISION) +
+                Text(sample, SampleRowId(0, kSmpDensity15)),
+            "", "a change empties the figures");
+    Check(ReportButtonsDisabled(sample), "a change takes the report away");
+    Click(sample, IDC_SMP_EVALUATE);
+    bool warned = false;
+    Outcome(thread, sample, IDC_SMP_RESULT, &warned);
+    const std::string shown = Text(sample, IDC_SMP_RESULT);
+
+    // 記録: the number said, 記録 no longer offered.
+    Click(sample, IDC_SMP_KEEP);
+    HWND box = WaitForDialog(thread, Narrow(win32::Title()), sample);
+    Check(box != nullptr, "記録 says the report's number");
+    std::string number;
+    if (box != nullptr) {
+        const std::string said = BoxText(box);
+        Check(said.rfind(kReportKept, 0) == 0, "記録 says: " + said);
+        number = said.substr(std::min(said.size(), std::string_view(kReportKept).size()));
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        WaitGone(box);
+    }
+    Check(!number.empty(), "the report has a number");
+    Check(WaitUntil([sample] { return !Enabled(sample, IDC_SMP_KEEP); }), "kept once");
+    CheckEq(Text(sample, IDC_SMP_RESULT), shown, "the result stays after 記録");
+
+    // Read back from the record: the page printed again is the page kept.
+    const std::optional<densimo::history::SampleReport> kept = KeptReport(number);
+    Check(kept.has_value(), "the record holds report " + number);
+    if (kept) {
+        CheckEq(kept->sample, c.name, "the kept sample");
+        CheckEq(kept->grams, c.grams, "the kept result");
+        CheckEq(kept->labName, kLabName, "the lab's name on the report");
+        CheckReportPage(*kept);
+        if (OpenClipboard(nullptr)) {
+            EmptyClipboard();
+            CloseClipboard();
+        }
+        Click(sample, IDC_SMP_COPY);
+        std::string copied;
+        for (int i = 0; i < 200 && copied.empty(); ++i, Sleep(10)) {
+            copied = ClipboardText();
+        }
+        CheckEq(copied, densimo::history::ReportClipboard(*kept),
+                "結果をコピー copies the kept report's result");
+    }
+    PostMessageW(sample, WM_COMMAND, IDCANCEL, 0);
+    Check(WaitGone(sample), "閉じる closes the sample window");
+
+    // 成績書 in the record: the newest row is the sample's; the oldest
+    // (a conversion of the main window) belongs to none.
+    PostMessageW(main, WM_COMMAND, MenuCommand(Command::History), 0);
+    HWND history = WaitForDialog(thread, kHistoryDialog.caption, main);
+    Check(history != nullptr, "the history window opens");
+    if (history == nullptr) {
+        return;
+    }
+    HWND list = GetDlgItem(history, IDC_HISTORY_TABLE);
+    const auto rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    Check(rows >= 3, "the sample's rows are listed: " + std::to_string(rows));
+    SelectRow(list, rows - 1);
+    Click(history, IDC_HISTORY_REPORT);
+    box = WaitForDialog(thread, Narrow(win32::Title()), history);
+    Check(box != nullptr && BoxText(box) == kReportNotInRecord,
+          "成績書 on a plain conversion says it belongs to no sample");
+    if (box != nullptr) {
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        WaitGone(box);
+    }
+    SelectRow(list, 0);
+    Click(history, IDC_HISTORY_REPORT);
+    // The system's print dialog (Wine gives it an owner of its own).
+    struct Other {
+        HWND main, history, found = nullptr;
+    } other{main, history};
+    WaitUntil([&] {
+        EnumThreadWindows(
+            thread,
+            [](HWND hwnd, LPARAM data) -> BOOL {
+                auto* o = reinterpret_cast<Other*>(data);
+                if (IsWindowVisible(hwnd) && ClassOf(hwnd) == "#32770" && hwnd != o->main &&
+                    hwnd != o->history) {
+                    o->found = hwnd;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&other));
+        return other.found != nullptr;
+    });
+    HWND print = other.found;
+    const std::string said = print != nullptr ? BoxText(print) : std::string();
+    Check(print != nullptr && said != kReportNotInRecord &&
+              said.find(kCommonDialogMissing) == std::string::npos,
+          "成績書 on the sample's row opens the print dialog: \"" +
+              (print != nullptr ? WindowText(print) + "\" " + said : std::string()));
+    if (print != nullptr) {
+        PostMessageW(print, WM_COMMAND, IDCANCEL, 0);
+        Check(WaitGone(print), "the print dialog closes");
+    }
+    PostMessageW(history, WM_COMMAND, IDCANCEL, 0);
+    Check(WaitGone(history), "the history window closes");
+
+    // Each row of the sample (its row, then its determinations, newest
+    // first) gives the report kept; the oldest row none.
+    win32::CHistoryDlg loaded(nullptr);
+    loaded.Reload();
+    for (int row = 0; row < 3 && kept; ++row) {
+        const auto report = loaded.ReportOfRow(row);
+        Check(report && *report == *kept,
+              "成績書 of row " + std::to_string(row) + " is report " + number);
+    }
+    Check(!loaded.ReportOfRow(rows - 1), "成績書 of a plain conversion: none");
+}
+
+// The lab's settings: the register shown a line an instrument, Enter in it
+// a new line, a refused field named with the focus on it, and a kept name.
+void CheckLab(DWORD thread, HWND main)
+{
+    PostMessageW(main, WM_COMMAND, MenuCommand(Command::Lab), 0);
+    HWND lab = WaitForDialog(thread, kLabDialog.caption, main);
+    Check(lab != nullptr, "the lab window opens");
+    if (lab == nullptr) {
+        return;
+    }
+    // The register a line an instrument: two of each, on two lines.
+    const LabForm kept = LabFormFromSettings(SessionSettings());
+    const std::string thermometers = Text(lab, IDC_LAB_THERMOMETERS);
+    CheckEq(Text(lab, IDC_LAB_HYDROMETERS), kept.hydrometers, "the hydrometers' lines");
+    CheckEq(thermometers, kept.thermometers, "the thermometers' lines");
+    for (const std::string& lines : {Text(lab, IDC_LAB_HYDROMETERS), thermometers}) {
+        const std::size_t breakAt = lines.find("\r\n");
+        Check(breakAt != std::string::npos &&
+                  lines.find("\r\n", breakAt + 2) == std::string::npos &&
+                  lines.find('|') == std::string::npos,
+              "two instruments on two lines: " + lines);
+    }
+    CheckEq(Text(lab, IDC_LAB_NAME), kLabName, "the lab's name");
+    HWND area = GetDlgItem(lab, IDC_LAB_THERMOMETERS);
+    const auto style = GetWindowLongW(area, GWL_STYLE);
+    Check((style & ES_MULTILINE) != 0 && (style & WS_VSCROLL) != 0,
+          "the register's field has lines");
+    HIMC context = ImmGetContext(area);
+    Check(context != nullptr, "the register's field takes the input method");
+    if (context != nullptr) {
+        ImmReleaseContext(area, context);
+    }
+    // Enter in the register starts a line: it neither closes nor sets.
+    SetForegroundWindow(lab);
+    PostMessageW(lab, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(area), TRUE);
+    SendMessageW(area, EM_SETSEL, static_cast<WPARAM>(-1), -1);
+    SendMessageW(lab, WM_NULL, 0, 0);
+    SendMessageW(area, EM_SETSEL, static_cast<WPARAM>(GetWindowTextLengthW(area)),
+                 GetWindowTextLengthW(area));
+    Press("Return");
+    Check(WaitUntil([&] { return Text(lab, IDC_LAB_THERMOMETERS) == thermometers + "\r\n"; }),
+          "Enter starts a line in the register: \"" + Text(lab, IDC_LAB_THERMOMETERS) + "\"");
+    Check(IsWindowVisible(lab) != FALSE, "Enter in the register leaves the window open");
+
+    const std::string repeatability = Text(lab, IDC_LAB_R_TRANSPARENT);
+    SetText(lab, IDC_LAB_R_TRANSPARENT, "x");
+    Click(lab, IDC_LAB_OK);
+    HWND box = WaitForDialog(thread, Narrow(win32::Title()), lab);
+    Check(box != nullptr, "r of x is refused");
+    if (box != nullptr) {
+        CheckEq(BoxText(box), std::string(densimo::kRepeatabilityMessage), "r's warning");
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        WaitGone(box);
+    }
+    GUITHREADINFO gui{};
+    gui.cbSize = sizeof gui;
+    WaitUntil([&] {
+        GetGUIThreadInfo(thread, &gui);
+        return gui.hwndFocus == GetDlgItem(lab, IDC_LAB_R_TRANSPARENT);
+    });
+    Check(gui.hwndFocus == GetDlgItem(lab, IDC_LAB_R_TRANSPARENT), "the focus on r");
+    PostMessageW(lab, WM_COMMAND, IDCANCEL, 0);
+    Check(WaitGone(lab), "キャンセル closes the lab window");
+    CheckEq(std::string(SessionSettings().Get(densimo::settings::kRepeatabilityTransparent)),
+            repeatability, "キャンセル keeps r");
+
+    PostMessageW(main, WM_COMMAND, MenuCommand(Command::Lab), 0);
+    lab = WaitForDialog(thread, kLabDialog.caption, main);
+    if (lab == nullptr) {
+        return;
+    }
+    CheckEq(Text(lab, IDC_LAB_R_TRANSPARENT), repeatability, "r as it was");
+    SetText(lab, IDC_LAB_ADDRESS, "大阪府大阪市 2-2");
+    Click(lab, IDC_LAB_OK);
+    Check(WaitGone(lab), "設定 closes the lab window");
+    CheckEq(std::string(SessionSettings().Get(densimo::settings::kLabAddress)), "大阪府大阪市 2-2",
+            "設定 keeps the address");
+    // Back as the other checks expect it.
+    PostMessageW(main, WM_COMMAND, MenuCommand(Command::Lab), 0);
+    lab = WaitForDialog(thread, kLabDialog.caption, main);
+    if (lab != nullptr) {
+        SetText(lab, IDC_LAB_ADDRESS, kLabAddress);
+        Click(lab, IDC_LAB_OK);
+        WaitGone(lab);
+    }
+}
+
+// The report's page drawn by the printers' one drawing, on a bitmap of
+// the page at `dpi`: white A4 with the page's texts and rules.
+struct PageBitmap {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;  // top-down, 0x00RRGGBB
+
+    bool Dark(int x, int y) const
+    {
+        if (x < 0 || y < 0 || x >= width || y >= height) {
+            return false;
+        }
+        const std::uint32_t p =
+            pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                   static_cast<std::size_t>(x)];
+        return ((p >> 16) & 0xFF) < 128 || ((p >> 8) & 0xFF) < 128 || (p & 0xFF) < 128;
+    }
+};
+
+PageBitmap DrawPage(const densimo::history::ReportLayout& layout, int dpi)
+{
+    PageBitmap page;
+    page.width = MulDiv(densimo::history::kA4Width, dpi, 254);
+    page.height = MulDiv(densimo::history::kA4Height, dpi, 254);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = page.width;
+    info.bmiHeader.biHeight = -page.height;  // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    PatBlt(dc, 0, 0, page.width, page.height, WHITENESS);
+    win32::DrawReportPage(dc, layout, dpi, dpi, POINT{0, 0});
+    GdiFlush();
+    const auto* first = static_cast<const std::uint32_t*>(bits);
+    page.pixels.assign(first, first + static_cast<std::size_t>(page.width) *
+                                          static_cast<std::size_t>(page.height));
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return page;
+}
+
+// Each text inks its box, each rule its line, and nothing is drawn
+// anywhere else: the 0.1 mm places scaled to the device as laid out.
+void CheckReportPage(const densimo::history::SampleReport& report)
+{
+    const densimo::history::ReportLayout layout = densimo::history::LayoutReport(report, 1, 1);
+    Check(!layout.texts.empty() && !layout.rules.empty(), "the page has texts and rules");
+    constexpr int dpi = 150;
+    const PageBitmap page = DrawPage(layout, dpi);
+    auto px = [](int tenths) { return MulDiv(tenths, dpi, 254); };
+    std::vector<bool> placed(page.pixels.size(), false);
+    auto allow = [&](int left, int top, int right, int bottom) {
+        for (int y = std::max(0, top); y <= std::min(page.height - 1, bottom); ++y) {
+            for (int x = std::max(0, left); x <= std::min(page.width - 1, right); ++x) {
+                placed[static_cast<std::size_t>(y) * static_cast<std::size_t>(page.width) +
+                       static_cast<std::size_t>(x)] = true;
+            }
+        }
+    };
+    for (const densimo::history::PlacedText& t : layout.texts) {
+        if (t.text.empty()) {
+            continue;
+        }
+        const int left = px(t.x), top = px(t.y), right = px(t.x + t.width),
+                  bottom = px(t.y + t.height);
+        bool inked = false;
+        for (int y = top; y < bottom && !inked; ++y) {
+            for (int x = left; x < right && !inked; ++x) {
+                inked = page.Dark(x, y);
+            }
+        }
+        Check(inked, "the page shows \"" + t.text + "\" in its box");
+        allow(left - 2, top - 2, right + 2, bottom + 2);
+    }
+    for (const densimo::history::PlacedRule& r : layout.rules) {
+        Check(page.Dark(px((r.x1 + r.x2) / 2), px((r.y1 + r.y2) / 2)),
+              "a rule at " + std::to_string(r.x1) + "," + std::to_string(r.y1));
+        allow(std::min(px(r.x1), px(r.x2)) - 2, std::min(px(r.y1), px(r.y2)) - 2,
+              std::max(px(r.x1), px(r.x2)) + 2, std::max(px(r.y1), px(r.y2)) + 2);
+    }
+    std::size_t stray = 0;
+    for (int y = 0; y < page.height; ++y) {
+        for (int x = 0; x < page.width; ++x) {
+            stray +=
+                page.Dark(x, y) &&
+                        !placed[static_cast<std::size_t>(y) * static_cast<std::size_t>(page.width) +
+                                static_cast<std::size_t>(x)]
+                    ? 1U
+                    : 0U;
+        }
+    }
+    Check(stray == 0, "nothing drawn outside the texts' boxes and the rules: " +
+                          std::to_string(stray) + " pixels");
+}
+
+// The page as a picture (tools/windows-screenshots.sh): a BMP of the page
+// at `dpi`, drawn as the printer draws it.
+bool SavePage(const densimo::history::SampleReport& report, int dpi, const std::wstring& file)
+{
+    PageBitmap page = DrawPage(densimo::history::LayoutReport(report, 1, 1), dpi);
+    for (std::uint32_t& pixel : page.pixels) {
+        pixel |= 0xFF000000U;  // opaque: GDI leaves the alpha byte 0
+    }
+    BITMAPFILEHEADER header{};
+    BITMAPINFOHEADER info{};
+    info.biSize = sizeof info;
+    info.biWidth = page.width;
+    info.biHeight = -page.height;
+    info.biPlanes = 1;
+    info.biBitCount = 32;
+    info.biCompression = BI_RGB;
+    const auto bytes = static_cast<DWORD>(page.pixels.size() * sizeof(std::uint32_t));
+    header.bfType = 0x4D42;  // "BM"
+    header.bfOffBits = sizeof header + sizeof info;
+    header.bfSize = header.bfOffBits + bytes;
+    std::ofstream out(std::filesystem::path(file), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(&header), sizeof header);
+    out.write(reinterpret_cast<const char*>(&info), sizeof info);
+    out.write(reinterpret_cast<const char*>(page.pixels.data()), bytes);
+    return static_cast<bool>(out);
+}
+
+// A case's report as the sample window makes it, from this run's settings.
+std::optional<densimo::history::SampleReport> CaseReport(const samples::SampleCase& c,
+                                                         int limitKind = 0, const char* limit = "")
+{
+    SampleForm form = samples::SampleFormOf(c, c.name);
+    form.limitKind = limitKind;
+    form.limit = limit;
+    const SampleReaction r = OnSampleEvaluate(form, SessionSettings());
+    if (!r.reportable) {
+        return std::nullopt;
+    }
+    return r.report;
+}
+
 void Drive(DWORD thread)
 {
     Step("waiting for the main window");
@@ -971,6 +1614,12 @@ void Drive(DWORD thread)
     CheckGravity(thread, main);
     Step("CheckHydrometer");
     CheckHydrometer(thread, main);
+    Step("CheckSampleWindow");
+    CheckSampleWindow(thread, main);
+    Step("CheckSampleCases");
+    CheckSampleCases(thread, main);
+    Step("CheckLab");
+    CheckLab(thread, main);
     Step("CheckDpiChange");
     CheckDpiChange(thread, main);
     Step("CheckEveryWindowsShortcuts");
@@ -1058,6 +1707,17 @@ int wmain(int argc, wchar_t** argv)
                      g_failures);
         return g_failures == 0 ? 0 : 1;
     }
+    if (argc == 4 && std::wstring(argv[1]) == L"--report-page") {
+        // The picture of a printed page: a judged case's report at a dpi.
+        if (!WriteSettings()) {
+            return 1;
+        }
+        const auto report =
+            CaseReport(CaseNamed("readings with the certificates' corrections"), 1, "0.8650");
+        Check(report.has_value(), "the case gives a report");
+        Check(report && SavePage(*report, std::stoi(argv[3]), argv[2]), "the page is written");
+        return g_failures == 0 ? 0 : 1;
+    }
     // The record in a folder of the test's own, empty at the start.
     wchar_t temp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, temp);
@@ -1066,6 +1726,9 @@ int wmain(int argc, wchar_t** argv)
         ("densimo-window-test-" + std::to_string(GetCurrentProcessId()));
     std::filesystem::remove_all(records);
     SetEnvironmentVariableW(L"DENSIMO_HISTORY_DIR", records.c_str());
+    if (!WriteSettings()) {
+        return 1;
+    }
     const DWORD ui = GetCurrentThreadId();
     std::thread driver([ui] { Drive(ui); });
     const bool keepsRunning = win32::CDensimoApp::InitInstance();

@@ -3,11 +3,17 @@
 # driven by the keyboard as a user drives it: the main window with a
 # result, a warning box, the About box (from the system menu) and the volume
 # window (Ctrl+T), the record (Ctrl+H), the other figures (Ctrl+G) and the
-# hydrometer's settings (the menu's 浮ひょうの設定), at 96 and 144 dpi.
-# Usage: windows-screenshots.sh DENSIMO_EXE OUTPUT_DIR
+# hydrometer's settings (the menu's 浮ひょうの設定), at 96 and 144 dpi; at
+# 96 dpi also the sample window (Ctrl+R) with a judged sample of
+# tests/SampleCases.h and the lab's settings. With the window test's
+# program, first the printed test report's page: drawn by the printers'
+# one drawing on a bitmap of A4 at 150 dpi (Wine has no PDF printer), and
+# the settings the sample window reads (the register of SampleCases.h).
+# Usage: windows-screenshots.sh DENSIMO_EXE OUTPUT_DIR [WIN32_WINDOW_TEST_EXE]
 set -euo pipefail
 exe=$(realpath "$1")
 out=$(realpath -m "$2")
+test_exe=${3:+$(realpath "$3")}
 tools=$(cd "$(dirname "$0")" && pwd)
 export XVFB_SCREEN=1600x1200x24
 source "$tools/xvfb.sh"
@@ -21,6 +27,12 @@ prepare_wine_desktop
 DENSIMO_HISTORY_DIR=$(winepath -w "$records")
 DENSIMO_SETTINGS_DIR=$(winepath -w "$settings")
 export DENSIMO_HISTORY_DIR DENSIMO_SETTINGS_DIR
+if [ -n "$test_exe" ]; then
+    wine "$test_exe" --report-page "$(winepath -w "$out/report-page.bmp")" 150
+    convert "$out/report-page.bmp" "$out/report-page.png"
+    rm "$out/report-page.bmp"
+    echo "$out/report-page.png"
+fi
 
 shoot() {  # $1 file: the Wine desktop as it is now
     sleep 1
@@ -57,7 +69,25 @@ for dpi in 96 144; do
     keys Escape
     keys shift+F10; keys s
     shoot "$out/hydrometer-$dpi.png"
-    keys Escape; keys Escape
+    keys Escape
+    if [ -n "$test_exe" ] && [ "$dpi" = 96 ]; then
+        # The case "readings with the certificates' corrections": 1B, opaque,
+        # H-20 and T-1 on its test date, against a maximum of 0.8650.
+        keys ctrl+r
+        typed S-2026-031; keys Tab Home Down Tab Home Down Tab Home shift+End
+        typed 2026-03-31; keys Tab Tab Home Down Tab
+        typed 0.8650
+        for reading in 0.8486 0.8489; do
+            keys Tab Tab; typed "$reading"; keys Tab; typed 29.5; keys Tab Home Down Tab Home Down
+        done
+        keys Return
+        shoot "$out/sample-$dpi.png"
+        keys Escape
+        keys shift+F10; keys l
+        shoot "$out/lab-$dpi.png"
+        keys Escape
+    fi
+    keys Escape
     wineserver -k || true
     wait "$app_pid" 2>/dev/null || true
 done

@@ -629,6 +629,9 @@ std::string KeepSample(SampleReport& report, const densimo::SampleOutcome& outco
     if (!report.HasResult()) {
         return kNothingToReport;
     }
+    if (!report.number.empty()) {
+        return {};  // kept already: one sample, one row, one number
+    }
     SampleReport numbered = report;
     numbered.number = densimo::history::ReportNumber();
     std::string said;
@@ -643,6 +646,16 @@ std::string KeepSample(SampleReport& report, const densimo::SampleOutcome& outco
     }
     report = std::move(numbered);
     return said;
+}
+
+bool KeptBeforeHandedOut(SampleReport& report, const densimo::SampleOutcome& outcome,
+                         std::string* said)
+{
+    said->clear();
+    if (report.number.empty()) {
+        *said = KeepSample(report, outcome);
+    }
+    return !report.number.empty();
 }
 
 std::optional<SampleReport> ReportOfEntry(const densimo::history::Record& entry,

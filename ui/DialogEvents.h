@@ -229,10 +229,17 @@ SampleReaction OnSampleEvaluate(const SampleForm& form,
                                 const densimo::settings::Settings& settings);
 
 // 記録: the judged sample kept in the record (its determinations, then the
-// sample row); `report` gets its number. "" when kept, else what the user
-// must be told (the report is then not numbered and not kept).
+// sample row); `report` gets its number when the sample row is kept, and
+// only then. Returns what the user must be told ("" for nothing): why it
+// was not kept, or a notice about the record (a file left alone).
 std::string KeepSample(densimo::history::SampleReport& report,
                        const densimo::SampleOutcome& outcome);
+
+// 印刷, PDF and 結果をコピー: a report leaves the window only once it is in
+// the record, with its number; kept now if it is not yet. True when it is
+// kept; `said` gets what the user must be told ("" for nothing).
+bool KeptBeforeHandedOut(densimo::history::SampleReport& report,
+                         const densimo::SampleOutcome& outcome, std::string* said);
 
 // The history window's 成績書: the report of the sample row `entry`, or of
 // the sample a determination row belongs to, from `records` (the loaded

@@ -4,7 +4,9 @@
 #include "DialogEvents.h"
 #include "GravityDlg.h"
 #include "HydrometerDlg.h"
+#include "LabDlg.h"
 #include "Products.h"
+#include "SampleDlg.h"
 #include "Shell.h"
 #include "Text.h"
 #include "VolumeDlg.h"
@@ -212,6 +214,16 @@ void CDensimoDlg::OnMenuCommand(Command command)
         case Command::Hydrometer:
             OnHydrometer();
             break;
+        case Command::Sample: {
+            CSampleDlg sample(ListChoice(IDC_PRODUCT), m_hWnd);
+            sample.DoModal();
+            break;
+        }
+        case Command::Lab: {
+            CLabDlg lab(m_hWnd);
+            lab.DoModal();
+            break;
+        }
         case Command::About:
             OnSysCommand(IDM_ABOUTBOX);
             break;

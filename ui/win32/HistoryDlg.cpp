@@ -3,6 +3,7 @@
 #include "DialogEvents.h"
 #include "Dialogs.h"
 #include "FileErrors.h"
+#include "Printing.h"
 #include "ReplacementFile.h"
 #include "Shell.h"
 #include "Text.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <optional>
 
 namespace win32 {
 
@@ -21,28 +23,6 @@ namespace hist = densimo::history;
 using namespace dialogs;
 
 namespace {
-
-// The common dialogs (comdlg32.dll), loaded from the system folder when the
-// window first saves or prints: not with the program, which most runs never
-// need them for, and whose window would wait for them and for the print
-// spooler DLLs they bring. Null when they cannot be had.
-HMODULE CommonDialogs()
-{
-    static const HMODULE module =
-        LoadLibraryExW(L"comdlg32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    return module;
-}
-
-// A function of the common dialogs by name; null when it cannot be had.
-template <class Function>
-Function CommonDialog(const char* name)
-{
-    HMODULE module = CommonDialogs();
-    // Through void (*)(): GetProcAddress's FARPROC is any function's address.
-    return module != nullptr ? reinterpret_cast<Function>(
-                                   reinterpret_cast<void (*)()>(GetProcAddress(module, name)))
-                             : nullptr;
-}
 
 // The row editor: a sample name and remarks, as typed.
 class CAmendDlg : public CDialog {
@@ -253,66 +233,54 @@ void CHistoryDlg::PrintOn(HDC printer) const
     DeleteObject(font);
 }
 
-namespace {
-
-// A printer setting for A4 landscape, as PrintDlgW takes it in hDevMode.
-HGLOBAL A4Landscape()
-{
-    HGLOBAL memory = GlobalAlloc(GHND, sizeof(DEVMODEW));
-    if (memory == nullptr) {
-        return nullptr;
-    }
-    auto* mode = static_cast<DEVMODEW*>(GlobalLock(memory));
-    mode->dmSize = sizeof(DEVMODEW);
-    mode->dmSpecVersion = DM_SPECVERSION;
-    mode->dmFields = DM_PAPERSIZE | DM_ORIENTATION;
-    mode->dmPaperSize = DMPAPER_A4;
-    mode->dmOrientation = DMORIENT_LANDSCAPE;
-    GlobalUnlock(memory);
-    return memory;
-}
-
-}  // namespace
-
 void CHistoryDlg::OnPrint()
 {
-    PRINTDLGW dialog{};
-    dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = m_hWnd;
     // A4 landscape, as the page plan is laid out for; the user may still change it.
-    dialog.hDevMode = A4Landscape();
-    dialog.Flags = PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION | PD_USEDEVMODECOPIESANDCOLLATE;
-    const auto print = CommonDialog<decltype(&PrintDlgW)>("PrintDlgW");
-    if (print == nullptr) {
-        GlobalFree(dialog.hDevMode);
-        WarningBox(m_hWnd, kCommonDialogMissing);
-        return;
-    }
-    if (!print(&dialog) || dialog.hDC == nullptr) {
-        if (dialog.hDevMode != nullptr) {
-            GlobalFree(dialog.hDevMode);
-        }
-        if (dialog.hDevNames != nullptr) {
-            GlobalFree(dialog.hDevNames);
-        }
+    HDC printer = ChoosePrinter(m_hWnd, DMORIENT_LANDSCAPE);
+    if (printer == nullptr) {
         return;
     }
     DOCINFOW document{};
     document.cbSize = sizeof document;
     document.lpszDocName = L"Densimo 履歴";
-    if (StartDocW(dialog.hDC, &document) > 0) {
-        PrintOn(dialog.hDC);
-        EndDoc(dialog.hDC);
+    if (StartDocW(printer, &document) > 0) {
+        PrintOn(printer);
+        EndDoc(printer);
     } else {
         WarningBox(m_hWnd, "印刷を始められません");
     }
-    DeleteDC(dialog.hDC);
-    if (dialog.hDevMode != nullptr) {
-        GlobalFree(dialog.hDevMode);
+    DeleteDC(printer);
+}
+
+std::optional<hist::SampleReport> CHistoryDlg::ReportOfRow(int row) const
+{
+    if (row < 0 || static_cast<std::size_t>(row) >= m_entries.size()) {
+        return std::nullopt;
     }
-    if (dialog.hDevNames != nullptr) {
-        GlobalFree(dialog.hDevNames);
+    const hist::Record entry = m_entries.At(EntryOf(row)).record;
+    // A determination's sample row is listed too: found by its id in place,
+    // without reading the record again.
+    std::vector<hist::Record> sample;
+    if (entry.type != hist::kSample && !entry.refersTo.empty()) {
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            if (m_entries.Id(i) == entry.refersTo) {
+                sample.push_back(m_entries.At(i).record);
+                break;
+            }
+        }
     }
+    return ReportOfEntry(entry, sample);
+}
+
+void CHistoryDlg::OnReport()
+{
+    const int row = ListView_GetNextItem(List(m_hWnd), -1, LVNI_SELECTED);
+    const std::optional<hist::SampleReport> report = ReportOfRow(row);
+    if (!report) {
+        WarningBox(m_hWnd, kReportNotInRecord);
+        return;
+    }
+    PrintReports(m_hWnd, std::span(&*report, 1));
 }
 
 void CHistoryDlg::OnClear()
@@ -406,6 +374,9 @@ bool CHistoryDlg::OnButtonClicked(int id)
             return true;
         case IDC_HISTORY_CLEAR:
             OnClear();
+            return true;
+        case IDC_HISTORY_REPORT:
+            OnReport();
             return true;
         default:
             return false;  // IDOK: Enter in the list edits the row (see WM_NOTIFY)

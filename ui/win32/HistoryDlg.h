@@ -5,13 +5,16 @@
 // 結果をコピー (also Ctrl+C) copies the chosen rows as tab-separated cells;
 // 保存 writes CSV (UTF-8 with BOM, or CP932); 印刷 and PDF go through the
 // system's print dialog (its PDF printer, Microsoft Print to PDF, gives the
-// PDF); 消去 moves the file aside after
-// a confirmation.
+// PDF); 成績書 prints again the test report of the chosen sample row (or
+// of the sample a determination belongs to) as the sample window printed
+// it; 消去 moves the file aside after a confirmation.
 #pragma once
 
 #include "Dialog.h"
 #include "History.h"
+#include "SampleReport.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +37,10 @@ public:
     void PrintOn(HDC printer) const;
     // Reads the record again.
     void Reload();
+    // The test report of list row `row` (as shown, newest first): of its
+    // sample row, or of the sample its determination belongs to; nothing
+    // when it belongs to none.
+    std::optional<densimo::history::SampleReport> ReportOfRow(int row) const;
 
 protected:
     BOOL OnInitDialog() override;
@@ -45,6 +52,7 @@ private:
     void OnSave();
     void OnPrint();
     void OnClear();
+    void OnReport();
     void OnAmend(int row);
     const std::wstring& CellText(int row, int column);
     // The entry shown in list row `row` (the list shows newest first).

@@ -90,6 +90,13 @@ ItemStyle StyleOf(dialogs::ControlKind kind)
             return {kStatic, child | SS_CENTER | SS_NOPREFIX | WS_BORDER, WS_EX_CLIENTEDGE};
         case ControlKind::TextEdit:
             return {kEdit, child | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 0};
+        case ControlKind::TextArea:
+            // Enter starts a line (the register: an instrument a line); Tab
+            // still leaves the field, as in any dialog.
+            return {kEdit,
+                    child | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_BORDER |
+                        WS_TABSTOP,
+                    0};
         case ControlKind::Table:
             // Rows given on demand (LVS_OWNERDATA): quick with many records.
             return {0,
