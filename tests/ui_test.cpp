@@ -2157,6 +2157,40 @@ private slots:
                     .startsWith(QStringLiteral("T-9（C-9、2030-01-01")));
     }
 
+    // 結果をコピー hands the report out only once it is in the record: kept
+    // then, once, with the number the row copied carries.
+    void aCopiedReportIsKeptFirstAndOnce()
+    {
+        ReportSession session;
+        QVERIFY(session.Registered());
+        CSampleDlg window(1);
+        Retype(window, IDC_SMP_NAME, QStringLiteral("S-9"));
+        for (int row = 0; row < kSampleFirstRows; ++row) {
+            window.Child<QComboBox>(SampleRowId(row, kSmpGiven))->setCurrentIndex(1);
+            Retype(window, SampleRowId(row, kSmpValue),
+                   row == 0 ? QStringLiteral("0.8530") : QStringLiteral("0.8534"));
+        }
+        window.OnEvaluate();
+        QVERIFY(window.Control(IDC_SMP_KEEP)->isEnabled());
+        const auto samplesKept = [] {
+            int rows = 0;
+            for (const densimo::history::Record& r : dialogs::SessionHistory().Load().records) {
+                rows += r.type == densimo::history::kSample ? 1 : 0;
+            }
+            return rows;
+        };
+        QCOMPARE(samplesKept(), 0);
+        QGuiApplication::clipboard()->clear();
+        window.OnCopy();
+        const std::string number = window.Judged()->report.number;
+        QVERIFY(!number.empty());
+        QVERIFY(QGuiApplication::clipboard()->text().contains(QString::fromStdString(number)));
+        QVERIFY(!window.Control(IDC_SMP_KEEP)->isEnabled());
+        window.OnCopy();
+        QCOMPARE(window.Judged()->report.number, number);
+        QCOMPARE(samplesKept(), 1);
+    }
+
     // Before 判定 there is no report: its buttons wait, and asked anyway
     // (the menu's copy) the window says so. A screen reader hears each
     // determination cell by its row and column.

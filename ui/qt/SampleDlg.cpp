@@ -212,23 +212,37 @@ void CSampleDlg::OnKeep()
         QString::fromUtf8(kReportKept) + QString::fromStdString(m_judged->report.number));
 }
 
+bool CSampleDlg::KeptBeforeHandingOut()
+{
+    std::string said;
+    const bool kept = KeptBeforeHandedOut(m_judged->report, m_judged->outcome, &said);
+    if (!said.empty()) {
+        Warn(said);
+    }
+    if (kept && !m_kept) {
+        m_kept = true;
+        EnableControls();
+    }
+    return kept;
+}
+
 void CSampleDlg::OnPrint()
 {
-    if (Reportable()) {
+    if (Reportable() && KeptBeforeHandingOut()) {
         report::PrintReport(this, m_judged->report);
     }
 }
 
 void CSampleDlg::OnPdf()
 {
-    if (Reportable()) {
+    if (Reportable() && KeptBeforeHandingOut()) {
         report::SaveReportPdf(this, m_judged->report);
     }
 }
 
 void CSampleDlg::OnCopy()
 {
-    if (Reportable()) {
+    if (Reportable() && KeptBeforeHandingOut()) {
         QGuiApplication::clipboard()->setText(
             QString::fromStdString(densimo::history::ReportClipboard(m_judged->report)));
     }

@@ -6,8 +6,8 @@
 // EvaluateSample) and shows each density at 15 degC, the decision, the
 // result, U and the conformity; 記録 keeps the report in the record, 印刷
 // and PDF give its page (ReportPrint), 結果をコピー its row for a
-// spreadsheet. Any change of an input takes the judgement away. The shared
-// description and events (ui/Dialogs.h, ui/DialogEvents.h).
+// spreadsheet, each keeping it first: no report leaves unrecorded. Any change of an input takes the
+// judgement away. The shared description and events (ui/Dialogs.h, ui/DialogEvents.h).
 #pragma once
 
 #include "DialogEvents.h"
@@ -52,6 +52,9 @@ private:
     void EnableControls();
     // A report to keep, print or copy; else says kNothingToReport.
     bool Reportable();
+    // 印刷, PDF and 結果をコピー hand out only a report in the record: kept
+    // first if 記録 has not kept it; false (after saying why) when it cannot be.
+    bool KeptBeforeHandingOut();
 
     int m_rows = dialogs::kSampleFirstRows;  // the rows the rule asked for
     std::optional<dialogs::SampleReaction> m_judged;
