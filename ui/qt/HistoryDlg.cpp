@@ -376,12 +376,20 @@ std::optional<hist::SampleReport> CHistoryDlg::ChosenReport() const
     if (!row.isValid()) {
         return std::nullopt;
     }
-    const hist::Entry entry = m_model->Entries().At(m_model->EntryOf(row.row()));
-    // The list holds the determinations compactly; the sample's facts are
-    // read from the record itself, once, when asked for.
-    std::vector<hist::Record> records;
-    hist::ReadRecords(dialogs::SessionHistory().Directory(), records);
-    return dialogs::ReportOfEntry(entry.record, records);
+    const hist::EntryStore& entries = m_model->Entries();
+    const hist::Entry entry = entries.At(m_model->EntryOf(row.row()));
+    // A determination's sample row is listed too: found by its id in place,
+    // so that the page is the one the list shows, without reading the record.
+    std::vector<hist::Record> sample;
+    if (!entry.record.refersTo.empty()) {
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (entries.Id(i) == entry.record.refersTo) {
+                sample.push_back(entries.At(i).record);
+                break;
+            }
+        }
+    }
+    return dialogs::ReportOfEntry(entry.record, sample);
 }
 
 void CHistoryDlg::OnReport()

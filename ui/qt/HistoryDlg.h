@@ -49,8 +49,9 @@ public:
     void PrintTo(QPrinter& printer) const;
     // 消去: the file moved aside; its new name, or "" when nothing was moved.
     QString ClearRecord();
-    // The test report of the current row, read from the record as it is
-    // now; nothing when no row is chosen or the row belongs to no sample.
+    // The test report of the current row (a sample row, or a determination
+    // of one, as listed); nothing when no row is chosen or the row belongs
+    // to no sample.
     std::optional<densimo::history::SampleReport> ChosenReport() const;
 
 protected:
