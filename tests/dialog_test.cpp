@@ -348,29 +348,30 @@ TEST(LabWindowEvents, TheFormIsCheckedThenKept)
     good.thermometers = "T-1、C-3、2027-03-31、0:+0.10 50:+0.20";
     struct FormCase {
         const char* name;
-        void (*change)(LabForm&);
-        int focus;
+        std::string LabForm::*field;  // the field typed into, or nullptr
+        const char* typed;
+        int uncertainty;  // kUncertaintyChoices
+        int focus;        // the field refused, or 0
     };
     const FormCase cases[] = {
-        {"as typed", [](LabForm&) {}, 0},
-        {"r no number", [](LabForm& f) { f.repeatabilityTransparent = "x"; },
-         IDC_LAB_R_TRANSPARENT},
-        {"R below r", [](LabForm& f) { f.reproducibilityOpaque = "0.0005"; }, IDC_LAB_RR_OPAQUE},
-        {"own U missing", [](LabForm& f) { f.uncertainty = 2, f.ownUncertainty = ""; },
-         IDC_LAB_OWN_U},
-        {"a hydrometer short of a field",
-         [](LabForm& f) { f.hydrometers = "H-1, L50, 15, 0.0005, C-1, 2027-03-31"; },
-         IDC_LAB_HYDROMETERS},
-        {"two thermometers of one name",
-         [](LabForm& f) { f.thermometers = "T-1, C, 2027-01-01, 0:0\nT-1, D, 2027-01-01, 0:0"; },
+        {"as typed", nullptr, "", 1, 0},
+        {"r no number", &LabForm::repeatabilityTransparent, "x", 1, IDC_LAB_R_TRANSPARENT},
+        {"R below r", &LabForm::reproducibilityOpaque, "0.0005", 1, IDC_LAB_RR_OPAQUE},
+        {"own U missing", &LabForm::ownUncertainty, "", 2, IDC_LAB_OWN_U},
+        {"a hydrometer short of a field", &LabForm::hydrometers,
+         "H-1, L50, 15, 0.0005, C-1, 2027-03-31", 1, IDC_LAB_HYDROMETERS},
+        {"two thermometers of one name", &LabForm::thermometers,
+         "T-1, C, 2027-01-01, 0:0\nT-1, D, 2027-01-01, 0:0", 1, IDC_LAB_THERMOMETERS},
+        {"a point without its correction", &LabForm::thermometers, "T-1, C, 2027-01-01, 0", 1,
          IDC_LAB_THERMOMETERS},
-        {"a point without its correction",
-         [](LabForm& f) { f.thermometers = "T-1, C, 2027-01-01, 0"; }, IDC_LAB_THERMOMETERS},
     };
     for (const FormCase& c : cases) {
         SCOPED_TRACE(c.name);
         LabForm form = good;
-        c.change(form);
+        if (c.field != nullptr) {
+            form.*c.field = std::string(c.typed);
+        }
+        form.uncertainty = c.uncertainty;
         const LabReaction r = OnLabOK(form);
         EXPECT_EQ(r.focus, c.focus) << r.reaction.text;
         if (c.focus != 0) {
