@@ -43,6 +43,21 @@ settings::Opened& Opened()
     return *session.opened;
 }
 
+// `changed` kept in the settings file, and in force from now on even when
+// the file cannot be written; "" or what went wrong.
+std::string SaveSettings(settings::Settings changed)
+{
+    settings::Opened& opened = Opened();
+    std::string problem;
+    if (!settings::Save(TheSession().settingsFile, changed, opened.damaged, &problem)) {
+        opened.settings = std::move(changed);  // in force for this run all the same
+        return problem;
+    }
+    opened.settings = std::move(changed);
+    opened.damaged = false;
+    return {};
+}
+
 Reaction Warning(std::string text)
 {
     Reaction r;
@@ -282,14 +297,7 @@ std::string KeepHydrometerSettings(const HydrometerForm& form)
     settings::Opened& opened = Opened();
     settings::Settings changed = opened.settings;
     FormToSettings(form, changed);
-    std::string problem;
-    if (!settings::Save(TheSession().settingsFile, changed, opened.damaged, &problem)) {
-        opened.settings = changed;  // in force for this run all the same
-        return problem;
-    }
-    opened.settings = std::move(changed);
-    opened.damaged = false;
-    return {};
+    return SaveSettings(std::move(changed));
 }
 
 densimo::HydrometerCorrections SessionCorrections()
@@ -770,14 +778,7 @@ std::string KeepLabSettings(const LabForm& form)
     if (!set) {
         return std::string(kLabNotSet);
     }
-    std::string problem;
-    if (!settings::Save(TheSession().settingsFile, changed, opened.damaged, &problem)) {
-        opened.settings = changed;  // in force for this run all the same
-        return problem;
-    }
-    opened.settings = std::move(changed);
-    opened.damaged = false;
-    return {};
+    return SaveSettings(std::move(changed));
 }
 
 }  // namespace dialogs
