@@ -89,6 +89,21 @@ def main():
         if missing:
             sys.exit("%s: no list named %s (heard %s)" % (title, missing, heard))
         print("%s: lists named %s" % (title, ", ".join(heard)))
+    elif sys.argv[1] == "names":
+        title, names = sys.argv[2], sys.argv[3:]
+
+        def window():
+            for node in app:
+                if node is not None and node.name == title and node.getState().contains(pyatspi.STATE_SHOWING):
+                    return node
+            return None
+
+        found = until(window, "a window named %s" % title)
+        heard = {n.name for n in nodes(found) if n.name}
+        missing = [name for name in names if name not in heard]
+        if missing:
+            sys.exit("%s: no control named %s (heard %s)" % (title, missing, sorted(heard)))
+        print("%s: controls named %s" % (title, ", ".join(names)))
     else:
         message = sys.argv[2]
 

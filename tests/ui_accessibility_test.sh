@@ -38,6 +38,10 @@ keys Escape
 keys shift+F10 s                 # the context menu's 浮ひょうの設定(&S)
 hear lists 浮ひょうの設定 3 "目盛の間隔(g/cm3)"
 keys Escape
+keys ctrl+r                      # the sample window: every determination cell by row and column
+hear names 試料の報告 試料 試験日 "1 回目 値 (g/cm3)" "2 回目 温度 (℃)" "4 回目 浮ひょう" \
+    "3 回目 温度計" "1 回目 15℃密度"
+keys Escape
 xdotool windowfocus --sync "$main"
 sleep 0.5
 
