@@ -73,8 +73,9 @@ windows-msi: windows-build
 	done
 
 # The real Densimo.exe under Wine on Xvfb: main window, warning box, About
-# box and volume window at 96 and 144 dpi, the sample and lab windows, and
-# the test report's printed page, in build/screenshots/windows/.
+# box and volume window at 96 and 144 dpi, the sample and lab windows, all
+# of them again on a dark desktop (*-96-dark.png), and the test report's
+# printed page, in build/screenshots/windows/.
 windows-screenshots: windows-build
 	$(WINE_ENV) tools/windows-screenshots.sh build/windows/ui/Densimo.exe build/screenshots/windows \
 	  build/windows/tests/win32_window_test.exe

@@ -1374,11 +1374,11 @@ void CheckLab(DWORD thread, HWND main)
     if (context != nullptr) {
         ImmReleaseContext(area, context);
     }
-    // Enter in the register starts a line: it neither closes nor sets.
+    // Enter in the register starts a line: it neither closes nor sets. The
+    // focus is moved by a sent message: a posted one could arrive after the
+    // caret is put at the end, select the whole text, and Enter replace it.
     SetForegroundWindow(lab);
-    PostMessageW(lab, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(area), TRUE);
-    SendMessageW(area, EM_SETSEL, static_cast<WPARAM>(-1), -1);
-    SendMessageW(lab, WM_NULL, 0, 0);
+    SendMessageW(lab, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(area), TRUE);
     SendMessageW(area, EM_SETSEL, static_cast<WPARAM>(GetWindowTextLengthW(area)),
                  GetWindowTextLengthW(area));
     Press("Return");

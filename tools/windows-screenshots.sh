@@ -5,10 +5,12 @@
 # window (Ctrl+T), the record (Ctrl+H), the other figures (Ctrl+G) and the
 # hydrometer's settings (the menu's 浮ひょうの設定), at 96 and 144 dpi; at
 # 96 dpi also the sample window (Ctrl+R) with a judged sample of
-# tests/SampleCases.h and the lab's settings. With the window test's
-# program, first the printed test report's page: drawn by the printers'
-# one drawing on a bitmap of A4 at 150 dpi (Wine has no PDF printer), and
-# the settings the sample window reads (the register of SampleCases.h).
+# tests/SampleCases.h and the lab's settings. Then all of it again at 96 dpi
+# on a dark desktop (a dark scheme's system colours), as *-96-dark.png.
+# With the window test's program, first the printed test report's page:
+# drawn by the printers' one drawing on a bitmap of A4 at 150 dpi (Wine has
+# no PDF printer), and the settings the sample window reads (the register
+# of SampleCases.h).
 # Usage: windows-screenshots.sh DENSIMO_EXE OUTPUT_DIR [WIN32_WINDOW_TEST_EXE]
 set -euo pipefail
 exe=$(realpath "$1")
@@ -42,33 +44,35 @@ shoot() {  # $1 file: the Wine desktop as it is now
 keys() { xdotool key --delay 80 "$@"; sleep 0.5; }
 typed() { xdotool type --delay 80 "$1"; sleep 0.3; }
 
-for dpi in 96 144; do
+for pass in 96 144 96-dark; do
+    dpi=${pass%-dark}
     size=$([ "$dpi" = 96 ] && echo 900x620 || echo 1300x900)
     set_wine_dpi "$dpi"
+    set_wine_colours "$([ "$pass" = "$dpi" ] && echo light || echo dark)"
     wine explorer "/desktop=densimo$dpi,$size" "$(winepath -w "$exe")" &
     app_pid=$!
     [ -n "$(wait_for_window "densimo$dpi" 200)" ] || { echo "no Wine desktop" >&2; exit 1; }
     sleep 4
     keys Tab; typed 0.8500; keys Tab; typed 20; keys Tab Return
-    shoot "$out/main-$dpi.png"
+    shoot "$out/main-$pass.png"
     keys shift+Tab; typed 200; keys Tab Return
-    shoot "$out/warning-$dpi.png"
+    shoot "$out/warning-$pass.png"
     keys Return
     keys shift+F10; keys a  # the window's menu: Wine adds its own About to system menus
-    shoot "$out/about-$dpi.png"
+    shoot "$out/about-$pass.png"
     keys Return
     keys shift+Tab; typed 20; keys Tab Return; keys ctrl+t
     typed 18; keys Tab; typed 7; keys Tab Tab Return
-    shoot "$out/volume-$dpi.png"
+    shoot "$out/volume-$pass.png"
     keys Escape
     keys ctrl+h
-    shoot "$out/history-$dpi.png"
+    shoot "$out/history-$pass.png"
     keys Escape
     keys ctrl+g; typed 35.0; keys Tab Return  # the API gravity: the result is in already
-    shoot "$out/gravity-$dpi.png"
+    shoot "$out/gravity-$pass.png"
     keys Escape
     keys shift+F10; keys s
-    shoot "$out/hydrometer-$dpi.png"
+    shoot "$out/hydrometer-$pass.png"
     keys Escape
     if [ -n "$test_exe" ] && [ "$dpi" = 96 ]; then
         # The case "readings with the certificates' corrections": 1B, opaque,
@@ -81,10 +85,10 @@ for dpi in 96 144; do
             keys Tab Tab; typed "$reading"; keys Tab; typed 29.5; keys Tab Home Down Tab Home Down
         done
         keys Return
-        shoot "$out/sample-$dpi.png"
+        shoot "$out/sample-$pass.png"
         keys Escape
         keys shift+F10; keys l
-        shoot "$out/lab-$dpi.png"
+        shoot "$out/lab-$pass.png"
         keys Escape
     fi
     keys Escape
@@ -92,3 +96,4 @@ for dpi in 96 144; do
     wait "$app_pid" 2>/dev/null || true
 done
 set_wine_dpi 96
+set_wine_colours light

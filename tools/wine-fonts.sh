@@ -32,3 +32,30 @@ set_wine_dpi() {
         /v LogPixels /t REG_DWORD /d "$value" /f >/dev/null 2>&1
     wineserver --wait
 }
+
+# set_wine_colours light|dark: the prefix's system colours, as Windows keeps
+# them (HKCU\Control Panel\Colors, "R G B"). Dark is a dark scheme's, so a
+# window that paints with colours of its own instead of the system's shows
+# up as a light patch; light takes them away again, back to Wine's defaults.
+set_wine_colours() {
+    local key='HKCU\Control Panel\Colors' i
+    local -a dark=(
+        Background '0 0 0' Window '32 32 32' WindowText '255 255 255'
+        ButtonFace '45 45 48' ButtonText '255 255 255' ButtonHilight '80 80 84'
+        ButtonLight '70 70 74' ButtonShadow '20 20 20' ButtonDkShadow '0 0 0'
+        Menu '43 43 43' MenuText '255 255 255' MenuBar '43 43 43'
+        GrayText '150 150 150' Hilight '0 120 215' HilightText '255 255 255'
+        InfoWindow '43 43 43' InfoText '255 255 255'
+        ActiveTitle '32 32 32' TitleText '255 255 255'
+        InactiveTitle '45 45 48' InactiveTitleText '170 170 170'
+        AppWorkSpace '32 32 32' WindowFrame '80 80 84'
+        GradientActiveTitle '32 32 32' GradientInactiveTitle '45 45 48')
+    for ((i = 0; i < ${#dark[@]}; i += 2)); do
+        if [ "$1" = dark ]; then
+            wine reg add "$key" /v "${dark[i]}" /t REG_SZ /d "${dark[i + 1]}" /f >/dev/null 2>&1
+        else
+            wine reg delete "$key" /v "${dark[i]}" /f >/dev/null 2>&1 || true
+        fi
+    done
+    wineserver --wait
+}
