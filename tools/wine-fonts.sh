@@ -36,9 +36,14 @@ set_wine_dpi() {
 # set_wine_colours light|dark: the prefix's system colours, as Windows keeps
 # them (HKCU\Control Panel\Colors, "R G B"). Dark is a dark scheme's, so a
 # window that paints with colours of its own instead of the system's shows
-# up as a light patch; light takes them away again, back to Wine's defaults.
+# up as a light patch; and, as under a Windows contrast theme, no visual
+# styles (Wine's light theme would draw buttons and headers light under the
+# dark scheme's white text). The prefix's own colours and theme are kept
+# aside first, and light puts them back as they were.
 set_wine_colours() {
-    local key='HKCU\Control Panel\Colors' i
+    local colours='HKCU\Control Panel\Colors' i key
+    local theme='HKCU\Software\Microsoft\Windows\CurrentVersion\ThemeManager'
+    local kept="${WINEPREFIX:?}/densimo-kept"
     local -a dark=(
         Background '0 0 0' Window '32 32 32' WindowText '255 255 255'
         ButtonFace '45 45 48' ButtonText '255 255 255' ButtonHilight '80 80 84'
@@ -49,13 +54,25 @@ set_wine_colours() {
         ActiveTitle '32 32 32' TitleText '255 255 255'
         InactiveTitle '45 45 48' InactiveTitleText '170 170 170'
         AppWorkSpace '32 32 32' WindowFrame '80 80 84'
-        GradientActiveTitle '32 32 32' GradientInactiveTitle '45 45 48')
-    for ((i = 0; i < ${#dark[@]}; i += 2)); do
-        if [ "$1" = dark ]; then
-            wine reg add "$key" /v "${dark[i]}" /t REG_SZ /d "${dark[i + 1]}" /f >/dev/null 2>&1
-        else
-            wine reg delete "$key" /v "${dark[i]}" /f >/dev/null 2>&1 || true
+        GradientActiveTitle '32 32 32' GradientInactiveTitle '45 45 48'
+        Scrollbar '45 45 48' ActiveBorder '45 45 48' InactiveBorder '45 45 48'
+        ButtonAlternateFace '45 45 48' MenuHilight '0 120 215' HotTrackingColor '0 120 215')
+    if [ "$1" = dark ]; then
+        if [ ! -e "$kept-colours.reg" ]; then
+            wine reg export "$colours" "$(winepath -w "$kept-colours.reg")" /y >/dev/null 2>&1
+            wine reg export "$theme" "$(winepath -w "$kept-theme.reg")" /y >/dev/null 2>&1
         fi
-    done
+        for ((i = 0; i < ${#dark[@]}; i += 2)); do
+            wine reg add "$colours" /v "${dark[i]}" /t REG_SZ /d "${dark[i + 1]}" /f >/dev/null 2>&1
+        done
+        wine reg add "$theme" /v ThemeActive /t REG_SZ /d 0 /f >/dev/null 2>&1
+    elif [ -e "$kept-colours.reg" ]; then
+        for key in "$colours" "$theme"; do
+            wine reg delete "$key" /f >/dev/null 2>&1 || true
+        done
+        wine reg import "$(winepath -w "$kept-colours.reg")" >/dev/null 2>&1
+        wine reg import "$(winepath -w "$kept-theme.reg")" >/dev/null 2>&1
+        rm -f "$kept-colours.reg" "$kept-theme.reg"
+    fi
     wineserver --wait
 }
