@@ -2,6 +2,7 @@
 
 #include "Determination.h"
 #include "Dialogs.h"
+#include "FileErrors.h"
 #include "NumberText.h"
 #include "Procedure.h"
 #include "Products.h"
@@ -398,6 +399,12 @@ bool KeepAmendment(densimo::history::Entry& entry, std::string sample, std::stri
     return kept;
 }
 
+std::string CannotSaveText(std::string_view path, int error)
+{
+    return "保存できません: " + std::string(path) + "\n" +
+           densimo::files::ErrorText(error, densimo::files::Language::Japanese);
+}
+
 std::string CorrectionsLine(const densimo::HydrometerCorrections& corrections)
 {
     if (!corrections.Any()) {
@@ -681,6 +688,25 @@ std::optional<SampleReport> ReportOfEntry(const densimo::history::Record& entry,
         }
     }
     return std::nullopt;
+}
+
+std::optional<SampleReport> ReportOfEntry(const densimo::history::EntryStore& entries,
+                                          std::size_t i)
+{
+    if (i >= entries.size()) {
+        return std::nullopt;
+    }
+    const densimo::history::Record entry = entries.At(i).record;
+    std::vector<densimo::history::Record> sample;
+    if (entry.type != densimo::history::kSample && !entry.refersTo.empty()) {
+        for (std::size_t j = 0; j < entries.size(); ++j) {
+            if (entries.Id(j) == entry.refersTo) {
+                sample.push_back(entries.At(j).record);
+                break;
+            }
+        }
+    }
+    return ReportOfEntry(entry, sample);
 }
 
 LabForm LabFormFromSettings(const settings::Settings& s)

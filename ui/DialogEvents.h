@@ -224,6 +224,8 @@ struct SampleReaction {
     densimo::history::SampleReport report;
     densimo::SampleOutcome outcome;  // its views point into `held`
     std::shared_ptr<const void> held;
+    // In the record: the report has its number once, and only once, it is kept.
+    bool Kept() const { return !report.number.empty(); }
 };
 SampleReaction OnSampleEvaluate(const SampleForm& form,
                                 const densimo::settings::Settings& settings);
@@ -246,6 +248,10 @@ bool KeptBeforeHandedOut(densimo::history::SampleReport& report,
 // record); nothing when the row belongs to no sample.
 std::optional<densimo::history::SampleReport> ReportOfEntry(
     const densimo::history::Record& entry, std::span<const densimo::history::Record> records);
+// The same for entry `i` of the history window's list, whose sample row is
+// listed too: found there by its id, without reading the record again.
+std::optional<densimo::history::SampleReport> ReportOfEntry(
+    const densimo::history::EntryStore& entries, std::size_t i);
 
 // ------------------------------------------------------------ the lab
 
@@ -268,6 +274,10 @@ struct LabReaction {
 LabReaction OnLabOK(const LabForm& form);
 // The form kept in the settings file; "" or what went wrong.
 std::string KeepLabSettings(const LabForm& form);
+
+// What a window says when a file could not be saved: "保存できません: " the
+// path (UTF-8), and why (`error`, an errno) in Japanese.
+std::string CannotSaveText(std::string_view path, int error);
 
 // The corrections line of the main window: "補正: …", empty when none is set.
 std::string CorrectionsLine(const densimo::HydrometerCorrections& corrections);

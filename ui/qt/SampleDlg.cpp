@@ -114,7 +114,7 @@ void CSampleDlg::EnableControls()
     Control(IDC_SMP_LIMIT)->setEnabled(Child<QComboBox>(IDC_SMP_LIMIT_KIND)->currentIndex() != 0);
     const bool reportable = m_judged.has_value() && m_judged->reportable;
     for (const int id : kReportButtons) {
-        Control(id)->setEnabled(reportable && (id != IDC_SMP_KEEP || !m_kept));
+        Control(id)->setEnabled(reportable && (id != IDC_SMP_KEEP || !m_judged->Kept()));
     }
 }
 
@@ -146,7 +146,6 @@ void CSampleDlg::OnChanged(int id)
 {
     CTableDialog::OnChanged(id);
     m_judged.reset();
-    m_kept = false;
     EnableControls();
 }
 
@@ -177,7 +176,6 @@ void CSampleDlg::OnEvaluate()
     figures.insert(figures.end(), r.density15.begin(), r.density15.end());
     ShowFigures(figures);
     m_judged = std::move(r);
-    m_kept = false;
     EnableControls();
 }
 
@@ -192,7 +190,7 @@ bool CSampleDlg::Reportable()
 
 void CSampleDlg::OnKeep()
 {
-    if (!Reportable() || m_kept) {
+    if (!Reportable() || m_judged->Kept()) {
         return;
     }
     // A report is kept when it has its number; what the record says beside
@@ -202,10 +200,9 @@ void CSampleDlg::OnKeep()
     if (!said.empty()) {
         Warn(said);
     }
-    if (m_judged->report.number.empty()) {
+    if (!m_judged->Kept()) {
         return;
     }
-    m_kept = true;
     EnableControls();
     QMessageBox::information(
         this, shell::Title(),
@@ -219,9 +216,8 @@ bool CSampleDlg::KeptBeforeHandingOut()
     if (!said.empty()) {
         Warn(said);
     }
-    if (kept && !m_kept) {
-        m_kept = true;
-        EnableControls();
+    if (kept) {
+        EnableControls();  // 記録 done
     }
     return kept;
 }

@@ -58,5 +58,4 @@ private:
 
     int m_rows = dialogs::kSampleFirstRows;  // the rows the rule asked for
     std::optional<dialogs::SampleReaction> m_judged;
-    bool m_kept = false;  // the judged report is in the record
 };

@@ -2,7 +2,6 @@
 
 #include "DialogEvents.h"
 #include "Dialogs.h"
-#include "FileErrors.h"
 #include "Printing.h"
 #include "ReplacementFile.h"
 #include "Shell.h"
@@ -155,9 +154,7 @@ bool CHistoryDlg::SaveTo(const std::wstring& path, bool cp932)
         hist::SaveBytes(all, cp932 ? hist::SavedEncoding::Cp932 : hist::SavedEncoding::Utf8Bom);
     const int error = densimo::files::SaveReplacing(std::filesystem::path(path), saved.bytes);
     if (error != 0) {
-        WarningBox(m_hWnd,
-                   "保存できません: " + Narrow(path) + "\n" +
-                       densimo::files::ErrorText(error, densimo::files::Language::Japanese));
+        WarningBox(m_hWnd, CannotSaveText(Narrow(path), error));
         return false;
     }
     if (saved.lossy) {
@@ -257,19 +254,7 @@ std::optional<hist::SampleReport> CHistoryDlg::ReportOfRow(int row) const
     if (row < 0 || static_cast<std::size_t>(row) >= m_entries.size()) {
         return std::nullopt;
     }
-    const hist::Record entry = m_entries.At(EntryOf(row)).record;
-    // A determination's sample row is listed too: found by its id in place,
-    // without reading the record again.
-    std::vector<hist::Record> sample;
-    if (entry.type != hist::kSample && !entry.refersTo.empty()) {
-        for (std::size_t i = 0; i < m_entries.size(); ++i) {
-            if (m_entries.Id(i) == entry.refersTo) {
-                sample.push_back(m_entries.At(i).record);
-                break;
-            }
-        }
-    }
-    return ReportOfEntry(entry, sample);
+    return ReportOfEntry(m_entries, EntryOf(row));
 }
 
 void CHistoryDlg::OnReport()

@@ -151,7 +151,7 @@ void CSampleDlg::EnableRows()
 void CSampleDlg::EnableReport()
 {
     const bool report = m_judged && m_judged->reportable;
-    EnableWindow(GetDlgItem(m_hWnd, IDC_SMP_KEEP), report && !m_kept ? TRUE : FALSE);
+    EnableWindow(GetDlgItem(m_hWnd, IDC_SMP_KEEP), report && !m_judged->Kept() ? TRUE : FALSE);
     for (const int id : {IDC_SMP_PRINT, IDC_SMP_PDF, IDC_SMP_COPY}) {
         EnableWindow(GetDlgItem(m_hWnd, id), report ? TRUE : FALSE);
     }
@@ -168,7 +168,6 @@ void CSampleDlg::OnChanged(int id)
 {
     CDialog::OnChanged(id);
     m_judged.reset();
-    m_kept = false;
     EnableRows();
     EnableReport();
 }
@@ -195,7 +194,6 @@ void CSampleDlg::OnEvaluate()
     const bool askedForTwoMore = r.rows == kSampleRows && m_rows != kSampleRows;
     m_rows = r.rows;
     m_judged = std::move(r);
-    m_kept = false;
     EnableRows();
     EnableReport();
     if (askedForTwoMore && !RowHoldsText(2)) {
@@ -213,10 +211,9 @@ void CSampleDlg::OnKeep()
     if (const std::string said = KeepSample(m_judged->report, m_judged->outcome); !said.empty()) {
         Warn(said);
     }
-    if (m_judged->report.number.empty()) {
+    if (!m_judged->Kept()) {
         return;  // not kept: said why
     }
-    m_kept = true;
     EnableReport();
     MessageBoxW(m_hWnd, Widen(std::string(kReportKept) + m_judged->report.number).c_str(),
                 Title().c_str(), MB_OK | MB_ICONINFORMATION);
@@ -241,9 +238,8 @@ bool CSampleDlg::KeptFirst()
     if (!said.empty()) {
         Warn(said);
     }
-    if (kept && !m_kept) {
-        m_kept = true;
-        EnableReport();
+    if (kept) {
+        EnableReport();  // 記録 done
     }
     return kept;
 }

@@ -47,7 +47,6 @@ private:
     int m_product;
     int m_rows = dialogs::kSampleFirstRows;           // as the last 判定 asked
     std::optional<dialogs::SampleReaction> m_judged;  // the report shown, while it stands
-    bool m_kept = false;
 };
 
 }  // namespace win32
