@@ -65,6 +65,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -665,14 +666,12 @@ private slots:
         QVERIFY(cp932.open(QIODevice::ReadOnly));
         QVERIFY(cp932.readAll().startsWith("\x93\xFA\x8E\x9E,"));  // 日時 in Shift_JIS
 
-        // One printed page as PDF.
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(dir + QStringLiteral("/history.pdf"));
-        history.PrintTo(printer);
+        // One printed page as PDF; a place it cannot be written is said.
+        QCOMPARE(history.WritePdf(dir + QStringLiteral("/history.pdf")), 0);
         QFile pdf(dir + QStringLiteral("/history.pdf"));
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         QVERIFY(pdf.read(5) == "%PDF-");
+        QCOMPARE(history.WritePdf(dir + QStringLiteral("/無い/history.pdf")), ENOENT);
 
         // 消去 asks first; "No" keeps everything.
         m_watchdog->Expect([](QWidget* modal) {
@@ -2041,14 +2040,17 @@ private slots:
         // Its page as PDF: one A4 portrait page.
         QTemporaryDir dir;
         const QString pdf = dir.filePath(report::ReportFileName(kept));
-        QVERIFY(report::WriteReportPdf(kept, pdf));
+        QCOMPARE(report::WriteReportPdf(kept, pdf), 0);
         QFile file(pdf);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
         QVERIFY(bytes.startsWith("%PDF"));
+        QVERIFY(bytes.trimmed().endsWith("%%EOF"));  // whole
         QCOMPARE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") +
                      bytes.count("/Type /Page "),
                  1);
+        // A place it cannot be written: said, not taken for saved.
+        QCOMPARE(report::WriteReportPdf(kept, dir.filePath(QStringLiteral("無い/r.pdf"))), ENOENT);
     }
 
     // The page drawn where the layout places it: a text inside its box, a

@@ -3,7 +3,6 @@
 #include "DensimoVersion.h"
 #include "DialogEvents.h"
 #include "Dialogs.h"
-#include "FileErrors.h"
 #include "ReplacementFile.h"
 #include "ReportPrint.h"
 #include "Shell.h"
@@ -11,6 +10,7 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDate>
 #include <QDialogButtonBox>
@@ -23,6 +23,7 @@
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -248,9 +249,8 @@ bool CHistoryDlg::SaveTo(const QString& path, bool cp932)
     const int error =
         densimo::files::SaveReplacing(std::filesystem::path(path.toStdU16String()), saved.bytes);
     if (error != 0) {
-        shell::WarningBox(this, QStringLiteral("保存できません: %1\n%2")
-                                    .arg(path, QString::fromStdString(densimo::files::ErrorText(
-                                                   error, densimo::files::Language::Japanese))));
+        shell::WarningBox(
+            this, QString::fromStdString(dialogs::CannotSaveText(path.toStdString(), error)));
         return false;
     }
     if (saved.lossy) {
@@ -259,13 +259,12 @@ bool CHistoryDlg::SaveTo(const QString& path, bool cp932)
     return true;
 }
 
-void CHistoryDlg::PrintTo(QPrinter& printer) const
+void CHistoryDlg::PrintTo(QPagedPaintDevice& printer, int dpi) const
 {
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(QPageLayout::Landscape);
-    printer.setDocName(QStringLiteral("Densimo 履歴"));
     QPainter painter(&printer);
-    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const QRect page = printer.pageLayout().paintRectPixels(dpi);
     const int width = page.width();
     QFont font(QApplication::font());
     font.setPointSizeF(7.5);
@@ -333,8 +332,25 @@ void CHistoryDlg::OnPrint()
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() == QDialog::Accepted) {
-        PrintTo(printer);
+        printer.setDocName(QStringLiteral("Densimo 履歴"));
+        PrintTo(printer, printer.resolution());
     }
+}
+
+int CHistoryDlg::WritePdf(const QString& path) const
+{
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&bytes);
+        writer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+        writer.setCreator(QStringLiteral("Densimo"));
+        writer.setTitle(QStringLiteral("Densimo 履歴"));
+        PrintTo(writer, writer.resolution());
+    }  // the PDF is complete when the painter and the writer end
+    return densimo::files::SaveReplacing(
+        std::filesystem::path(path.toStdU16String()),
+        std::string_view(bytes.data().constData(), bytes.data().size()));
 }
 
 void CHistoryDlg::OnPdf()
@@ -345,10 +361,12 @@ void CHistoryDlg::OnPdf()
     if (path.isEmpty()) {
         return;
     }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    PrintTo(printer);
+    // The save dialog has asked about replacing a file there; it goes only
+    // once the new one is whole.
+    if (const int error = WritePdf(path); error != 0) {
+        shell::WarningBox(
+            this, QString::fromStdString(dialogs::CannotSaveText(path.toStdString(), error)));
+    }
 }
 
 void CHistoryDlg::OnClear()
@@ -376,20 +394,7 @@ std::optional<hist::SampleReport> CHistoryDlg::ChosenReport() const
     if (!row.isValid()) {
         return std::nullopt;
     }
-    const hist::EntryStore& entries = m_model->Entries();
-    const hist::Entry entry = entries.At(m_model->EntryOf(row.row()));
-    // A determination's sample row is listed too: found by its id in place,
-    // so that the page is the one the list shows, without reading the record.
-    std::vector<hist::Record> sample;
-    if (!entry.record.refersTo.empty()) {
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            if (entries.Id(i) == entry.record.refersTo) {
-                sample.push_back(entries.At(i).record);
-                break;
-            }
-        }
-    }
-    return dialogs::ReportOfEntry(entry.record, sample);
+    return dialogs::ReportOfEntry(m_model->Entries(), m_model->EntryOf(row.row()));
 }
 
 void CHistoryDlg::OnReport()

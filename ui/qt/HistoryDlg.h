@@ -17,7 +17,7 @@
 #include <optional>
 #include <vector>
 
-class QPrinter;
+class QPagedPaintDevice;
 class QTableView;
 class HistoryModel;
 
@@ -45,8 +45,11 @@ public:
     // a warning.
     bool SaveTo(const QString& path, bool cp932);
     // A4 landscape pages as record/Views' PagePlan lays them out: the chosen
-    // rows (all when none is chosen), oldest first.
-    void PrintTo(QPrinter& printer) const;
+    // rows (all when none is chosen), oldest first; `dpi` the device's.
+    void PrintTo(QPagedPaintDevice& device, int dpi) const;
+    // Those pages as PDF in `path`, a file there replaced only by the
+    // complete new one; 0, or the errno of the failure.
+    int WritePdf(const QString& path) const;
     // 消去: the file moved aside; its new name, or "" when nothing was moved.
     QString ClearRecord();
     // The test report of the current row (a sample row, or a determination

@@ -1,14 +1,17 @@
 #include "ReportPrint.h"
 
+#include "DialogEvents.h"
 #include "Look.h"
+#include "ReplacementFile.h"
 #include "Shell.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QFileDialog>
 #include <QFont>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPen>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -70,16 +73,28 @@ void DrawReport(QPrinter& printer, const hist::SampleReport& report)
     DrawLayout(painter, hist::LayoutReport(report, 1, 1), printer.resolution());
 }
 
-bool WriteReportPdf(const hist::SampleReport& report, const QString& path)
+QByteArray ReportPdf(const hist::SampleReport& report)
 {
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
     {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path);
-        printer.setCreator(QStringLiteral("Densimo"));
-        DrawReport(printer, report);
-    }  // the file is written when the printer ends
-    return QFile::exists(path) && QFile(path).size() > 0;
+        QPdfWriter writer(&bytes);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageOrientation(QPageLayout::Portrait);
+        writer.setPageMargins(QMarginsF());  // the layout measures from the paper's corner
+        writer.setCreator(QStringLiteral("Densimo"));
+        writer.setTitle(QStringLiteral("試験成績書 ") + QString::fromStdString(report.number));
+        QPainter painter(&writer);
+        DrawLayout(painter, hist::LayoutReport(report, 1, 1), writer.resolution());
+    }  // the PDF is complete when the painter and the writer end
+    return bytes.data();
+}
+
+int WriteReportPdf(const hist::SampleReport& report, const QString& path)
+{
+    const QByteArray pdf = ReportPdf(report);
+    return densimo::files::SaveReplacing(std::filesystem::path(path.toStdU16String()),
+                                         std::string_view(pdf.constData(), pdf.size()));
 }
 
 void PrintReport(QWidget* owner, const hist::SampleReport& report)
@@ -100,9 +115,11 @@ void SaveReportPdf(QWidget* owner, const hist::SampleReport& report)
     if (path.isEmpty()) {
         return;
     }
-    QFile::remove(path);  // the save dialog has asked about replacing it
-    if (!WriteReportPdf(report, path)) {
-        shell::WarningBox(owner, QStringLiteral("保存できません: %1").arg(path));
+    // The save dialog has asked about replacing a file there; it goes only
+    // once the new one is whole.
+    if (const int error = WriteReportPdf(report, path); error != 0) {
+        shell::WarningBox(
+            owner, QString::fromStdString(dialogs::CannotSaveText(path.toStdString(), error)));
     }
 }
 

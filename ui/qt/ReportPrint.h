@@ -5,6 +5,7 @@
 
 #include "SampleReport.h"
 
+#include <QByteArray>
 #include <QString>
 
 class QPainter;
@@ -22,8 +23,12 @@ void DrawLayout(QPainter& painter, const densimo::history::ReportLayout& layout,
 // printer's pixels) in the dialog face at its size, each rule a hairline.
 void DrawReport(QPrinter& printer, const densimo::history::SampleReport& report);
 
-// Writes the page to `path` as PDF; false when it could not be written.
-bool WriteReportPdf(const densimo::history::SampleReport& report, const QString& path);
+// The page as a PDF file's bytes: one A4 portrait page, drawn as printed.
+QByteArray ReportPdf(const densimo::history::SampleReport& report);
+
+// Writes the page to `path` as PDF, a file there replaced only by the
+// complete new one; 0, or the errno of the failure.
+int WriteReportPdf(const densimo::history::SampleReport& report, const QString& path);
 
 // 印刷: the system's print dialog, then the page; PDF: a save dialog, then
 // the file (a warning box, owned by `owner`, when it cannot be written).
