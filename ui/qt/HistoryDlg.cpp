@@ -350,7 +350,7 @@ int CHistoryDlg::WritePdf(const QString& path) const
     }  // the PDF is complete when the painter and the writer end
     return densimo::files::SaveReplacing(
         std::filesystem::path(path.toStdU16String()),
-        std::string_view(bytes.data().constData(), bytes.data().size()));
+        std::string_view(bytes.data().constData(), static_cast<std::size_t>(bytes.data().size())));
 }
 
 void CHistoryDlg::OnPdf()

@@ -93,8 +93,9 @@ QByteArray ReportPdf(const hist::SampleReport& report)
 int WriteReportPdf(const hist::SampleReport& report, const QString& path)
 {
     const QByteArray pdf = ReportPdf(report);
-    return densimo::files::SaveReplacing(std::filesystem::path(path.toStdU16String()),
-                                         std::string_view(pdf.constData(), pdf.size()));
+    return densimo::files::SaveReplacing(
+        std::filesystem::path(path.toStdU16String()),
+        std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
 }
 
 void PrintReport(QWidget* owner, const hist::SampleReport& report)
