@@ -96,7 +96,7 @@ void Determine(const SampleInput& sample, const DeterminationInput& d,
                     .append(" は登録されていません");
                 return;
             }
-            if (const auto expired = Expired(*hydrometer, sample.testDate)) {
+            if (const auto expired = Expired(*hydrometer, d.date.value_or(sample.testDate))) {
                 outcome.message = expired->Message(true);
                 return;
             }
@@ -109,7 +109,7 @@ void Determine(const SampleInput& sample, const DeterminationInput& d,
                     .append(" は登録されていません");
                 return;
             }
-            if (const auto expired = Expired(*thermometer, sample.testDate)) {
+            if (const auto expired = Expired(*thermometer, d.date.value_or(sample.testDate))) {
                 outcome.message = expired->Message(true);
                 return;
             }
@@ -391,10 +391,10 @@ std::vector<ExpiredInstrument> ExpiredInstruments(
             continue;  // no instrument of the register is used
         }
         if (const Hydrometer* h = instruments.FindHydrometer(d.hydrometer)) {
-            add(Expired(*h, testDate));
+            add(Expired(*h, d.date.value_or(testDate)));
         }
         if (const Thermometer* t = instruments.FindThermometer(d.thermometer)) {
-            add(Expired(*t, testDate));
+            add(Expired(*t, d.date.value_or(testDate)));
         }
     }
     return expired;

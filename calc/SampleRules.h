@@ -187,6 +187,9 @@ struct DeterminationInput {
     std::string_view temperature = {};
     std::string_view hydrometer = {};
     std::string_view thermometer = {};
+    // The day it was made, when not the sample's test date: its instruments
+    // must be valid on that day.
+    std::optional<Date> date = {};
 };
 
 struct DeterminationOutcome {
@@ -219,7 +222,8 @@ struct SampleOutcome {
 SampleOutcome EvaluateSample(const SampleInput& sample);
 
 // The instruments the determinations name that are past their "valid
-// until" on the test date, each once, in the order named.
+// until" on the day each was made (its date, else `testDate`), each once,
+// in the order named.
 std::vector<ExpiredInstrument> ExpiredInstruments(
     std::span<const DeterminationInput> determinations, const InstrumentRegister& instruments,
     const Date& testDate);

@@ -634,6 +634,7 @@ int RunBatchCommand(const Arguments& args, std::FILE* in, std::FILE* out, std::F
 int RunReportCommand(const Arguments& args, std::FILE* in, std::FILE* out, std::FILE* err)
 {
     ReportOptions options;
+    std::string_view limitGiven;
     for (const auto& [name, value] : args.options) {
         if (name == "--format") {
             const std::optional<TableFormat> format = Choose(kFormats, value);
@@ -655,7 +656,11 @@ int RunReportCommand(const Arguments& args, std::FILE* in, std::FILE* out, std::
             if (!limit.limit) {
                 return UsageError(err, Tr(Msg::LimitSyntax, {value}), "report");
             }
+            if (options.limit) {  // not the last one silently: a verdict hangs on it
+                return UsageError(err, Tr(Msg::LimitTwice, {value, limitGiven}), "report");
+            }
             options.limit = limit.limit;
+            limitGiven = value;
         } else if (name == "--opaque") {
             options.opaque = true;
         } else if (int status = kExitOk; InputOption(name, value, "report", err, &options.headings,

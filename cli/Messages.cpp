@@ -68,6 +68,8 @@ constexpr std::array<MessageText, static_cast<std::size_t>(Msg::Count)> kMessage
      "{1}: 記録のフォルダーを読めません: {2}"},
     {Msg::LimitSyntax, "--limit {1}: use max=X or min=X, X in g/cm3 above 0 and at most 2",
      "--limit {1}: max=X か min=X の形で、X は 0 より大きく 2 以下の g/cm3 の数値を指定してください"},
+    {Msg::LimitTwice, "--limit {1}: a report judges one limit, and --limit {2} is given already",
+     "--limit {1}: 判定する規格値は 1 つです（--limit {2} が指定済みです）"},
     {Msg::CannotOpen, "cannot open: {1}", "開けません: {1}"},
     {Msg::CannotRead, "cannot read: {1}", "読み込めません: {1}"},
     {Msg::CannotWrite, "cannot write: {1}", "書き込めません: {1}"},

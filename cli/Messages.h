@@ -65,6 +65,7 @@ enum class Msg {
     HistoryBadRows,
     HistoryFolder,
     LimitSyntax,
+    LimitTwice,
     // Input and output
     CannotOpen,
     CannotRead,

@@ -386,7 +386,7 @@ std::optional<bool> YesOrNo(std::string_view cell)
 }
 
 Judged Judge(const Sample& sample, const Header& header, const ReportOptions& options,
-             const LabSettings& lab, const Date& today)
+             const LabSettings& lab, const std::optional<Date>& today)
 {
     const Language language = header.language;
     Judged judged;
@@ -452,6 +452,7 @@ Judged Judge(const Sample& sample, const Header& header, const ReportOptions& op
         if (!date) {
             refuse(Text(language, Msg::RowDate, {dateCell}));
         } else {
+            input.date = date;
             judged.firstDate =
                 judged.firstDate.year == 0 ? *date : std::min(judged.firstDate, *date);
             judged.lastDate = std::max(judged.lastDate, *date);
@@ -482,8 +483,7 @@ Judged Judge(const Sample& sample, const Header& header, const ReportOptions& op
     input.determinations = judged.inputs;
     input.instruments = lab.instruments.View();
     input.precision = lab.Precision(judged.opaque);
-    // The last day is the strictest for an instrument's validity.
-    input.testDate = judged.lastDate;
+    input.testDate = judged.lastDate;  // each determination's instruments on its own day
     judged.outcome = EvaluateSample(input);
     if (!judged.outcome->message.empty()) {
         judged.sampleProblems.emplace_back(judged.outcome->message);
@@ -505,7 +505,7 @@ struct Judging {
     const Header& header;
     const ReportOptions& options;
     const LabSettings& lab;
-    Date today;
+    std::optional<Date> today;  // the clock's, for rows without a date
 
     Judged operator()(const Sample& sample) const
     {
@@ -660,8 +660,11 @@ int RunReport(std::FILE* in, std::string_view inputName, std::FILE* out, std::FI
         });
     });
     const LabSettings lab = ReadLabSettings(err, named);
+    // Today is the page's day (SOURCE_DATE_EPOCH's when set): the test date
+    // of a row without one, and the day its instruments must be valid on.
+    // None when the clock cannot say: such a row is refused.
     const std::string today = PageDate();
-    const Judging judging{header, options, lab, ParseDate(today).value_or(Date{})};
+    const Judging judging{header, options, lab, ParseDate(today)};
     bool all = true;
     bool written = false;
     int error = 0;

@@ -1937,6 +1937,36 @@ TEST(CliReport, InstrumentsNeedARegisterInTheSettings)
             static_cast<std::size_t>(std::count(run.err.begin(), run.err.end(), '\n'));
         EXPECT_EQ(lines, settings == nullptr ? 0U : 1U) << run.err;
     }
+    // Each row's instruments on its own day (H-20 and T-1 are valid until
+    // 2026-03-31); a row without one on the page's, SOURCE_DATE_EPOCH's when set.
+    const std::string registered = RegisterSettings();
+    const SettingsFolder withRegister(&registered);
+    struct DateCase {
+        const char* rows;
+        const char* epoch;    // SOURCE_DATE_EPOCH, or none
+        const char* message;  // the sample's, "" when both rows are accepted
+    };
+    const DateCase dates[] = {
+        // H-20 on a day it was valid, beside a later row: both stand.
+        {"T,1B,0.8500,30,H-15,T-2,2026-05-01\nT,1B,0.8500,30,H-20,T-2,2026-03-01\n", nullptr, ""},
+        {"T,1B,0.8500,30,H-20,T-1,2026-04-01\nT,1B,0.8500,30,H-15,T-2,2026-03-01\n", nullptr,
+         "line 2: 浮ひょう H-20"},
+        {"T,1B,0.8500,30,H-20,T-1,\nT,1B,0.8500,30,H-20,T-1,\n", "1767225600", ""},  // 2026-01-01
+        {"T,1B,0.8500,30,H-20,T-1,\nT,1B,0.8500,30,H-20,T-1,\n", "1796947200",       // 2026-12-11
+         "line 2: 浮ひょう H-20"},
+    };
+    for (const DateCase& d : dates) {
+        SetEnvironment("SOURCE_DATE_EPOCH", d.epoch);
+        const CliRun run = RunWith(
+            {"report"},
+            std::string("sample,table,reading,temperature,hydrometer,thermometer,date\n") + d.rows);
+        SetEnvironment("SOURCE_DATE_EPOCH", nullptr);
+        const std::vector<std::vector<std::string>> rows = ReportRows(run.out);
+        ASSERT_EQ(rows.size(), 2U) << run.out << run.err;
+        EXPECT_EQ(rows[1][9].rfind(d.message, 0), 0U) << d.rows << rows[1][9];
+        EXPECT_EQ(rows[1][5].empty(), *d.message != '\0') << d.rows << rows[1][9];
+    }
+
     // A date that is no date refuses its row.
     const CliRun date = RunWith({"report"},
                                 "sample,table,density15,date\nA,1B,0.8500,2026-02-29\n"
@@ -2090,6 +2120,10 @@ TEST(CliReport, UsageAndInputErrorsExitWith2AndSaySo)
          "densimo-cli: --limit 0.85: use max=X or min=X, X in g/cm3 above 0 and at most 2\n"},
         {{"report", "--limit", "max=2.5"}, good, "densimo-cli: --limit max=2.5: use max=X"},
         {{"report", "--limit", "below=0.85"}, good, "densimo-cli: --limit below=0.85: use"},
+        {{"report", "--limit", "max=0.8500", "--limit", "min=0.8400"},
+         good,
+         "densimo-cli: --limit min=0.8400: a report judges one limit, and --limit max=0.8500 is "
+         "given already\n"},
         {{"report", "--format", "pdf"},
          good,
          "densimo-cli: --format pdf: no such value; use csv or html\n"},
