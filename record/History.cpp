@@ -121,8 +121,18 @@ void FillIn(Record& record)
 
 bool History::Append(Record record)
 {
-    FillIn(record);
-    const std::string line = FormatLine(record);
+    std::vector<Record> one;
+    one.push_back(std::move(record));
+    return AppendAll(std::move(one));
+}
+
+bool History::AppendAll(std::vector<Record> records)
+{
+    std::string lines;
+    for (Record& record : records) {
+        FillIn(record);
+        lines += FormatLine(record);
+    }
     int error = 0;
     std::error_code made;
     std::filesystem::create_directories(m_directory, made);
@@ -135,7 +145,7 @@ bool History::Append(Record record)
             error = EEXIST;
             break;
         }
-        const AppendTry tried = AppendLocked(m_path, line, m_write);
+        const AppendTry tried = AppendLocked(m_path, lines, m_write);
         if (tried.held) {
             // Kept beside the file another program holds, and said why.
             const std::filesystem::path held = m_path;

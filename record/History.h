@@ -45,6 +45,9 @@ public:
     // says why. A file that may not be appended to is left as it is and the
     // next free name is used; Notice() says so.
     bool Append(Record record);
+    // Appends `records` in one write, all of them or (the file put back as
+    // it was) none: a sample's determinations never stand without it.
+    bool AppendAll(std::vector<Record> records);
 
     // The file written to (or to be written).
     const std::filesystem::path& Path() const { return m_path; }

@@ -5,6 +5,7 @@
 #include "DialogEvents.h"
 #include "Dialogs.h"
 #include "History.h"
+#include "SampleForms.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace fs = std::filesystem;
@@ -280,6 +283,40 @@ TEST(SettingsKeys, TheReportsKeysAndTheirRules)
         settings::Parse("[register]\nthermometers=T-1, C-3, 2027-03-31\n", &problem);
     EXPECT_EQ(problem, "2 行目");
     EXPECT_EQ(read.Get(settings::kThermometers), "");
+}
+
+// A sample is kept whole: its determinations and its own row in one write,
+// or none of them, so that a second try after a failure keeps each once.
+TEST_F(SettingsTest, ASampleIsKeptWholeOrNotAtAll)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "the write function stands for POSIX write";
+#else
+    densimo::settings::Settings settings;
+    ASSERT_TRUE(settings.Set(settings::kHydrometers, densimo::test::RegisterText(true)));
+    ASSERT_TRUE(settings.Set(settings::kThermometers, densimo::test::RegisterText(false)));
+    const densimo::test::SampleCase& c = densimo::test::kSampleCases[0];
+    dialogs::UseFolders(m_dir / "own", m_file);  // the user's own: no other folder to try
+    dialogs::SampleReaction judged =
+        dialogs::OnSampleEvaluate(densimo::test::SampleFormOf(c), settings);
+    ASSERT_TRUE(judged.reportable) << judged.reaction.text;
+    // The disk fills up as the sample's own row is written.
+    dialogs::SessionHistory().SetWriteFunction(
+        [](int fd, const char* data, std::size_t size) -> long {
+            if (std::string_view(data, size).find("number=") != std::string_view::npos) {
+                errno = ENOSPC;
+                return -1;
+            }
+            return static_cast<long>(::write(fd, data, size));
+        });
+    EXPECT_NE(dialogs::KeepSample(judged.report, judged.outcome), "");
+    EXPECT_FALSE(judged.Kept());
+    EXPECT_EQ(dialogs::SessionHistory().Load().records.size(), 0U);
+    dialogs::SessionHistory().SetWriteFunction({});
+    EXPECT_EQ(dialogs::KeepSample(judged.report, judged.outcome), "");
+    EXPECT_TRUE(judged.Kept());
+    EXPECT_EQ(dialogs::SessionHistory().Load().records.size(), c.count + 1);
+#endif
 }
 
 }  // namespace

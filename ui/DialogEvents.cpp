@@ -320,19 +320,19 @@ densimo::history::History& SessionHistory()
 
 namespace {
 
-// One record kept, in the record's folder or, when that fails, in the
-// user's own; whether it was kept, and what to say.
+// Records kept together, all in the record's folder or, when that fails,
+// all in the user's own; whether they were kept, and what to say.
 struct KeptRecord {
     bool kept = false;
     std::string message;
 };
 
-KeptRecord KeepOne(densimo::history::Record record)
+KeptRecord KeepAll(std::vector<densimo::history::Record> records)
 {
     Session& session = TheSession();
     densimo::history::History& history = SessionHistory();
-    const densimo::history::Record copy = record;
-    if (history.Append(std::move(record))) {
+    const std::vector<densimo::history::Record> copy = records;
+    if (history.AppendAll(std::move(records))) {
         return {true, history.TakeMessage()};
     }
     std::string message = history.TakeMessage();
@@ -343,7 +343,7 @@ KeptRecord KeepOne(densimo::history::Record record)
     if (!session.local) {
         session.local = std::make_unique<densimo::history::History>(own);
     }
-    const bool kept = session.local->Append(copy);
+    const bool kept = session.local->AppendAll(copy);
     if (kept && !session.toldLocal) {
         session.toldLocal = true;
         message += (message.empty() ? "" : "\n") + std::string("記録フォルダーに書けない間は、") +
@@ -356,7 +356,9 @@ KeptRecord KeepOne(densimo::history::Record record)
 
 std::string KeepRecord(densimo::history::Record record)
 {
-    return KeepOne(std::move(record)).message;
+    std::vector<densimo::history::Record> one;
+    one.push_back(std::move(record));
+    return KeepAll(std::move(one)).message;
 }
 
 void KeepThenShow(densimo::history::Record record, const std::function<void()>& show,
@@ -649,18 +651,16 @@ std::string KeepSample(SampleReport& report, const densimo::SampleOutcome& outco
     }
     SampleReport numbered = report;
     numbered.number = densimo::history::ReportNumber();
-    std::string said;
-    for (densimo::history::Record& record : densimo::history::SampleRecords(numbered, outcome)) {
-        KeptRecord kept = KeepOne(std::move(record));
-        said.append(said.empty() || kept.message.empty() ? "" : "\n").append(kept.message);
-        if (!kept.kept) {
-            // The determinations kept so far stand as conversions; the report
-            // is not numbered, so it is never handed out unrecorded.
-            return said.empty() ? std::string(kReportNotKept) : said;
-        }
+    numbered.issued = Today();  // issued as numbered, though judged before midnight
+    // The determinations and the sample row in one write, in one folder: none
+    // of them stands without the others, and a second try keeps no twice.
+    KeptRecord kept = KeepAll(densimo::history::SampleRecords(numbered, outcome));
+    if (!kept.kept) {
+        // Not numbered, so never handed out unrecorded.
+        return kept.message.empty() ? std::string(kReportNotKept) : kept.message;
     }
     report = std::move(numbered);
-    return said;
+    return kept.message;
 }
 
 bool KeptBeforeHandedOut(SampleReport& report, const densimo::SampleOutcome& outcome,
