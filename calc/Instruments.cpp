@@ -297,6 +297,25 @@ HydrometerCorrections InstrumentCorrections(const Hydrometer* hydrometer,
     return c;
 }
 
+std::string BeyondPointsNote(const Hydrometer* hydrometer, const Thermometer* thermometer,
+                             long long reading, long long temperature)
+{
+    std::string note;
+    const auto add = [&note](std::string_view kind, const std::string& id) {
+        note.append(note.empty() ? "" : "、")
+            .append(kind)
+            .append(id)
+            .append(" の校正点の範囲外（端の補正値）");
+    };
+    if (hydrometer != nullptr && CorrectionAt(hydrometer->scale, reading, 4).beyondPoints) {
+        add("浮ひょう ", hydrometer->id);
+    }
+    if (thermometer != nullptr && CorrectionAt(thermometer->points, temperature, 2).beyondPoints) {
+        add("温度計 ", thermometer->id);
+    }
+    return note;
+}
+
 namespace {
 
 // The register's text split into lines ("\n", "\r\n" or "|"), each with its number.

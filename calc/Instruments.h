@@ -201,4 +201,11 @@ HydrometerCorrections InstrumentCorrections(const Hydrometer* hydrometer,
                                             const Thermometer* thermometer, long long reading,
                                             long long temperature, bool opaque);
 
+// The instruments whose correction above is their certificate's end point's
+// because the reading (or the temperature) lies beyond the certificate's
+// points, as a note for the report ("浮ひょう H-20 の校正点の範囲外（端の
+// 補正値）"); "" when every correction lies within its certificate.
+std::string BeyondPointsNote(const Hydrometer* hydrometer, const Thermometer* thermometer,
+                             long long reading, long long temperature);
+
 }  // namespace densimo

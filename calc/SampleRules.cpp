@@ -120,6 +120,7 @@ void Determine(const SampleInput& sample, const DeterminationInput& d,
         }
         row.corrections =
             InstrumentCorrections(hydrometer, thermometer, *reading, *temperature, sample.opaque);
+        outcome.note = BeyondPointsNote(hydrometer, thermometer, *reading, *temperature);
     }
     RunProcedure(row, kOutputValuesRead, outcome.figures);
     if (!outcome.figures.Converted()) {

@@ -196,6 +196,7 @@ struct DeterminationOutcome {
     RowInput row;             // as given to RunProcedure (views of the input's texts)
     RowFigures figures;       // its figures
     std::string message;      // the refusal (Japanese); empty when accepted
+    std::string note;         // an accepted one's corrections beyond a certificate's points
     long long density15 = 0;  // 0.0001 g/cm3, as shown
 
     bool Accepted() const noexcept { return message.empty(); }

@@ -188,6 +188,9 @@ SampleReport MakeReport(const SampleInput& input, const SampleOutcome& outcome,
             }
             if (done->Accepted()) {
                 shown.density15 = DecimalText(done->density15, kReadingPlaces);
+                if (!done->note.empty()) {
+                    shown.note = done->note;  // a correction beyond its certificate, said
+                }
             } else {
                 shown.density15.clear();
                 shown.note = done->message;

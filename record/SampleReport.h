@@ -50,7 +50,8 @@ struct ReportDetermination {
     std::string instruments;      // "H-20, T-1" or ""
     std::string corrections;      // the corrections applied (AppliedText) or ""
     std::string density15;        // "0.8604" or "" when refused
-    std::string note;             // a refusal, or "15℃密度として記入"
+    std::string note;             // a refusal, "15℃密度として記入", or a correction
+                                  // beyond its certificate's points
 
     bool operator==(const ReportDetermination&) const = default;
 };

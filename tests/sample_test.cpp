@@ -126,6 +126,43 @@ TEST(SampleRules, ReadingsGoThroughTheProcedureWithTheirInstrumentsCorrections)
     EXPECT_EQ(outcome.precision.repeatability, 600);
 }
 
+// A correction taken from a certificate's end point because the reading or
+// the temperature lies beyond its points is used, and said beside its
+// determination; within the points nothing is said.
+TEST(SampleRules, ACorrectionBeyondItsCertificatesPointsIsSaid)
+{
+    const Register instruments;
+    struct Case {
+        const char* reading;
+        const char* temperature;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"0.8000", "0", ""},  // on the end points themselves
+        {"0.7990", "29.5", "浮ひょう H-20 の校正点の範囲外（端の補正値）"},
+        {"0.8486", "50.1", "温度計 T-1 の校正点の範囲外（端の補正値）"},
+        {"0.9010", "-0.5",
+         "浮ひょう H-20 の校正点の範囲外（端の補正値）、温度計 T-1 の校正点の範囲外（端の補正値）"},
+    };
+    for (const Case& c : cases) {
+        const densimo::DeterminationInput inputs[] = {
+            {densimo::Given::Reading, c.reading, c.temperature, "H-20", "T-1"},
+            {densimo::Given::Density15, "0.8600"},
+        };
+        densimo::SampleInput sample;
+        sample.product = 1;
+        sample.testDate = DateOf("2026-03-31");
+        sample.determinations = inputs;
+        sample.instruments = instruments.View();
+        const densimo::SampleOutcome outcome = densimo::EvaluateSample(sample);
+        ASSERT_EQ(outcome.determinations.size(), 2U);
+        const densimo::DeterminationOutcome& d = outcome.determinations[0];
+        ASSERT_TRUE(d.Accepted()) << c.reading << " " << d.message;
+        EXPECT_EQ(d.note, c.note) << c.reading << " " << c.temperature;
+        EXPECT_EQ(outcome.determinations[1].note, "");
+    }
+}
+
 TEST(SampleRules, DecisionsAreNamedInEnglishAndJapanese)
 {
     struct Case {
