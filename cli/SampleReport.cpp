@@ -274,7 +274,9 @@ struct Sample {
 };
 
 // The rows after the header, grouped by sample in the order each first
-// appears; a line with nothing in it is no determination.
+// appears, a name typed in full-width forms ("Ｓ－１") being the same
+// sample as in ASCII ("S-1") and shown as first written; a line with
+// nothing in it is no determination.
 std::vector<Sample> ReadSamples(files::RecordReader& records, const Header& header,
                                 files::Encoding encoding)
 {
@@ -326,7 +328,7 @@ std::vector<Sample> ReadSamples(files::RecordReader& records, const Header& head
                                {std::to_string(header.columns), std::to_string(record.count)});
         }
         const std::string name(TrimBlanks(row.cells[kSample]));
-        auto [at, added] = byName.try_emplace(name, samples.size());
+        auto [at, added] = byName.try_emplace(FoldFullWidth(name), samples.size());
         if (added) {
             samples.push_back({name, {}});
         }

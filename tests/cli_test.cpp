@@ -2000,6 +2000,13 @@ TEST(CliReport, GroupsRowsBySampleInTheOrderTheyFirstAppear)
         const SampleCase& c = densimo::test::kSampleCases[i];
         ExpectCaseRow(c, rows[i + 1]);
     }
+    // A name typed in full-width forms is the same sample, shown as first written.
+    const CliRun folded =
+        RunWith({"report"}, "sample,table,density15\nS-1,1B,0.8600\nＳ－１,1B,0.8602\n");
+    const std::vector<std::vector<std::string>> one = ReportRows(folded.out);
+    ASSERT_EQ(one.size(), 2U) << folded.out;
+    EXPECT_EQ(one[1][0], "S-1");
+    EXPECT_EQ(one[1][6], "0.8601");
 }
 
 // Conformity against a maximum or a minimum by ISO 4259's guard band, for
