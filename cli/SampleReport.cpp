@@ -671,15 +671,19 @@ int RunReport(std::FILE* in, std::string_view inputName, std::FILE* out, std::FI
     bool written = false;
     int error = 0;
     if (options.html) {
-        std::vector<history::SampleReport> reports;
-        reports.reserve(samples.size());
-        for (const Sample& sample : samples) {
+        // Each page written as its sample is judged: only the rows are held.
+        files::OutputBuffer buffer(out);
+        buffer.Raw(history::ReportHtmlHead());
+        const int pages = static_cast<int>(samples.size());
+        for (int page = 0; page < pages; ++page) {
+            const Sample& sample = samples[static_cast<std::size_t>(page)];
             const Judged judged = judging(sample);
             all = all && judged.HasResult();
-            reports.push_back(ReportOf(sample, judged, options, lab, today));
+            history::AppendReportHtmlPage(
+                buffer.Buffer(), ReportOf(sample, judged, options, lab, today), page + 1, pages);
+            buffer.EndLine({});  // written once enough is buffered
         }
-        files::OutputBuffer buffer(out);
-        buffer.Raw(history::ReportHtml(reports));
+        buffer.Raw(history::ReportHtmlEnd());
         written = buffer.Flush();
         error = buffer.Error();
     } else {

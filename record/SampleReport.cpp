@@ -1212,15 +1212,30 @@ int PlaceBlocks(ReportLayout& layout, const std::vector<Block>& blocks, int scal
 
 }  // namespace
 
+std::string_view ReportHtmlHead()
+{
+    return kHtmlHead;
+}
+
+void AppendReportHtmlPage(std::string& out, const SampleReport& report, int page, int pages)
+{
+    HtmlPage(out, report, page, pages);
+    out.append("\n");
+}
+
+std::string_view ReportHtmlEnd()
+{
+    return "</body>\n</html>\n";
+}
+
 std::string ReportHtml(std::span<const SampleReport> reports)
 {
-    std::string out(kHtmlHead);
+    std::string out(ReportHtmlHead());
     const int pages = static_cast<int>(reports.size());
     for (int page = 0; page < pages; ++page) {
-        HtmlPage(out, reports[static_cast<std::size_t>(page)], page + 1, pages);
-        out.append("\n");
+        AppendReportHtmlPage(out, reports[static_cast<std::size_t>(page)], page + 1, pages);
     }
-    out.append("</body>\n</html>\n");
+    out.append(ReportHtmlEnd());
     return out;
 }
 

@@ -134,6 +134,11 @@ std::optional<SampleReport> ReportFromRecord(const Record& record);
 
 // Printable A4 portrait pages, one a report, "n / N" at the foot of each.
 std::string ReportHtml(std::span<const SampleReport> reports);
+// The same document in pieces, for pages written as each report is made:
+// the head, page `page` of `pages` (1-based) appended to `out`, the end.
+std::string_view ReportHtmlHead();
+void AppendReportHtmlPage(std::string& out, const SampleReport& report, int page, int pages);
+std::string_view ReportHtmlEnd();
 
 // The page as text placed on A4 portrait, in 0.1 mm from the page's top
 // left corner: what a front-end's printer and PDF draw.
